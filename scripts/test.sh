@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Everything from a fresh Debian 12 machine to a passing test run:
+#   bash scripts/test.sh                 plain build in build/
+#   bash scripts/test.sh address         AddressSanitizer + UBSan in build-address/
+#   bash scripts/test.sh thread          ThreadSanitizer in build-thread/
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/install-deps.sh"
+san=${1:-}
+if [ -n "$san" ]; then
+  export BUILD_DIR=${BUILD_DIR:-$root/build-$san}
+  bash "$root/scripts/build.sh" -DPELQA_SANITIZE="$san" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+else
+  export BUILD_DIR=${BUILD_DIR:-$root/build}
+  bash "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cd "$BUILD_DIR"
+ctest --output-on-failure -j "${JOBS:-$(nproc)}" ${CTEST_ARGS:-}
