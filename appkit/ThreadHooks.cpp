@@ -1,0 +1,9 @@
+#include "appkit/ThreadHooks.h"
+
+namespace Pelqa {
+
+void threadBeginHook(void*) noexcept {}
+
+void threadEndHook(void*) noexcept {}
+
+} // namespace Pelqa
