@@ -1,0 +1,456 @@
+#include "channel/Broker.h"
+
+#include "channel/ChannelTimeouts.h"
+#include "channel/ProcessProbes.h"
+#include "channel/RpcLog.h"
+#include "channel/SlotSemaphore.h"
+
+#include <cstring>
+#include <exception>
+#include <random>
+#include <stdexcept>
+
+namespace Pelqa::VRPC {
+namespace {
+
+std::atomic<bool> g_shutdown{false};
+std::atomic<uint64_t> g_watchedPid{0};
+
+const char* roleName(Role role) { return role == Master ? "Master" : "Slave"; }
+
+const char* waiterTag(uint64_t replyTo) { return replyTo != 0 ? "[waiter]" : "[none]"; }
+
+std::chrono::steady_clock::time_point slotDeadline()
+{
+    return std::chrono::steady_clock::now() + channelTimeouts().slotWait;
+}
+
+// Waiter ids are opaque: starting from a random value makes a forged or stale id from the peer
+// unlikely to name a live waiter, and the registry makes it harmless when it does not.
+uint64_t randomWaiterBase()
+{
+    std::random_device rd;
+    return (uint64_t(rd()) << 32 | rd()) & ~(uint64_t(1) << 63);
+}
+
+} // namespace
+
+bool shutdownRequested() { return g_shutdown.load(std::memory_order_acquire); }
+uint64_t watchedPid() { return g_watchedPid.load(std::memory_order_acquire); }
+void setWatchedPid(uint64_t pid) { g_watchedPid.store(pid, std::memory_order_release); }
+
+BrokerBase::BrokerBase(const std::string& baseName, Role role, MessageHandler handler)
+    : role_(role), baseName_(baseName)
+{
+    const bool creator = role == Master;
+    incoming_ = std::make_unique<Pump>(baseName + (role == Master ? "_s2m" : "_m2s"),
+                                       SLOT_CAPACITY, creator);
+    outgoing_ = std::make_unique<Pump>(baseName + (role == Master ? "_m2s" : "_s2m"),
+                                       SLOT_CAPACITY, creator);
+    handler_ = std::move(handler);
+    nextWaiterId_ = randomWaiterBase();
+    // Cleared before the receiver starts, so that a broker made after an earlier one was shut
+    // down in this process receives from its first moment.
+    g_shutdown.store(false, std::memory_order_release);
+    try {
+        receiverThread_ = std::thread([this] { receiver(); });
+        rpcTrace("BrokerBase ctor, [%s] basename = %s\n", roleName(role_), baseName_.c_str());
+        if (role_ == Slave)
+            watchdog_ = std::thread([this] { watchdogThread(); });
+    } catch (...) {
+        signalShutdown();
+        joinReceiver();
+        throw;
+    }
+}
+
+BrokerBase::~BrokerBase()
+{
+    rpcTrace("BrokerBase dtor, basename = %s\n", baseName_.c_str());
+    signalShutdown();
+    joinReceiver();
+    joinWatchdog();
+    {
+        std::lock_guard lock(joinMutex_);
+        // Only reachable when the last owner let go on the receiver thread itself.
+        if (receiverThread_.joinable())
+            receiverThread_.detach();
+    }
+    handler_ = nullptr;
+    outgoing_.reset();
+    incoming_.reset();
+}
+
+void BrokerBase::signalShutdown()
+{
+    g_shutdown.store(true, std::memory_order_seq_cst);
+    for (Pump* pump : {incoming_.get(), outgoing_.get()}) {
+        if (!pump)
+            continue;
+        PumpHeader* h = pump->header();
+        SlotSemaphore::setShutdownByte(&h->shutdown);
+        SlotSemaphore::post(&h->s_full);
+        SlotSemaphore::post(&h->s_empty);
+    }
+    {
+        // Every local synchronous sender wakes now, not at the end of its poll slice. Each one
+        // re-checks the flag under its own mutex, so taking it here makes the wake-up certain.
+        std::lock_guard lock(waitersMutex_);
+        for (auto& [id, waiter] : waiters_) {
+            std::lock_guard wl(waiter->mutex);
+            waiter->condition.notify_all();
+        }
+    }
+    {
+        std::lock_guard lock(watchdogMutex_);
+        watchdogWake_.notify_all();
+    }
+}
+
+void BrokerBase::shutdown()
+{
+    rpcTrace("BrokerBase dtor, basename = %s\n", baseName_.c_str());
+    signalShutdown();
+    joinReceiver();
+}
+
+void BrokerBase::joinReceiver()
+{
+    std::lock_guard lock(joinMutex_);
+    if (receiverThread_.joinable() && receiverThread_.get_id() != std::this_thread::get_id())
+        receiverThread_.join();
+}
+
+void BrokerBase::joinWatchdog()
+{
+    std::lock_guard lock(joinMutex_);
+    if (watchdog_.joinable() && watchdog_.get_id() != std::this_thread::get_id())
+        watchdog_.join();
+}
+
+bool BrokerBase::takeOutgoingSlot()
+{
+    if (shutdownRequested())
+        return false;
+    PumpHeader* h = outgoing_->header();
+    WaitResult r = SlotSemaphore::wait(&h->s_empty, &h->shutdown, slotDeadline());
+    if (r == WaitResult::TimedOut) {
+        rpcError("Writer: s_empty.timed_wait() failed");
+        signalShutdown();
+        return false;
+    }
+    // A unit posted by a shutdown can be taken like a real one: the byte tells them apart.
+    if (r == WaitResult::Shutdown || SlotSemaphore::shutdownByteSet(&h->shutdown)) {
+        signalShutdown();
+        return false;
+    }
+    return !shutdownRequested();
+}
+
+void BrokerBase::writeAndPost(uint32_t type, uint64_t reply_to, uint64_t waiter,
+                              const void* extra, int32_t xlen)
+{
+    PumpHeader* h = outgoing_->header();
+    h->type = int32_t(type);
+    h->reply_to = reply_to;
+    h->waiter = waiter;
+    h->size = xlen;
+    if (xlen > 0)
+        std::memcpy(outgoing_->payload(), extra, size_t(xlen));
+    SlotSemaphore::post(&h->s_full);
+}
+
+void BrokerBase::send_message_async(uint32_t type, uint64_t reply_to, const void* extra,
+                                    int32_t xlen)
+{
+    const std::string_view name = messageTypeName(int32_t(type));
+    rpcTrace("BrokerBase::send_message_async() : type = %d [%.*s] (%d bytes), %s\n", int(type),
+             int(name.size()), name.data(), xlen, waiterTag(reply_to));
+    if (xlen > MAX_PAYLOAD)
+        throw std::runtime_error("send_message_async -- too big data");
+    if (extra == nullptr && xlen > 0) {
+        rpcLog("send_message_async( %d ) - extra is NULL, xlen = %d\n", int(type), xlen);
+        throw std::runtime_error("send_message_async() - extra is NULL");
+    }
+    if (!takeOutgoingSlot()) {
+        rpcTrace("BrokerBase::send_message_async() : shutdown\n");
+        return;
+    }
+    writeAndPost(type, reply_to, 0, extra, xlen);
+}
+
+void BrokerBase::send_message_sync(uint32_t type, uint64_t reply_to, const void* extra,
+                                   int32_t xlen, Message& reply, int32_t seconds)
+{
+    send_message_sync(type, reply_to, extra, xlen, reply,
+                      std::chrono::milliseconds(int64_t(seconds > 0 ? seconds : 0) * 1000));
+}
+
+void BrokerBase::send_message_sync(uint32_t type, uint64_t reply_to, const void* extra,
+                                   int32_t xlen, Message& reply,
+                                   std::chrono::milliseconds deadline)
+{
+    const std::string_view name = messageTypeName(int32_t(type));
+    rpcTrace("BrokerBase::send_message_sync() : type = %d [%.*s] (%d bytes), %s\n", int(type),
+             int(name.size()), name.data(), xlen, waiterTag(reply_to));
+    if (xlen > MAX_PAYLOAD)
+        throw std::runtime_error("send_message_sync -- too big data");
+    if (extra == nullptr && xlen > 0) {
+        rpcLog("send_message_sync( %d ) - extra is NULL, xlen = %d\n", int(type), xlen);
+        throw std::runtime_error("send_message_sync() - extra is NULL");
+    }
+
+    Waiter waiter;
+    uint64_t id;
+    {
+        // Registered before the request is written, so that the fastest reply finds it.
+        std::lock_guard lock(waitersMutex_);
+        do
+            id = ++nextWaiterId_;
+        while (id == 0 || waiters_.count(id));
+        waiters_.emplace(id, &waiter);
+    }
+    auto unregister = [&] {
+        std::lock_guard lock(waitersMutex_);
+        waiters_.erase(id);
+    };
+
+    if (!takeOutgoingSlot()) {
+        rpcTrace("BrokerBase::send_message_sync() : shutdown\n");
+        unregister();
+        reply = Message{};
+        return;
+    }
+    writeAndPost(type, reply_to, id, extra, xlen);
+
+    bool timedOut = false;
+    {
+        std::unique_lock lock(waiter.mutex);
+        auto done = [&] { return waiter.ready || shutdownRequested(); };
+        if (deadline.count() <= 0) {
+            const auto slice = channelTimeouts().syncPoll;
+            while (!done())
+                waiter.condition.wait_for(lock, slice);
+        } else {
+            const auto end = std::chrono::steady_clock::now() + deadline;
+            timedOut = !waiter.condition.wait_until(lock, end, done);
+        }
+    }
+    if (timedOut) {
+        rpcError("send_message_sync() timeout (%d seconds), msg %d",
+                 int(std::chrono::duration_cast<std::chrono::seconds>(deadline).count()),
+                 int(type));
+        rpcTrace("BrokerBase dtor, basename = %s\n", baseName_.c_str());
+        // Only signalled, not joined: the receiver may be about to take this waiter's mutex.
+        signalShutdown();
+    }
+    // Once out of the registry the receiver can no longer reach the waiter: reading it needs no
+    // lock, and a reply that arrived meanwhile is still returned.
+    unregister();
+    reply = std::move(waiter.message);
+    if (!waiter.ready)
+        reply = Message{};
+}
+
+void BrokerBase::deliverReply(Message& message)
+{
+    std::lock_guard lock(waitersMutex_);
+    auto it = waiters_.find(message.reply_to);
+    if (it == waiters_.end()) {
+        rpcLog("BrokerBase::receiver() : reply to an unknown waiter %llu (type %d) dropped\n",
+               static_cast<unsigned long long>(message.reply_to), message.type);
+        return;
+    }
+    Waiter* waiter = it->second;
+    // One reply per waiter: a duplicate finds nothing.
+    waiters_.erase(it);
+    std::lock_guard wl(waiter->mutex);
+    waiter->message = std::move(message);
+    waiter->ready = true;
+    waiter->condition.notify_one();
+    rpcTrace("BrokerBase::receiver() : reply received\n");
+}
+
+void BrokerBase::receiver()
+{
+    PumpHeader* h = incoming_->header();
+    try {
+        if (shutdownRequested())
+            return;
+        for (;;) {
+            while (!shutdownRequested() && !SlotSemaphore::shutdownByteSet(&h->shutdown)) {
+                if (SlotSemaphore::wait(&h->s_full, &h->shutdown, slotDeadline()) ==
+                    WaitResult::Acquired)
+                    break;
+            }
+            if (SlotSemaphore::shutdownByteSet(&h->shutdown)) {
+                rpcTrace("Pump::Reader(): shutdown encountered\n");
+                signalShutdown();
+            }
+            if (shutdownRequested()) {
+                rpcTrace("BrokerBase::receiver() : shutdown\n");
+                SlotSemaphore::post(&h->s_empty);
+                return;
+            }
+
+            Message message;
+            message.reply_to = h->reply_to;
+            message.waiter = h->waiter;
+            message.size = h->size;
+            message.type = h->type;
+            if (message.size > incoming_->payloadCapacity()) {
+                // Never read past the mapping on the peer's word.
+                rpcLog("BrokerBase::receiver() : size %d exceeds the slot, channel closed\n",
+                       message.size);
+                signalShutdown();
+                return;
+            }
+            if (message.size > 0)
+                message.data.assign(incoming_->payload(), incoming_->payload() + message.size);
+
+            const std::string_view name = messageTypeName(message.type);
+            rpcTrace("BrokerBase::receiver() : type = %d [%.*s] (%d bytes), %s\n", message.type,
+                     int(name.size()), name.data(), message.size, waiterTag(message.reply_to));
+
+            if (message.reply_to != 0) {
+                deliverReply(message);
+            } else {
+                rpcTrace("BrokerBase::receiver() : dispatching...\n");
+                try {
+                    if (!handler_)
+                        throw std::bad_function_call();
+                    handler_(message);
+                } catch (const std::exception& e) {
+                    rpcLog("BrokerBase::receiver() : handler failed on type %d: %s\n",
+                           message.type, e.what());
+                    if (role_ == Slave)
+                        signalShutdown();
+                } catch (...) {
+                    rpcLog("BrokerBase::receiver() : handler failed on type %d\n", message.type);
+                    if (role_ == Slave)
+                        signalShutdown();
+                }
+            }
+            message = Message{};
+            SlotSemaphore::post(&h->s_empty);
+            if (shutdownRequested())
+                return;
+        }
+    } catch (const std::exception& e) {
+        rpcLog("BrokerBase::receiver() : %s, channel closed\n", e.what());
+        signalShutdown();
+    } catch (...) {
+        rpcLog("BrokerBase::receiver() : unknown error, channel closed\n");
+        signalShutdown();
+    }
+}
+
+void BrokerBase::watchdogThread()
+{
+    try {
+        for (;;) {
+            {
+                std::unique_lock lock(watchdogMutex_);
+                watchdogWake_.wait_for(lock, channelTimeouts().watchdogPeriod,
+                                       [] { return shutdownRequested(); });
+            }
+            if (shutdownRequested())
+                return;
+            const uint64_t pid = watchedPid();
+            if (pid != 0 && !processExists(pid)) {
+                rpcTrace("BrokerBase dtor, basename = %s\n", baseName_.c_str());
+                signalShutdown();
+                return;
+            }
+        }
+    } catch (...) {
+        signalShutdown();
+    }
+}
+
+// ---- the process's broker -------------------------------------------------------------------
+
+namespace {
+BrokerHolder& published()
+{
+    static BrokerHolder holder;
+    return holder;
+}
+} // namespace
+
+std::recursive_mutex& brokerMutex()
+{
+    static std::recursive_mutex m;
+    return m;
+}
+
+BrokerHolder createBroker(const std::string& baseName, Role role, MessageHandler handler)
+{
+    std::lock_guard lock(brokerMutex());
+    if (published())
+        throw std::logic_error("createBroker: a broker exists already");
+    auto broker = std::make_shared<BrokerBase>(baseName, role, std::move(handler));
+    broker->outgoing().header()->writer_pid = processHandleFromPid(currentProcessId());
+    if (role == Slave && watchedPid() == 0)
+        setWatchedPid(broker->incoming().header()->writer_pid);
+    published() = broker;
+    return broker;
+}
+
+BrokerHolder getBroker()
+{
+    std::lock_guard lock(brokerMutex());
+    return published();
+}
+
+void destroyBroker()
+{
+    BrokerHolder broker;
+    {
+        std::lock_guard lock(brokerMutex());
+        broker = std::move(published());
+    }
+    if (!broker)
+        return;
+    broker->shutdown();
+    // Senders that took the broker before it was unpublished return at once now that the flag
+    // is set; give them a moment so that the files are gone when this returns.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (broker.use_count() > 1 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (broker.use_count() > 1)
+        rpcLog("destroyBroker: broker still in use, released by its last user\n");
+    broker.reset();
+}
+
+void send_message_async(const BrokerHolder& broker, uint32_t type, uint64_t reply_to,
+                        const void* extra, int32_t xlen)
+{
+    if (!broker) {
+        rpcLog("send_message_async( %d, %d, %p, %d ) - p is NULL\n", int(type), int(reply_to),
+               extra, xlen);
+        throw std::runtime_error("send_message_async() - p is NULL");
+    }
+    broker->send_message_async(type, reply_to, extra, xlen);
+}
+
+void send_message_sync(const BrokerHolder& broker, uint32_t type, uint64_t reply_to,
+                       const void* extra, int32_t xlen, Message& reply,
+                       std::chrono::milliseconds deadline)
+{
+    if (!broker) {
+        rpcLog("send_message_sync( %d, %d, %p, %d ) - p is NULL\n", int(type), int(reply_to),
+               extra, xlen);
+        throw std::runtime_error("send_message_sync() - p is NULL");
+    }
+    broker->send_message_sync(type, reply_to, extra, xlen, reply, deadline);
+}
+
+void send_message_sync(const BrokerHolder& broker, uint32_t type, uint64_t reply_to,
+                       const void* extra, int32_t xlen, Message& reply, int32_t seconds)
+{
+    send_message_sync(broker, type, reply_to, extra, xlen, reply,
+                      std::chrono::milliseconds(int64_t(seconds > 0 ? seconds : 0) * 1000));
+}
+
+} // namespace Pelqa::VRPC

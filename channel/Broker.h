@@ -1,0 +1,147 @@
+#pragma once
+// One process's end of the channel: the incoming and outgoing slot, the receiver thread that
+// hands replies to their waiting senders and runs the handler for requests, the slave's watchdog
+// on the master process, the asynchronous and synchronous sends and the shutdown.
+//
+// Thread rules: every public member may be called from any thread. The handler runs on the
+// receiver thread, one message at a time, and the incoming slot stays taken while it runs.
+// Never destroy the broker (destroyBroker) from inside the handler.
+
+#include "channel/Message.h"
+#include "channel/Pump.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+namespace Pelqa::VRPC {
+
+enum Role : int { Slave = 0, Master = 1 };
+
+// Called on the receiver thread for every incoming message whose reply_to is 0. It may move the
+// message's payload away. An exception that leaves it is caught and logged by the receiver
+// (and in the slave ends the channel).
+using MessageHandler = std::function<void(Message&)>;
+
+// A synchronous sender's rendezvous with the receiver thread. Lives on the sender's stack for
+// one send; the receiver finds it only through the broker's registry of live waiters, so a late
+// or forged reply id can never reach a destroyed one.
+struct Waiter {
+    Message message;
+    std::mutex mutex;
+    std::condition_variable condition;
+    bool ready = false;
+};
+
+class BrokerBase {
+public:
+    // Creates (master) or opens (slave) both slot files, clears the process-wide shutdown flag and
+    // starts the receiver thread (and in the slave the watchdog). Throws what Pump throws.
+    BrokerBase(const std::string& baseName, Role role, MessageHandler handler);
+    // Ends the channel on both sides, waits for the threads, unmaps the slots; the master's
+    // slot files are removed.
+    ~BrokerBase();
+    BrokerBase(const BrokerBase&) = delete;
+    BrokerBase& operator=(const BrokerBase&) = delete;
+
+    // Writes one message into the outgoing slot and returns without waiting for a reply.
+    // Throws std::runtime_error "send_message_async -- too big data" for xlen > MAX_PAYLOAD and
+    // "send_message_async() - extra is NULL" for a null payload with xlen > 0, before the slot is
+    // touched. After a shutdown it writes nothing.
+    void send_message_async(uint32_t type, uint64_t reply_to, const void* extra, int32_t xlen);
+
+    // Writes one request and waits for its reply. deadline 0 means none (the send then ends only
+    // with the reply or a shutdown); when the deadline passes the error is reported and the
+    // channel is shut down. The reply stays empty (Msg_None) after a time-out or a shutdown.
+    // Throws "send_message_sync -- too big data" / "send_message_sync() - extra is NULL".
+    void send_message_sync(uint32_t type, uint64_t reply_to, const void* extra, int32_t xlen,
+                           Message& reply, std::chrono::milliseconds deadline);
+    void send_message_sync(uint32_t type, uint64_t reply_to, const void* extra, int32_t xlen,
+                           Message& reply, int32_t seconds);
+
+    // Ends the channel on both sides (wakes every waiter in both processes at once) and waits
+    // for the receiver thread unless called on it.
+    void shutdown();
+
+    Role role() const { return role_; }
+    const std::string& baseName() const { return baseName_; }
+    Pump& incoming() { return *incoming_; }
+    Pump& outgoing() { return *outgoing_; }
+
+private:
+    void receiver();
+    void watchdogThread();
+    // Sets the process flag, both shutdown bytes, posts both semaphores of both slots and wakes
+    // every local synchronous sender. Joins nothing, so any thread may call it.
+    void signalShutdown();
+    void joinReceiver();
+    void joinWatchdog();
+    // Takes the outgoing slot (true) or finds the channel ended (false).
+    bool takeOutgoingSlot();
+    void writeAndPost(uint32_t type, uint64_t reply_to, uint64_t waiter, const void* extra,
+                      int32_t xlen);
+    void deliverReply(Message& message);
+
+    std::unique_ptr<Pump> incoming_;
+    std::unique_ptr<Pump> outgoing_;
+    MessageHandler handler_;
+    Role role_;
+    std::string baseName_;
+
+    std::mutex waitersMutex_;
+    std::unordered_map<uint64_t, Waiter*> waiters_;
+    uint64_t nextWaiterId_ = 0;
+
+    std::mutex joinMutex_;
+    std::thread receiverThread_;
+    std::thread watchdog_;
+    std::mutex watchdogMutex_;
+    std::condition_variable watchdogWake_;
+};
+
+// Shared ownership: a sender that got the broker from getBroker keeps it alive while another
+// thread destroys the published one.
+using BrokerHolder = std::shared_ptr<BrokerBase>;
+
+// Guards creating, publishing and reading the process's broker; recursive so that code which
+// already holds it may call createBroker and getBroker.
+std::recursive_mutex& brokerMutex();
+
+// Creates the broker, publishes it as the process's broker and returns it. Then writes this
+// process's id into the outgoing slot's writer_pid; in the slave, when no master pid is watched
+// yet, watches the incoming slot's writer_pid. Throws what BrokerBase throws (nothing published)
+// and std::logic_error when a broker is already published.
+BrokerHolder createBroker(const std::string& baseName, Role role, MessageHandler handler);
+
+// The published broker, or null.
+BrokerHolder getBroker();
+
+// Unpublishes the broker, shuts it down, waits for its threads and (for a bounded time) for other
+// holders to let go, then releases it. A no-op without a broker.
+void destroyBroker();
+
+// Checked forms used by every caller: a null holder logs and throws
+// "send_message_async() - p is NULL" / "send_message_sync() - p is NULL".
+void send_message_async(const BrokerHolder& broker, uint32_t type, uint64_t reply_to,
+                        const void* extra, int32_t xlen);
+void send_message_sync(const BrokerHolder& broker, uint32_t type, uint64_t reply_to,
+                       const void* extra, int32_t xlen, Message& reply, int32_t seconds);
+void send_message_sync(const BrokerHolder& broker, uint32_t type, uint64_t reply_to,
+                       const void* extra, int32_t xlen, Message& reply,
+                       std::chrono::milliseconds deadline);
+
+// Process-wide shutdown flag: set by every shutdown path, cleared when a broker is created.
+bool shutdownRequested();
+
+// Process id of the master, watched by the slave (0: none yet).
+uint64_t watchedPid();
+void setWatchedPid(uint64_t pid);
+
+} // namespace Pelqa::VRPC

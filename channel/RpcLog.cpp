@@ -1,0 +1,212 @@
+#include "channel/RpcLog.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#ifndef PELQA_PRODUCT_NAME
+#define PELQA_PRODUCT_NAME "Grafel Video"
+#endif
+#ifndef PELQA_PRODUCT_VERSION
+#define PELQA_PRODUCT_VERSION "0"
+#endif
+
+namespace Pelqa::VRPC {
+namespace {
+
+constexpr size_t kPathMax = 2048;
+constexpr size_t kLineMax = 4096;  // line incl. terminating zero
+constexpr char kNoPathNotice[] = "!!! Log file for thunk is not set !!!\n";
+
+// Settings are written at start-up but may be read by any thread at any time.
+std::mutex& settingsMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::string& logPath()
+{
+    static std::string p;
+    return p;
+}
+std::string& productName()
+{
+    static std::string s = PELQA_PRODUCT_NAME;
+    return s;
+}
+std::string& productVersion()
+{
+    static std::string s = PELQA_PRODUCT_VERSION;
+    return s;
+}
+UserAlertHook& alertHook()
+{
+    static UserAlertHook h;
+    return h;
+}
+std::atomic<char> sideLetter{'S'};
+
+void writeAll(int fd, const char* text, size_t len)
+{
+    while (len > 0) {
+        ssize_t n = ::write(fd, text, len);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        text += n;
+        len -= size_t(n);
+    }
+}
+
+// One open, one write, one close per line: O_APPEND makes the single write land whole at the
+// end even when the other process or other threads append at the same moment.
+void emit(const char* text, size_t len)
+{
+    std::string path = thunkLogPath();
+    if (path.empty()) {
+        writeAll(STDERR_FILENO, kNoPathNotice, sizeof kNoPathNotice - 1);
+        return;
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;  // a log that cannot be opened loses the line silently
+    (void)::write(fd, text, len);
+    ::close(fd);
+}
+
+// Formats prefix + text into at most kLineMax - 1 characters.
+size_t formatLine(char* out, size_t cap, const char* prefix, const char* format, va_list args)
+{
+    int p = std::snprintf(out, cap, "%s", prefix);
+    size_t used = p < 0 ? 0 : std::min(size_t(p), cap - 1);
+    int n = std::vsnprintf(out + used, cap - used, format, args);
+    if (n < 0)
+        return used;
+    return std::min(used + size_t(n), cap - 1);
+}
+
+bool traceOn()
+{
+    static const bool on = traceSwitchFromValue(std::getenv("PELQA_RPC_LOG"));
+    return on;
+}
+
+} // namespace
+
+bool traceSwitchFromValue(const char* value)
+{
+    if (!value)
+        return false;
+    char c = value[0];
+    if (c == '0' || c == 'N' || c == 'n')
+        return false;
+    if ((c == 'O' || c == 'o') && (value[1] == 'F' || value[1] == 'f'))
+        return false;
+    return true;
+}
+
+void setThunkLogPath(const std::string& path)
+{
+    std::lock_guard lock(settingsMutex());
+    logPath() = path.substr(0, kPathMax - 1);
+}
+
+std::string thunkLogPath()
+{
+    std::lock_guard lock(settingsMutex());
+    return logPath();
+}
+
+void setLogSide(char side) { sideLetter.store(side, std::memory_order_relaxed); }
+char logSide() { return sideLetter.load(std::memory_order_relaxed); }
+
+void setProductInfo(const std::string& executableName, const std::string& version)
+{
+    std::lock_guard lock(settingsMutex());
+    productName() = executableName;
+    productVersion() = version;
+}
+
+std::string productInfoHeader()
+{
+    std::lock_guard lock(settingsMutex());
+    // The header names the master side in every process; readers of the log rely on it.
+    return "[M] Product: \t" + productName() + "\nVersion: \t\t" + productVersion() + "\n";
+}
+
+void setUserAlertHook(UserAlertHook hook)
+{
+    std::lock_guard lock(settingsMutex());
+    alertHook() = std::move(hook);
+}
+
+void showStringToUser(const std::string& text)
+{
+    rpcTrace("Show string to user: %s\n", text.c_str());
+    std::string shown = "VRPC Error: " + text + "\n";
+    writeAll(STDERR_FILENO, shown.data(), shown.size());
+    UserAlertHook hook;
+    {
+        std::lock_guard lock(settingsMutex());
+        hook = alertHook();
+    }
+    if (hook) {
+        try {
+            hook(text);
+        } catch (...) {
+            // The alert is reported from arbitrary threads; a failing hook must not end them.
+        }
+    }
+}
+
+void rpcTrace(const char* format, ...)
+{
+    if (!traceOn())
+        return;
+    char prefix[8] = {'[', logSide(), ']', ':', ' ', 0};
+    char line[kLineMax];
+    va_list args;
+    va_start(args, format);
+    size_t len = formatLine(line, sizeof line, prefix, format, args);
+    va_end(args);
+    emit(line, len);
+}
+
+void rpcLog(const char* format, ...)
+{
+    char prefix[8] = {'[', logSide(), ']', ':', ' ', 0};
+    char line[kLineMax];
+    va_list args;
+    va_start(args, format);
+    size_t len = formatLine(line, sizeof line, prefix, format, args);
+    va_end(args);
+    emit(line, len);
+}
+
+void rpcError(const char* format, ...)
+{
+    std::string header = productInfoHeader() + "\n";
+    // 4,093 characters of header and text, then the final newline.
+    char entry[kLineMax - 2];
+    va_list args;
+    va_start(args, format);
+    size_t len = formatLine(entry, sizeof entry, header.c_str(), format, args);
+    va_end(args);
+    std::string text(entry, len);
+    text += '\n';
+    emit(text.data(), text.size());
+    text.pop_back();
+    showStringToUser(text);
+}
+
+} // namespace Pelqa::VRPC
