@@ -1,0 +1,85 @@
+#include "engines/common/BoxMean.h"
+
+#include "appkit/JobsPool.h"
+#include "engines/common/WorkerCount.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace Pelqa {
+
+namespace {
+
+// Rows [y0, y1) of the box mean, with running column sums over the window rows and a running
+// sum along each row, so the cost per pixel does not depend on the radius. Sums are kept in
+// double: long running add/subtract chains in float drift visibly on large planes.
+void boxMeanRows(int r, int w, int h, float const* src, float* dst, int y0, int y1)
+{
+    std::vector<double> colSum(static_cast<size_t>(w), 0.0);
+    int const top = std::max(0, y0 - r);
+    int const bottom = std::min(h - 1, y0 + r);
+    for (int yy = top; yy <= bottom; ++yy) {
+        float const* row = src + static_cast<size_t>(yy) * w;
+        for (int x = 0; x < w; ++x)
+            colSum[x] += row[x];
+    }
+
+    for (int y = y0; y < y1; ++y) {
+        if (y > y0) {
+            int const add = y + r;
+            int const sub = y - r - 1;
+            if (add < h) {
+                float const* row = src + static_cast<size_t>(add) * w;
+                for (int x = 0; x < w; ++x)
+                    colSum[x] += row[x];
+            }
+            if (sub >= 0) {
+                float const* row = src + static_cast<size_t>(sub) * w;
+                for (int x = 0; x < w; ++x)
+                    colSum[x] -= row[x];
+            }
+        }
+        int const rowsIn = std::min(h - 1, y + r) - std::max(0, y - r) + 1;
+
+        float* out = dst + static_cast<size_t>(y) * w;
+        double sum = 0.0;
+        int const firstRight = std::min(w - 1, r);
+        for (int x = 0; x <= firstRight; ++x)
+            sum += colSum[x];
+        for (int x = 0; x < w; ++x) {
+            int const colsIn = std::min(w - 1, x + r) - std::max(0, x - r) + 1;
+            out[x] = static_cast<float>(sum / (double(rowsIn) * colsIn));
+            int const add = x + r + 1;
+            int const sub = x - r;
+            if (add < w)
+                sum += colSum[add];
+            if (sub >= 0)
+                sum -= colSum[sub];
+        }
+    }
+}
+
+} // namespace
+
+void BoxMean(int radius, int w, int h, float const* src, float* dst)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    int const r = std::max(0, std::min({radius, (w - 1) / 2, (h - 1) / 2}));
+    if (r == 0) {
+        std::memcpy(dst, src, sizeof(float) * static_cast<size_t>(w) * h);
+        return;
+    }
+    // Each band pays for filling its column sums over 2r+1 rows, so bands are kept tall
+    // compared with the window.
+    uint32_t const minRows = static_cast<uint32_t>(std::max(32, 4 * r));
+    JobsPool::parallelFor(
+        0, static_cast<uint32_t>(h),
+        [&](uint32_t from, uint32_t to) {
+            boxMeanRows(r, w, h, src, dst, static_cast<int>(from), static_cast<int>(to));
+        },
+        minRows, workerCount());
+}
+
+} // namespace Pelqa

@@ -1,0 +1,133 @@
+#include "engines/common/PostProcess.h"
+
+#include "appkit/JobsPool.h"
+#include "engines/common/GuidedFilters.h"
+#include "engines/common/NoiseTable.h"
+#include "engines/common/Parallel.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+
+namespace Pelqa {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+template <typename Byte>
+inline Byte* rowOf(Byte* frame, int stride, int y)
+{
+    return frame + static_cast<std::ptrdiff_t>(y) * stride;
+}
+
+} // namespace
+
+void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, int srcStride,
+                      unsigned char* dst, int dstStride, PostProcessSettings const& settings,
+                      PostProcessTimings* timings)
+{
+    PostProcessTimings t;
+    int const w = size.width, h = size.height;
+    if (w <= 0 || h <= 0) {
+        if (timings)
+            *timings = t;
+        return;
+    }
+    std::size_t const n = static_cast<std::size_t>(w) * h;
+    auto mark = Clock::now();
+    auto lap = [&mark](std::chrono::nanoseconds& into) {
+        auto const now = Clock::now();
+        into = now - mark;
+        mark = now;
+    };
+
+    // Nine scratch planes (three per channel, the channel blurs run side by side) and one plane
+    // per channel that the blur turns from source into result in place. Every plane is fully
+    // written before it is read, so nothing is zero-filled.
+    auto planes = std::make_unique_for_overwrite<float[]>(12 * n);
+    auto plane = [&](int k) { return planes.get() + static_cast<std::size_t>(k) * n; };
+    lap(t.alloc);
+
+    forEachRowRange(h, [&](uint32_t from, uint32_t to) {
+        for (int y = int(from); y < int(to); ++y) {
+            unsigned char const* p = rowOf(src, srcStride, y);
+            std::size_t const off = static_cast<std::size_t>(y) * w;
+            float* const r = plane(9) + off;
+            float* const g = plane(10) + off;
+            float* const b = plane(11) + off;
+            for (int x = 0; x < w; ++x, p += 4) {
+                r[x] = p[1];
+                g[x] = p[2];
+                b[x] = p[3];
+            }
+        }
+    });
+    lap(t.load);
+
+    int const radius = static_cast<int>(settings.blurRadius);
+    JobsPool::Task const blurs[3] = {
+        [&] { FastSmartBluringMono(w, h, radius, settings.epsRoot, plane(9), plane(9),
+                                   plane(0), plane(1), plane(2)); },
+        [&] { FastSmartBluringMono(w, h, radius, settings.epsRoot, plane(10), plane(10),
+                                   plane(3), plane(4), plane(5)); },
+        [&] { FastSmartBluringMono(w, h, radius, settings.epsRoot, plane(11), plane(11),
+                                   plane(6), plane(7), plane(8)); },
+    };
+    JobsPool::runTasks(blurs, 3);
+    lap(t.blur);
+    // The source values are read straight from the source frame below, so the planes that the
+    // blur scaled in place need no reload.
+    lap(t.reload);
+
+    bool const grain = settings.noise > 0.0f;
+    float const* noise = nullptr;
+    if (grain) {
+        NoiseTable& table = NoiseTable::instance();
+        table.grow(3 * n);
+        noise = table.data();
+    }
+    float const amplitude = settings.noise;
+    float const c = settings.contrast * 255.0f;
+    float const lowCut = c / 2.0f;
+    float const highCut = 255.0f - c / 2.0f;
+    float const span = 255.0f - c;
+
+    forEachRowRange(h, [&](uint32_t from, uint32_t to) {
+        float const* blurred[3] = {plane(9), plane(10), plane(11)};
+        for (int y = int(from); y < int(to); ++y) {
+          unsigned char const* s = rowOf(src, srcStride, y);
+          unsigned char* d = rowOf(dst, dstStride, y);
+          for (std::size_t i = static_cast<std::size_t>(y) * w, end = i + w; i < end;
+               ++i, s += 4, d += 4) {
+            float q = 0.0f;
+            for (int ch = 0; ch < 3; ++ch) {
+                float b = blurred[ch][i];
+                if (grain)
+                    b += noise[3 * i + ch] * amplitude;
+                b = std::clamp(b, 0.0f, 255.0f);
+                float const sv = s[1 + ch];
+                // Where the source is darker than its surroundings the shading darkens.
+                q += b > sv ? 255.0f * sv / b : 255.0f;
+            }
+            float const m = q / 3.0f;
+            for (int ch = 0; ch < 3; ++ch) {
+                float const v = std::clamp(m * d[1 + ch] / 255.0f, 0.0f, 255.0f);
+                int out;
+                if (v <= lowCut)
+                    out = 0;
+                else if (v >= highCut)
+                    out = 255;
+                else
+                    out = std::clamp(static_cast<int>((v - lowCut) * 255.0f / span), 0, 255);
+                d[1 + ch] = static_cast<unsigned char>(out);
+            }
+          }
+        }
+    });
+    lap(t.combine);
+    if (timings)
+        *timings = t;
+}
+
+} // namespace Pelqa
