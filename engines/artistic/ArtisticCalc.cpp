@@ -1,0 +1,105 @@
+#include "engines/artistic/ArtisticCalc.h"
+
+#include <cmath>
+
+namespace Pelqa::Artistic {
+
+namespace {
+
+// float -> int32 truncating toward zero, saturating instead of overflowing: extreme sampling
+// ratios can make a count exceed int32.
+int32_t truncToInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    constexpr float kLimit = 2147483520.0f;   // largest float below 2^31
+    if (value >= kLimit)
+        return INT32_MAX;
+    if (value <= -kLimit)
+        return INT32_MIN;
+    return int32_t(value);
+}
+
+int32_t atLeastOneBelowTwo(int32_t value)
+{
+    return value < 2 ? 1 : value;
+}
+
+GrafelArtistic_paramsUi heldInRange(GrafelArtistic_paramsUi ui)
+{
+    // The same direction, whatever turn the host counts it in.
+    if (ui.angle < 0 || ui.angle > 360)
+        ui.angle = ((ui.angle % 360) + 360) % 360;
+    return Params::clampBlock<GrafelArtistic_paramsUi>(ui, paramsUiFields(), &paramRange);
+}
+
+} // namespace
+
+double samplingFactor(SamplingRatio ratio)
+{
+    if (ratio.num <= 0 || ratio.den == 0)
+        return 1.0;
+    return double(ratio.num) / double(ratio.den);
+}
+
+WorkSize workSize(int32_t width, int32_t height, float scale)
+{
+    if (scale == 1.0f)
+        return {width, height};
+    return {int32_t(float(width) / scale), int32_t(float(height) / scale)};
+}
+
+GrafelArtistic_paramsCalc makeParamsCalc(const GrafelArtistic_paramsUi& uiIn, int32_t width, int32_t height,
+                                         SamplingRatio sampleX, SamplingRatio sampleY)
+{
+    const GrafelArtistic_paramsUi ui = heldInRange(uiIn);
+
+    const float scale = float(ui.simplicity) / 100.0f * 3.0f + 1.0f;
+    const WorkSize work = workSize(width, height, scale);
+    const double rx = samplingFactor(sampleX);
+    const double ry = samplingFactor(sampleY);
+
+    // U: the work image's diagonal at full resolution over 2200, so a proxy render at 1/2
+    // draws as many strokes per picture as the full one.
+    const double fullW = double(work.width) / rx;
+    const double fullH = double(work.height) / ry;
+    const float u = std::sqrt(float(fullW * fullW + fullH * fullH)) / 2200.0f;
+    // V: the actual work image's diagonal over 2200 (64-bit: frames can exceed 46341 pixels).
+    const int64_t sumSquares = int64_t(work.width) * work.width + int64_t(work.height) * work.height;
+    const float v = std::sqrt(float(sumSquares)) / 2200.0f;
+    // Q turns lengths and widths into pixels of the actual work image.
+    const double q = (rx + ry) * 0.5 * double(u);
+
+    GrafelArtistic_paramsCalc calc;
+    calc.transcateRadius = atLeastOneBelowTwo(truncToInt(3.0f * u));
+    calc.colourThreshold = atLeastOneBelowTwo(truncToInt(50.0f * u));
+    calc.step = (0.4f * u + 0.4f) * 1.44f;
+    calc.blackWhite = ui.blackWhite;
+    calc.candidates = 25;
+    calc.accuracy = float(ui.accuracy) / 100.0f * 0.025f;
+    calc.edgeAccuracy = float(ui.edgeAccuracy) / 100.0f * 0.05f;
+    calc.maxLength = float(double(float(ui.maxStrokeLength)) * q);
+    calc.minLength = 0.0f;
+    calc.strokeWidth = float(double(float(ui.strokeWidth) / 100.0f * 5.0f) * q);
+    calc.edgeWidth = float(double(float(ui.edgeWidth) / 100.0f * 5.0f) * q);
+    calc.strokeAlpha = 1.0f - float(ui.strokeLightness) / 100.0f;
+    calc.edgeAlpha = 1.0f - float(ui.edgeLightness) / 100.0f;
+    calc.inertia = 0.02f;
+    calc.strokeCount = truncToInt(float(int32_t(float(ui.numberOfStrokes) / 100.0f * 50000.0f)) * u);
+    calc.edgeStrokeCount = truncToInt(float(int32_t(float(ui.edgeStrokes) / 100.0f * 50000.0f)) * u);
+    calc.angle = float(ui.angle) * 0.017453292f;
+    calc.edgeLevel = float(ui.edgeLevel) / 100.0f * 0.5f;
+    calc.angleJitter = 0.25f;
+    calc.grade = float(ui.grade) / 100.0f;
+    calc.scale = scale;
+    calc.preBlur = ui.preBlur;
+    calc.blurRadius = truncToInt(float(ui.radius) * std::sqrt(2.0f * v));
+    calc.blurEps = 2.0f * v * 3.0f;
+    calc.postProcessing = ui.postProcessing;
+    calc.postBlur = float(ui.postBlur);
+    calc.postNoise = float(ui.postNoise);
+    calc.postContrast = float(ui.postContrast) / 100.0f;
+    return calc;
+}
+
+} // namespace Pelqa::Artistic

@@ -1,0 +1,16 @@
+#include "engines/artistic/ArtisticPresets.h"
+
+#include "resources/PelqaResources.h"
+
+namespace Pelqa::Artistic {
+
+const std::vector<ArtisticPreset>& presetList()
+{
+    static const std::vector<ArtisticPreset> list = [] {
+        Resources::initPresets();
+        return Params::buildPresetList<GrafelArtistic_paramsUi>(QString::fromLatin1(kBuiltinPresetPath));
+    }();
+    return list;
+}
+
+} // namespace Pelqa::Artistic
