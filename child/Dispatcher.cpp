@@ -1,0 +1,218 @@
+#include "child/Dispatcher.h"
+
+#include "appkit/ThreadHooks.h"
+#include "channel/Broker.h"
+#include "channel/Message.h"
+#include "channel/ProcessProbes.h"
+#include "channel/RpcLog.h"
+#include "child/DialogRequest.h"
+#include "child/EditionHandlers.h"
+#include "child/HostState.h"
+#include "child/RenderRequest.h"
+#include "child/RenderThreads.h"
+#include "child/Reply.h"
+
+#include <QtGlobal>
+
+#include <cstring>
+#include <string>
+
+namespace Pelqa::Child {
+
+using Pelqa::VRPC::Message;
+using Pelqa::VRPC::rpcLog;
+using Pelqa::VRPC::rpcTrace;
+
+namespace {
+
+template <typename T>
+T readAt(const Message& message, size_t offset)
+{
+    T value;
+    std::memcpy(&value, message.data.data() + offset, sizeof value);
+    return value;
+}
+
+std::string_view textFrom(const Message& message, size_t offset)
+{
+    return std::string_view(reinterpret_cast<const char*>(message.data.data()) + offset,
+                            message.data.size() - offset);
+}
+
+const char* nameOf(int32_t type)
+{
+    // Every name of the table is a literal, so its data is zero-terminated.
+    const std::string_view name = Pelqa::VRPC::messageTypeName(type);
+    return name.empty() ? "unknown" : name.data();
+}
+
+// Answers a request with an empty payload when its handler could not give a proper answer.
+void answerEmpty(const Message& request, int32_t replyType) noexcept
+{
+    try {
+        sendReply(replyType, request.waiter, nullptr, 0);
+    } catch (const std::exception& e) {
+        rpcLog("vrpc_dispatcher() : cannot answer %s: %s\n", nameOf(request.type), e.what());
+    }
+}
+
+void onHandshake(const Message& message)
+{
+    // A missing or zero id would make the child watch no process at all, or pid 0, which is no
+    // master: keep the id read from the slot header instead.
+    const uint32_t pid = message.data.size() >= 4 ? readAt<uint32_t>(message, 0) : 0;
+    if (pid != 0)
+        Pelqa::VRPC::setWatchedPid(Pelqa::VRPC::processHandleFromPid(pid));
+    else
+        rpcLog("vrpc_dispatcher() : handshake without a master process id, still watching %llu\n",
+               static_cast<unsigned long long>(Pelqa::VRPC::watchedPid()));
+    const uint64_t ownPid = Pelqa::VRPC::currentProcessId();
+    sendReply(Pelqa::VRPC::S2M_Started, message.waiter, &ownPid, sizeof ownPid);
+}
+
+void onQuit(const Message& message)
+{
+    answerEmpty(message, Pelqa::VRPC::S2M_Exiting);
+    if (auto broker = Pelqa::VRPC::getBroker())
+        broker->shutdown(); // on the receiver thread: does not wait for itself
+}
+
+void onParamsSetup(const Message& message)
+{
+    try {
+        editionHandlers().onParamsSetup(message.waiter);
+    } catch (const std::exception& e) {
+        rpcLog("vrpc_dispatcher() : parameter set-up failed: %s\n", e.what());
+        answerEmpty(message, Pelqa::VRPC::S2M_ParamStr);
+    } catch (...) {
+        rpcLog("vrpc_dispatcher() : parameter set-up failed\n");
+        answerEmpty(message, Pelqa::VRPC::S2M_ParamStr);
+    }
+    if (message.data.size() >= 4)
+        setHostKind(hostKindFromSetupValue(readAt<uint32_t>(message, 0)));
+}
+
+void onRender(Message& message)
+{
+    const uint64_t waiter = message.waiter;
+    auto request = std::make_unique<Message>(std::move(message));
+    if (!renderThreads().start(&renderThreadMain, request)) {
+        rpcLog("vrpc_dispatcher() : cannot start a render thread\n");
+        sendRenderFailure(waiter);
+    }
+}
+
+// Runs an edition handler that returns a change text and answers with it; an empty text when
+// the handler fails.
+template <typename Handler>
+void answerChanges(const Message& message, Handler&& handler)
+{
+    std::string changes;
+    try {
+        changes = handler();
+    } catch (const std::exception& e) {
+        rpcLog("vrpc_dispatcher() : %s failed: %s\n", nameOf(message.type), e.what());
+        changes.clear();
+    } catch (...) {
+        rpcLog("vrpc_dispatcher() : %s failed\n", nameOf(message.type));
+        changes.clear();
+    }
+    sendReply(Pelqa::VRPC::S2M_ParamChanges, message.waiter, changes);
+}
+
+void onParamChanged(const Message& message)
+{
+    if (message.data.size() < 12) {
+        rpcLog("vrpc_dispatcher() : M2S_ParamChanged with %zu bytes, answering no changes\n",
+               message.data.size());
+        answerEmpty(message, Pelqa::VRPC::S2M_ParamChanges);
+        return;
+    }
+    const int32_t id = readAt<int32_t>(message, 0);
+    const int32_t width = readAt<int32_t>(message, 4);
+    const int32_t height = readAt<int32_t>(message, 8);
+    const std::string values(textFrom(message, 12));
+    answerChanges(message, [&] {
+        return editionHandlers().onParamChanged(id, values, resolutionClass(width, height));
+    });
+}
+
+void onUpdateUI(const Message& message)
+{
+    const std::string values(textFrom(message, 0));
+    answerChanges(message, [&] { return editionHandlers().onUpdateUI(values); });
+}
+
+void dispatch(Message& message)
+{
+    if (message.type >= Pelqa::VRPC::M2S_Handshake && message.type <= Pelqa::VRPC::M2S_UpdateUI)
+        rpcTrace("%s\n", nameOf(message.type));
+
+    switch (message.type) {
+    case Pelqa::VRPC::M2S_Handshake: onHandshake(message); break;
+    case Pelqa::VRPC::M2S_Quit: onQuit(message); break;
+    case Pelqa::VRPC::M2S_ParamsSetup: onParamsSetup(message); break;
+    case Pelqa::VRPC::M2S_DoDialog: dialogRequest().raise(message.waiter); break;
+    case Pelqa::VRPC::M2S_Render: onRender(message); break;
+    case Pelqa::VRPC::M2S_ParamChanged: onParamChanged(message); break;
+    case Pelqa::VRPC::M2S_UpdateUI: onUpdateUI(message); break;
+    default:
+        // A master that speaks another protocol: end the channel on both sides rather than
+        // guess what it wants.
+        if (auto broker = Pelqa::VRPC::getBroker())
+            broker->shutdown();
+        qFatal("vrpc_dispatcher() : unexpected message %d", message.type);
+    }
+}
+
+} // namespace
+
+void vrpc_dispatcher(Message& message)
+{
+    Pelqa::threadBeginHook(&message);
+    try {
+        dispatch(message);
+    } catch (const std::exception& e) {
+        rpcLog("vrpc_dispatcher() : %s not answered: %s\n", nameOf(message.type), e.what());
+    } catch (...) {
+        rpcLog("vrpc_dispatcher() : %s not answered\n", nameOf(message.type));
+    }
+    Pelqa::threadEndHook(&message);
+}
+
+void renderThreadMain(std::unique_ptr<Message> request)
+{
+    const uint64_t waiter = request->waiter;
+    resetRenderReplySent();
+    try {
+        RenderRequest checked;
+        const RenderRequestError error = parseRenderRequest(*request, checked);
+        if (error != RenderRequestError::None) {
+            rpcLog("vrpc_renderer() : render request refused (%zu bytes): %s\n",
+                   request->data.size(), describe(error));
+            request.reset();
+            sendRenderFailure(waiter);
+            return;
+        }
+        editionHandlers().vrpc_renderer(std::move(request));
+        if (!renderReplySent()) {
+            rpcLog("vrpc_renderer() : the renderer returned without a reply\n");
+            sendRenderFailure(waiter);
+        }
+        return;
+    } catch (const std::exception& e) {
+        rpcLog("vrpc_renderer() : render failed: %s\n", e.what());
+    } catch (...) {
+        rpcLog("vrpc_renderer() : render failed\n");
+    }
+    request.reset(); // free the frame before answering
+    if (renderReplySent())
+        return;
+    try {
+        sendRenderFailure(waiter);
+    } catch (const std::exception& e) {
+        rpcLog("vrpc_renderer() : cannot answer a failed render: %s\n", e.what());
+    }
+}
+
+} // namespace Pelqa::Child

@@ -1,0 +1,223 @@
+#include "child/VMain.h"
+
+#if __has_include("appkit/Logger.h")
+#include "appkit/Logger.h"
+#else
+namespace Pelqa {
+inline void initLogger() {}
+inline void setLogFilePath(const char*) {}
+}
+#endif
+#include "channel/Broker.h"
+#include "channel/Message.h"
+#include "channel/ProcessProbes.h"
+#include "channel/RpcLog.h"
+#include "child/DialogRequest.h"
+#include "child/Dispatcher.h"
+#include "child/DisplayPlatform.h"
+#include "child/RenderThreads.h"
+#include "child/Reply.h"
+#include "child/standins/StandinAboutBox.h"
+#include "child/standins/StandinApplication.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QtGlobal>
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace Pelqa::Child {
+
+using Pelqa::VRPC::rpcLog;
+using Pelqa::VRPC::rpcTrace;
+
+namespace {
+
+constexpr auto loopPeriod = std::chrono::milliseconds(20);
+// How long teardown waits for renders still in progress. Their replies are no longer wanted
+// (the channel is down), so this only bounds how long a dying child keeps the machine busy.
+constexpr auto renderDrainLimit = std::chrono::seconds(10);
+// How often an open About box checks that its master is still there.
+constexpr int masterCheckMs = 200;
+
+bool masterGone()
+{
+    if (Pelqa::VRPC::shutdownRequested())
+        return true;
+    // Pid 0 means no master is known yet; that is not a dead one.
+    const uint64_t pid = Pelqa::VRPC::watchedPid();
+    return pid != 0 && !Pelqa::VRPC::processExists(pid);
+}
+
+std::string systemInfo()
+{
+    std::string info = "Linux";
+    utsname names{};
+    if (::uname(&names) == 0) {
+        info = std::string(names.sysname) + " " + names.release + " (" + names.machine + ")";
+    }
+    const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (processors > 0)
+        info += "  Processors:" + std::to_string(processors);
+    if (pages > 0 && pageSize > 0)
+        info += " RAM:" + std::to_string((uint64_t(pages) * uint64_t(pageSize)) >> 20) + "Mb";
+    return info;
+}
+
+bool openChannel(const std::string& baseName)
+{
+    try {
+        std::lock_guard lock(Pelqa::VRPC::brokerMutex());
+        Pelqa::VRPC::createBroker(baseName, Pelqa::VRPC::Slave, &vrpc_dispatcher);
+        return true;
+    } catch (const std::exception& e) {
+        rpcLog("[VMain] cannot open the channel \"%s\": %s\n", baseName.c_str(), e.what());
+        qCritical("Cannot open the channel \"%s\": %s", baseName.c_str(), e.what());
+        return false;
+    }
+}
+
+void runMainLoop()
+{
+    while (!Pelqa::VRPC::shutdownRequested()) {
+        if (masterGone()) {
+            rpcTrace("[VMain] master process %llu is gone\n",
+                     static_cast<unsigned long long>(Pelqa::VRPC::watchedPid()));
+            break;
+        }
+        serveDialogRequest();
+        std::this_thread::sleep_for(loopPeriod);
+    }
+}
+
+// Order matters: no request may be left waiting, the receiver must be stopped before render
+// threads are counted (it is what starts them), and the broker may only go once no render
+// thread can still reach it.
+void closeChannel()
+{
+    if (const size_t cancelled = dialogRequest().cancel())
+        rpcTrace("[VMain] %zu About box request(s) cancelled\n", cancelled);
+
+    if (auto broker = Pelqa::VRPC::getBroker())
+        broker->shutdown();
+
+    if (!renderThreads().waitAll(renderDrainLimit)) {
+        rpcLog("[VMain] %d render thread(s) still running, leaving without them\n",
+               renderThreads().running());
+        // Process exit would destroy what those threads still use; end without running
+        // static destructors instead.
+        rpcTrace("[VMain] Finish\n");
+        std::_Exit(0);
+    }
+
+    std::lock_guard lock(Pelqa::VRPC::brokerMutex());
+    Pelqa::VRPC::destroyBroker();
+}
+
+} // namespace
+
+void createApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    Pelqa::initLogger();
+    Standins::setTranslationPrefix(QStringLiteral("grafel_for_ae"));
+    // Qt keeps references to both for the life of the application object. The argument
+    // vector holds one dummy entry because Qt requires argc > 0.
+    static int argc = 1;
+    static char dummy[] = "dummy";
+    static char* argv[] = {dummy, nullptr};
+    Standins::createApplicationObject(argc, argv);
+    QCoreApplication::processEvents();
+    Standins::installStyle();
+}
+
+void destroyApplication()
+{
+    delete QCoreApplication::instance();
+}
+
+void showAboutBox(bool watchMaster)
+{
+    std::unique_ptr<QDialog> dialog(Standins::createAboutBox());
+
+    QTimer masterCheck;
+    if (watchMaster) {
+        QObject::connect(&masterCheck, &QTimer::timeout, dialog.get(), [&dialog] {
+            if (masterGone())
+                dialog->done(QDialog::Rejected);
+        });
+        masterCheck.start(masterCheckMs);
+    }
+    // Unattended runs (tests) have nobody to press the close button.
+    if (const char* ms = std::getenv("PELQA_ABOUT_AUTOCLOSE_MS")) {
+        const int delay = std::atoi(ms);
+        if (delay > 0)
+            QTimer::singleShot(delay, dialog.get(), [&dialog] { dialog->done(QDialog::Accepted); });
+    }
+
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    dialog->exec();
+}
+
+void serveDialogRequest()
+{
+    const std::vector<uint64_t> waiters = dialogRequest().serve([] { showAboutBox(true); });
+    for (const uint64_t waiter : waiters) {
+        try {
+            sendReply(Pelqa::VRPC::S2M_Ok, waiter, nullptr, 0);
+        } catch (const std::exception& e) {
+            rpcLog("[VMain] cannot answer M2S_DoDialog: %s\n", e.what());
+        }
+    }
+}
+
+int VMain(int argc, char** argv)
+{
+    try {
+        chooseQtPlatform();
+        if (argc < 4) {
+            createApplication();
+            showAboutBox(false);
+            destroyApplication();
+            return 1;
+        }
+        const std::string baseName = argv[1];
+        Pelqa::VRPC::setThunkLogPath(argv[2]);
+        Pelqa::setLogFilePath(argv[3]);
+        Pelqa::initLogger();
+
+        rpcTrace("System info:\n\t%s\n", systemInfo().c_str());
+        rpcTrace("[VMain] Start\n");
+        createApplication();
+
+        if (!openChannel(baseName)) {
+            destroyApplication();
+            return 2;
+        }
+        runMainLoop();
+        closeChannel();
+        destroyApplication();
+        rpcTrace("[VMain] Finish\n");
+        return 0;
+    } catch (const std::exception& e) {
+        rpcLog("[VMain] failed: %s\n", e.what());
+    } catch (...) {
+        rpcLog("[VMain] failed\n");
+    }
+    return 2;
+}
+
+} // namespace Pelqa::Child
