@@ -1,0 +1,50 @@
+#pragma once
+// One launched child program: started without a shell, stopped with SIGTERM and always
+// reaped, so that a host process never collects zombies and never signals a pid that the
+// kernel may already have handed to somebody else.
+
+#include <sys/types.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Pelqa::VRPC {
+
+class ChildTask {
+public:
+    // Spawns path with args (argv[0] is path itself). The child gets the host's environment
+    // minus the variables that would make it load the host's libraries or Qt plug-ins, stdin
+    // from /dev/null, no inherited descriptors beyond stdout and stderr, an empty signal mask
+    // and default dispositions. Throws std::runtime_error when the spawn fails.
+    static std::unique_ptr<ChildTask> start(const std::string& path,
+                                            const std::vector<std::string>& args);
+
+    // Terminates and reaps a child that still runs.
+    ~ChildTask();
+
+    ChildTask(const ChildTask&) = delete;
+    ChildTask& operator=(const ChildTask&) = delete;
+
+    // False once the child has exited; reaps it on the way.
+    bool isRunning();
+    // The spawned pid; stays valid as a number after the child has been reaped.
+    pid_t pid() const { return pid_; }
+    // SIGTERM, then SIGKILL if the child is still there after graceSeconds; always reaps.
+    void terminate(double graceSeconds = 5.0);
+
+    // The environment a child gets: the given one without the host's library and plug-in paths.
+    static std::vector<std::string> childEnvironment(char** env);
+
+private:
+    explicit ChildTask(pid_t pid) : pid_(pid) {}
+    // Non-blocking reap; caller holds mutex_. True when the child is gone.
+    bool reapLocked();
+
+    std::mutex mutex_;
+    const pid_t pid_;
+    bool reaped_ = false;
+};
+
+} // namespace Pelqa::VRPC

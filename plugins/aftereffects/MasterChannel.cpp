@@ -1,0 +1,328 @@
+#include "plugins/aftereffects/MasterChannel.h"
+
+#include "channel/RpcLog.h"
+#include "plugins/aftereffects/ChildTask.h"
+#include "plugins/aftereffects/MasterConstants.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+namespace Pelqa::VRPC {
+
+namespace {
+
+constexpr const char* kTracePrefix = "PelqaRPC_";
+constexpr const char* kAppPrefix = "Pelqa_";
+constexpr const char* kLogExtension = ".log";
+// At most this many numbered files stay behind after a new pair is chosen (the new pair
+// brings the count back to the limit of 50).
+constexpr size_t kKeptLogFiles = 49;
+
+struct ChildWatch {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stop = false;
+    std::thread thread;
+};
+
+struct MasterState {
+    std::mutex mutex; // guards the fields; the child task has its own lock
+    std::string baseName;
+    std::shared_ptr<ChildTask> child;
+    std::string appLog;
+    bool logsChosen = false;
+    ChildWatch watch;
+
+    // At process exit (or when the module is unloaded) no thread of ours may outlive this
+    // code, and the child is stopped and reaped by its task's destructor.
+    ~MasterState()
+    {
+        {
+            std::lock_guard lock(watch.mutex);
+            watch.stop = true;
+        }
+        watch.wake.notify_all();
+        if (watch.thread.joinable())
+            watch.thread.join();
+    }
+};
+
+MasterState& state()
+{
+    static MasterState s;
+    return s;
+}
+
+std::shared_ptr<ChildTask> currentChild()
+{
+    std::lock_guard lock(state().mutex);
+    return state().child;
+}
+
+std::string rpcDirectory()
+{
+    for (const char* name : {"PELQA_RPC_DIR", "TMP", "TEMP"}) {
+        if (const char* v = std::getenv(name))
+            return v;
+    }
+    return "/tmp/";
+}
+
+// Reads the number of "<prefix><digits><4 chars>" or returns false. Bounded: a number that
+// does not fit an int is not a log number.
+bool parseLogNumber(const std::string& name, const char* prefix, int& number)
+{
+    const size_t p = std::strlen(prefix);
+    if (name.size() < 11 || name.compare(0, p, prefix) != 0)
+        return false;
+    const char* first = name.data() + p;
+    const char* last = name.data() + name.size();
+    const auto [end, ec] = std::from_chars(first, last, number);
+    if (ec != std::errc() || end == first || number < 0)
+        return false;
+    return last - end == 4;
+}
+
+// Deletes the oldest numbered logs down to kKeptLogFiles and returns the next number
+// (1 when none remain, -1 when the directory cannot be read).
+int nextLogNumber(const std::string& dir)
+{
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return -1;
+    std::set<std::pair<int, std::string>> entries;
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        int n = 0;
+        if (parseLogNumber(name, kAppPrefix, n) || parseLogNumber(name, kTracePrefix, n))
+            entries.emplace(n, name);
+    }
+    closedir(d);
+    while (entries.size() > kKeptLogFiles) {
+        const std::string path = dir + "/" + entries.begin()->second;
+        std::remove(path.c_str());
+        entries.erase(entries.begin());
+    }
+    if (entries.empty())
+        return 1;
+    const int largest = entries.rbegin()->first;
+    return largest < INT32_MAX ? largest + 1 : largest;
+}
+
+std::string logDirectory()
+{
+    std::string base;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // The XDG rules ignore a relative XDG_DATA_HOME.
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home && *home ? home : "/tmp") + "/.local/share";
+    }
+    return base + "/PELQA/Logs";
+}
+
+} // namespace
+
+std::string sharedName()
+{
+    MasterState& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.baseName.empty()) {
+        std::string name = rpcDirectory();
+        if (!name.empty() && name.back() != '/' && name.back() != '\\')
+            name += '/';
+        name += "pelqa-XXXXXX";
+        const int fd = mkstemp(name.data());
+        if (fd < 0) {
+            const std::string why = std::strerror(errno);
+            rpcLog("sharedName(): mkstemp(%s) failed: %s\n", name.c_str(), why.c_str());
+            throw std::runtime_error("Cannot create the channel file " + name + ": " + why);
+        }
+        close(fd);
+        s.baseName = std::move(name);
+    }
+    rpcTrace("sharedName() == %s\n", s.baseName.c_str());
+    return s.baseName;
+}
+
+std::string bundleFilePath(const std::string& relative)
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&bundleFilePath), &info) == 0 || !info.dli_fname) {
+        rpcTrace("*** PathFormUrl failed ***");
+        return {};
+    }
+    std::error_code ec;
+    std::filesystem::path module = std::filesystem::canonical(info.dli_fname, ec);
+    if (ec)
+        module = info.dli_fname;
+    // <bundle>/Contents/<arch>/<module>
+    const std::filesystem::path bundle = module.parent_path().parent_path().parent_path();
+    return (bundle / relative).string();
+}
+
+bool initChild()
+{
+    MasterState& s = state();
+    if (std::shared_ptr<ChildTask> child = currentChild())
+        return child->isRunning();
+
+    const std::string path = masterConstants().childExecutable();
+    const std::string base = sharedName();
+    rpcTrace("Init child:%s shared file:%s\n", path.c_str(), base.c_str());
+    struct stat st{};
+    if (path.empty() || stat(path.c_str(), &st) != 0)
+        throw std::runtime_error("Main module '" + path + "' not found!");
+
+    const std::vector<std::string> args = {base, thunkLogPath(), appLogPath()};
+    rpcTrace("startProcess:%s with: %d parameters\n", path.c_str(), int(args.size()));
+    for (size_t i = 0; i < args.size(); ++i)
+        rpcTrace(" #%d: %s\n", int(i), args[i].c_str());
+    std::shared_ptr<ChildTask> child = ChildTask::start(path, args);
+    rpcTrace("startProcessMaster. process:%d\n", int(child->pid()));
+    {
+        std::lock_guard lock(s.mutex);
+        s.child = child;
+    }
+    const bool running = child->isRunning();
+    rpcTrace("initChild() result: %d\n", int(running));
+    return running;
+}
+
+void doneChild()
+{
+    unwatchChild();
+    std::shared_ptr<ChildTask> child;
+    {
+        std::lock_guard lock(state().mutex);
+        child = std::move(state().child);
+    }
+    if (child && child->isRunning()) {
+        rpcTrace("### doneChild: kill child process\n");
+        child->terminate();
+    }
+}
+
+bool childIsRunning()
+{
+    const std::shared_ptr<ChildTask> child = currentChild();
+    return child && child->isRunning();
+}
+
+int32_t childPid()
+{
+    const std::shared_ptr<ChildTask> child = currentChild();
+    return child ? int32_t(child->pid()) : 0;
+}
+
+bool waitChildExit(std::chrono::milliseconds timeout)
+{
+    const std::shared_ptr<ChildTask> child = currentChild();
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (child && child->isRunning()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void watchChild(std::function<void()> onExit, std::chrono::milliseconds period)
+{
+    unwatchChild();
+    ChildWatch& w = state().watch;
+    std::lock_guard lock(w.mutex);
+    w.stop = false;
+    w.thread = std::thread([&w, onExit = std::move(onExit), period] {
+        std::unique_lock lk(w.mutex);
+        while (!w.wake.wait_for(lk, period, [&w] { return w.stop; })) {
+            if (childIsRunning())
+                continue;
+            lk.unlock();
+            rpcLog("Child process %d has exited\n", int(childPid()));
+            // A thread body: nothing may escape it.
+            try {
+                onExit();
+            } catch (const std::exception& e) {
+                rpcLog("watchChild: %s\n", e.what());
+            } catch (...) {
+            }
+            return;
+        }
+    });
+}
+
+void unwatchChild()
+{
+    ChildWatch& w = state().watch;
+    std::thread t;
+    {
+        std::lock_guard lock(w.mutex);
+        w.stop = true;
+        t = std::move(w.thread);
+    }
+    w.wake.notify_all();
+    if (t.joinable() && t.get_id() != std::this_thread::get_id())
+        t.join();
+    else if (t.joinable())
+        t.detach();
+}
+
+bool setChildPID(uint32_t pid)
+{
+    const std::shared_ptr<ChildTask> child = currentChild();
+    rpcTrace("setChildPID: old thunkChild = %d\n", child ? int(child->pid()) : 0);
+    if (child && uint32_t(child->pid()) == pid) {
+        rpcTrace("setChildPID: same process\n");
+        return true;
+    }
+    // Another pid means something between us and the program (a wrapper, a reused pid) answers
+    // the channel. The task we spawned is still ours to stop and reap, so it is kept.
+    rpcLog("setChildPID( %d ), was %d\n", int(pid), child ? int(child->pid()) : 0);
+    return false;
+}
+
+void initLogFiles()
+{
+    MasterState& s = state();
+    const std::string dir = logDirectory();
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::unique_lock lock(s.mutex);
+    if (!s.logsChosen) {
+        s.logsChosen = true;
+        const int n = nextLogNumber(dir);
+        setThunkLogPath(dir + "/" + kTracePrefix + std::to_string(n) + kLogExtension);
+        s.appLog = dir + "/" + kAppPrefix + std::to_string(n) + kLogExtension;
+    }
+    const std::string thunk = thunkLogPath();
+    const std::string app = s.appLog;
+    lock.unlock();
+    std::fprintf(stderr, "\n* * *\nThunk log: %s\nAppLog: %s\n* * *\n", thunk.c_str(), app.c_str());
+}
+
+std::string appLogPath()
+{
+    std::lock_guard lock(state().mutex);
+    return state().appLog;
+}
+
+} // namespace Pelqa::VRPC

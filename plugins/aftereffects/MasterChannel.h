@@ -1,0 +1,58 @@
+#pragma once
+// The operations of the channel that only the master (a plug-in) performs: choosing the
+// channel's base name, starting, checking and stopping the child program, and the master's
+// log files. All state is process-wide; sharedName, initChild, doneChild and setChildPID are
+// called under the plug-in's connection mutex, the queries may come from any thread.
+
+#include "channel/RpcLog.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace Pelqa::VRPC {
+
+// The channel's base name: a file made by mkstemp from "pelqa-XXXXXX" in $PELQA_RPC_DIR, else
+// $TMP, else $TEMP, else /tmp/. Chosen on the first successful call and kept; the file stays.
+// Throws std::runtime_error when the file cannot be made (the connection then fails).
+std::string sharedName();
+
+// Starts the child program with (base name, trace-log path, app-log path) unless one was
+// started already. Returns whether the child runs. Throws std::runtime_error
+// "Main module '<path>' not found!" when the program does not exist, and when it cannot start.
+bool initChild();
+// Terminates a running child, reaps it and forgets it.
+void doneChild();
+// False without a child or once it has exited (an exited child is reaped here).
+bool childIsRunning();
+// The spawned child's pid, 0 without one.
+int32_t childPid();
+// Waits up to timeout for a child that was asked to quit to exit by itself; true when it has.
+bool waitChildExit(std::chrono::milliseconds timeout);
+
+// The master watches no process through the channel itself: without this, a send to a child
+// that died would wait forever. Calls onExit once, on a thread of its own, when the child is
+// found to have exited (checked every period). unwatchChild stops the watch and waits for that
+// thread; onExit must not wait for the caller of unwatchChild.
+void watchChild(std::function<void()> onExit,
+                std::chrono::milliseconds period = std::chrono::milliseconds(200));
+void unwatchChild();
+
+// Compares the pid that the child reported with the spawned one. The spawned task is kept
+// either way: dropping it would leave the child unreaped. Returns whether they agree.
+bool setChildPID(uint32_t pid);
+
+// Creates "PELQA/Logs" under the XDG data directory and, once per process, chooses the trace
+// and application log paths ("PelqaRPC_<n>.log", "Pelqa_<n>.log"), keeping at most 49 older
+// numbered files. The trace log becomes the channel's trace-log path (thunkLogPath of
+// channel/RpcLog.h); the application log is the child's third argument.
+void initLogFiles();
+std::string appLogPath();
+
+// Full path of a file inside the bundle that holds the module this code is linked into
+// (found from the module's own file, never from the current directory). A module at
+// "<bundle>/Contents/<arch>/<name>" gives "<bundle>/<relative>".
+std::string bundleFilePath(const std::string& relative);
+
+} // namespace Pelqa::VRPC

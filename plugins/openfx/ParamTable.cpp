@@ -1,0 +1,63 @@
+#include "plugins/openfx/ParamTable.h"
+
+#include "channel/Message.h"
+#include "channel/RpcLog.h"
+#include "plugins/openfx/Connection.h"
+
+#include <mutex>
+
+namespace Pelqa::OFX {
+
+namespace {
+
+// The OpenFX plug-in's host value: the child derives host kind 0 from it.
+constexpr int32_t kHostValue = 3;
+
+struct ParamTableState {
+    std::mutex fetchMutex; // one request at a time
+    std::mutex mutex;      // guards table
+    ParamTablePtr table = std::make_shared<const ParamDefs>();
+};
+
+ParamTableState& tableState()
+{
+    static ParamTableState s;
+    return s;
+}
+
+} // namespace
+
+ParamTablePtr paramsDef()
+{
+    ParamTableState& s = tableState();
+    std::lock_guard lock(s.mutex);
+    return s.table;
+}
+
+ParamTablePtr fetchParamsDef()
+{
+    ParamTableState& s = tableState();
+    std::lock_guard fetchLock(s.fetchMutex);
+    if (ParamTablePtr current = paramsDef(); !current->empty())
+        return current;
+
+    VRPC::Message reply;
+    VRPC::send_message_sync(connectionBroker(), VRPC::M2S_ParamsSetup, 0, &kHostValue,
+                            sizeof(kHostValue), reply, 0);
+    if (reply.type != VRPC::S2M_ParamStr) {
+        VRPC::rpcLog("Reply on M2S_ParamsSetup: %d, expected S2M_ParamStr (%d)\n", reply.type,
+                     int(VRPC::S2M_ParamStr));
+        return paramsDef();
+    }
+    const std::string_view text(reinterpret_cast<const char*>(reply.data.data()), reply.data.size());
+    auto table = std::make_shared<const ParamDefs>(paramDefsFromText(text));
+    if (table->empty()) {
+        VRPC::rpcLog("Parameter description is empty\n");
+        return table;
+    }
+    std::lock_guard lock(s.mutex);
+    s.table = table;
+    return table;
+}
+
+} // namespace Pelqa::OFX

@@ -1,0 +1,176 @@
+#include "plugins/openfx/PixelConvert.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Pelqa::OFX {
+
+namespace {
+
+// Colour divided by alpha in the source's own depth, so that no precision is lost before the
+// value is brought to 8 bits.
+inline uint8_t unpremultiply(uint8_t c, uint8_t a)
+{
+    return a == 0 ? 0 : uint8_t(std::min<uint32_t>(255u, (uint32_t(c) * 255u + a / 2u) / a));
+}
+inline uint16_t unpremultiply(uint16_t c, uint16_t a)
+{
+    return a == 0 ? 0 : uint16_t(std::min<uint64_t>(65535u, (uint64_t(c) * 65535u + a / 2u) / a));
+}
+inline float unpremultiply(float c, float a)
+{
+    return a > 0.0f ? c / a : 0.0f;
+}
+
+inline uint8_t premultiply(uint8_t c, uint8_t a) { return uint8_t((uint32_t(c) * a + 127u) / 255u); }
+inline uint16_t premultiply(uint16_t c, uint16_t a)
+{
+    return uint16_t((uint64_t(c) * a + 32767u) / 65535u);
+}
+inline float premultiply(float c, float a) { return c * a; }
+
+inline uint8_t* rowOf(const ImageDesc& img, int y, int x)
+{
+    const int components = img.hasAlpha ? 4 : 3;
+    return static_cast<uint8_t*>(img.data) + (int64_t(y) - img.bounds.y1) * img.rowBytes +
+           (int64_t(x) - img.bounds.x1) * components * img.bytesPerComponent;
+}
+
+template <typename T, bool Alpha, bool Premultiplied>
+void readRows(const ImageDesc& src, const PixelRect& window, const PixelRect& inside, uint8_t* argb)
+{
+    const int64_t w = window.width();
+    const int64_t h = window.height();
+    for (int64_t row = 0; row < h; ++row) {
+        const int y = int(window.y1 + row);
+        // OpenFX rows count upward; the child wants the top row first.
+        uint8_t* out = argb + (h - 1 - row) * w * 4;
+        if (y < inside.y1 || y >= inside.y2 || inside.empty()) {
+            std::memset(out, 0, size_t(w) * 4);
+            continue;
+        }
+        const int64_t left = inside.x1 - window.x1;
+        const int64_t right = window.x2 - inside.x2;
+        std::memset(out, 0, size_t(left) * 4);
+        std::memset(out + (w - right) * 4, 0, size_t(right) * 4);
+        const T* in = reinterpret_cast<const T*>(rowOf(src, y, inside.x1));
+        uint8_t* o = out + left * 4;
+        for (int64_t x = inside.x1; x < inside.x2; ++x, o += 4) {
+            if constexpr (Alpha) {
+                const T a = in[3];
+                if constexpr (Premultiplied) {
+                    o[1] = to8(unpremultiply(in[0], a));
+                    o[2] = to8(unpremultiply(in[1], a));
+                    o[3] = to8(unpremultiply(in[2], a));
+                } else {
+                    o[1] = to8(in[0]);
+                    o[2] = to8(in[1]);
+                    o[3] = to8(in[2]);
+                }
+                o[0] = to8(a);
+                in += 4;
+            } else {
+                o[0] = 255;
+                o[1] = to8(in[0]);
+                o[2] = to8(in[1]);
+                o[3] = to8(in[2]);
+                in += 3;
+            }
+        }
+    }
+}
+
+template <typename T, bool Alpha, bool Premultiplied>
+void writeRows(const uint8_t* argb, const PixelRect& window, const ImageDesc& dst)
+{
+    const int64_t w = window.width();
+    const int64_t h = window.height();
+    for (int64_t row = 0; row < h; ++row) {
+        const uint8_t* in = argb + (h - 1 - row) * w * 4;
+        T* out = reinterpret_cast<T*>(rowOf(dst, int(window.y1 + row), window.x1));
+        for (int64_t x = 0; x < w; ++x, in += 4) {
+            T r, g, b;
+            from8(in[1], r);
+            from8(in[2], g);
+            from8(in[3], b);
+            if constexpr (Alpha) {
+                T a;
+                from8(in[0], a);
+                if constexpr (Premultiplied) {
+                    r = premultiply(r, a);
+                    g = premultiply(g, a);
+                    b = premultiply(b, a);
+                }
+                out[0] = r;
+                out[1] = g;
+                out[2] = b;
+                out[3] = a;
+                out += 4;
+            } else {
+                out[0] = r;
+                out[1] = g;
+                out[2] = b;
+                out += 3;
+            }
+        }
+    }
+}
+
+template <typename T>
+void readAny(const ImageDesc& src, const PixelRect& window, const PixelRect& inside, uint8_t* argb)
+{
+    if (!src.hasAlpha)
+        readRows<T, false, false>(src, window, inside, argb);
+    else if (src.premultiplied)
+        readRows<T, true, true>(src, window, inside, argb);
+    else
+        readRows<T, true, false>(src, window, inside, argb);
+}
+
+template <typename T>
+void writeAny(const uint8_t* argb, const PixelRect& window, const ImageDesc& dst)
+{
+    if (!dst.hasAlpha)
+        writeRows<T, false, false>(argb, window, dst);
+    else if (dst.premultiplied)
+        writeRows<T, true, true>(argb, window, dst);
+    else
+        writeRows<T, true, false>(argb, window, dst);
+}
+
+} // namespace
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b)
+{
+    PixelRect r{std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
+    if (r.empty())
+        r.x2 = r.x1, r.y2 = r.y1;
+    return r;
+}
+
+bool ofxToArgb8(const ImageDesc& src, const PixelRect& window, uint8_t* argb)
+{
+    if (window.empty())
+        return true;
+    const PixelRect inside = intersect(window, src.bounds);
+    switch (src.bytesPerComponent) {
+    case 1: readAny<uint8_t>(src, window, inside, argb); return true;
+    case 2: readAny<uint16_t>(src, window, inside, argb); return true;
+    case 4: readAny<float>(src, window, inside, argb); return true;
+    default: return false;
+    }
+}
+
+bool argb8ToOfx(const uint8_t* argb, const PixelRect& window, const ImageDesc& dst)
+{
+    if (window.empty())
+        return true;
+    switch (dst.bytesPerComponent) {
+    case 1: writeAny<uint8_t>(argb, window, dst); return true;
+    case 2: writeAny<uint16_t>(argb, window, dst); return true;
+    case 4: writeAny<float>(argb, window, dst); return true;
+    default: return false;
+    }
+}
+
+} // namespace Pelqa::OFX

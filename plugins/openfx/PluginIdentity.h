@@ -1,0 +1,16 @@
+#pragma once
+// Who this plug-in is, to hosts and in messages.
+
+namespace Pelqa::OFX {
+
+inline constexpr char kProductName[] = "PELQA Grafel Video Artistic";
+// The product name without "PELQA ", as the host lists the effect.
+inline constexpr char kProductLabel[] = "Grafel Video Artistic";
+inline constexpr char kPluginIdentifier[] = "com.pelqa.grafelvideoartistic";
+inline constexpr unsigned kVersionMajor = 1;
+inline constexpr unsigned kVersionMinor = 600;
+inline constexpr char kPluginGrouping[] = "PELQA";
+// The child program, relative to the bundle's root.
+inline constexpr char kChildInBundle[] = "Contents/Resources/GrafelVideoArtisticMain";
+
+} // namespace Pelqa::OFX

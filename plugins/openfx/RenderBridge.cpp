@@ -1,0 +1,193 @@
+// The render action: one host frame becomes one render request for the child, and the drawn
+// frame that comes back is written into the host's output image.
+
+#include "channel/Message.h"
+#include "channel/PumpHeader.h"
+#include "channel/RpcLog.h"
+#include "child/RenderRequest.h"
+#include "plugins/aftereffects/MasterChannel.h"
+#include "plugins/openfx/Actions.h"
+#include "plugins/openfx/Connection.h"
+#include "plugins/openfx/HostSuites.h"
+#include "plugins/openfx/ParamValues.h"
+#include "plugins/openfx/PixelConvert.h"
+#include "plugins/openfx/PluginIdentity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Pelqa::OFX {
+
+namespace {
+
+constexpr int64_t kHeaderSize = sizeof(Child::RenderRequestHeader);
+constexpr int64_t kReplyHeaderSize = sizeof(Child::RenderReplyHeader);
+
+// Releases a fetched image on every path.
+struct ImageRef {
+    OfxPropertySetHandle handle = nullptr;
+    ImageRef() = default;
+    ImageRef(const ImageRef&) = delete;
+    ImageRef& operator=(const ImageRef&) = delete;
+    ~ImageRef()
+    {
+        if (handle)
+            suites().effects->clipReleaseImage(handle);
+    }
+};
+
+int bytesPerComponent(const std::string& depth)
+{
+    if (depth == kOfxBitDepthByte)
+        return 1;
+    if (depth == kOfxBitDepthShort)
+        return 2;
+    if (depth == kOfxBitDepthFloat)
+        return 4;
+    return 0;
+}
+
+// Reads what the bridge needs of one image; false for a depth or components it cannot handle.
+bool describeImage(OfxPropertySetHandle img, ImageDesc& out)
+{
+    const OfxPropertySuiteV1* p = suites().props;
+    out.bytesPerComponent = bytesPerComponent(getStringProp(img, kOfxImageEffectPropPixelDepth));
+    const std::string components = getStringProp(img, kOfxImageEffectPropComponents);
+    if (out.bytesPerComponent == 0)
+        return false;
+    if (components == kOfxImageComponentRGBA)
+        out.hasAlpha = true;
+    else if (components == kOfxImageComponentRGB)
+        out.hasAlpha = false;
+    else
+        return false;
+    out.premultiplied = out.hasAlpha &&
+                        getStringProp(img, kOfxImageEffectPropPreMultiplication) == kOfxImagePreMultiplied;
+    int rowBytes = 0;
+    int bounds[4] = {0, 0, 0, 0};
+    void* data = nullptr;
+    if (p->propGetInt(img, kOfxImagePropRowBytes, 0, &rowBytes) != kOfxStatOK ||
+        p->propGetIntN(img, kOfxImagePropBounds, 4, bounds) != kOfxStatOK ||
+        p->propGetPointer(img, kOfxImagePropData, 0, &data) != kOfxStatOK || !data)
+        return false;
+    out.rowBytes = rowBytes;
+    out.bounds = PixelRect{bounds[0], bounds[1], bounds[2], bounds[3]};
+    out.data = data;
+    // Rows must hold the pixels they claim; a host image whose stride is too short would make
+    // us read or write past its rows.
+    const int64_t needed = out.bounds.width() * (out.hasAlpha ? 4 : 3) * out.bytesPerComponent;
+    return !out.bounds.empty() && std::abs(out.rowBytes) >= needed;
+}
+
+bool fetchImage(OfxImageEffectHandle effect, const char* clipName, double time, ImageRef& image)
+{
+    OfxImageClipHandle clip = nullptr;
+    if (suites().effects->clipGetHandle(effect, clipName, &clip, nullptr) != kOfxStatOK || !clip)
+        return false;
+    return suites().effects->clipGetImage(clip, time, nullptr, &image.handle) == kOfxStatOK && image.handle;
+}
+
+int32_t frameTime(double time)
+{
+    if (!std::isfinite(time))
+        return 0;
+    return int32_t(std::clamp(std::trunc(time), double(std::numeric_limits<int32_t>::min()),
+                              double(std::numeric_limits<int32_t>::max())));
+}
+
+OfxStatus fail(OfxImageEffectHandle effect, const std::string& why)
+{
+    VRPC::rpcLog("render(): %s\n", why.c_str());
+    reportToHost(effect, kOfxMessageError, std::string(kProductLabel) + ": " + why);
+    return kOfxStatFailed;
+}
+
+} // namespace
+
+OfxStatus render(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs)
+{
+    const OfxPropertySuiteV1* p = suites().props;
+    double time = 0.0;
+    int win[4] = {0, 0, 0, 0};
+    if (p->propGetDouble(inArgs, kOfxPropTime, 0, &time) != kOfxStatOK ||
+        p->propGetIntN(inArgs, kOfxImageEffectPropRenderWindow, 4, win) != kOfxStatOK)
+        return fail(effect, "the host gave no render time or window");
+
+    ImageRef output, source;
+    if (!fetchImage(effect, kOfxImageEffectOutputClipName, time, output) ||
+        !fetchImage(effect, kOfxImageEffectSimpleSourceClipName, time, source))
+        return fail(effect, "the host gave no source or output image");
+
+    ImageDesc src, dst;
+    if (!describeImage(source.handle, src) || !describeImage(output.handle, dst))
+        return fail(effect, "unsupported image (depth, components or layout)");
+
+    const PixelRect requested{win[0], win[1], win[2], win[3]};
+    if (requested.empty())
+        return fail(effect, "empty render window");
+    // Only what the output holds can be written; the source may cover less (the rest reads as
+    // transparent black).
+    const PixelRect window = intersect(requested, dst.bounds);
+    if (window.empty())
+        return fail(effect, "render window outside the output image");
+
+    const std::string values = collectParamValues(effect, time);
+    const int64_t w = window.width();
+    const int64_t h = window.height();
+    const int64_t pixelBytes = w * h * 4;
+    const int64_t total = kHeaderSize + int64_t(values.size()) + pixelBytes;
+    VRPC::rpcTrace("data.size = %d + %d + %d * %d * %d = %lld\n", int(kHeaderSize), int(values.size()),
+                   int(w), int(h), 4, static_cast<long long>(total));
+    if (total > VRPC::MAX_PAYLOAD)
+        throw std::runtime_error("send_message_sync -- too big data");
+
+    std::vector<uint8_t> request(size_t(total), 0);
+    Child::RenderRequestHeader header{};
+    header.width = int32_t(w);
+    header.height = int32_t(h);
+    header.sampleXNum = 1;
+    header.sampleXDen = 1;
+    header.sampleYNum = 1;
+    header.sampleYDen = 1;
+    header.time = frameTime(time);
+    header.timeStep = 1;
+    header.textLength = int32_t(values.size());
+    header.paramCount = 0;
+    header.bytesPerChannel = 1;
+    std::memcpy(request.data(), &header, sizeof(header));
+    std::memcpy(request.data() + kHeaderSize, values.data(), values.size());
+    uint8_t* pixels = request.data() + kHeaderSize + values.size();
+    if (!ofxToArgb8(src, window, pixels))
+        return fail(effect, "unsupported source depth");
+
+    VRPC::Message reply;
+    VRPC::send_message_sync(connectionBroker(), VRPC::M2S_Render, 0, request.data(),
+                            int32_t(request.size()), reply, 0);
+    std::vector<uint8_t>().swap(request);
+
+    if (reply.type == VRPC::Msg_None) {
+        return fail(effect, VRPC::childIsRunning()
+                                ? "the connection to the drawing process has ended"
+                                : "the drawing process has stopped; restart the host to draw again");
+    }
+    if (reply.type != VRPC::S2M_Rendered || int64_t(reply.data.size()) < kReplyHeaderSize)
+        return fail(effect, "the drawing process sent a malformed answer");
+    Child::RenderReplyHeader status{};
+    std::memcpy(&status, reply.data.data(), sizeof(status));
+    if (status.status != 0)
+        return fail(effect, "the drawing process could not draw this frame (status " +
+                                std::to_string(status.status) + ")");
+    if (int64_t(reply.data.size()) != kReplyHeaderSize + pixelBytes)
+        return fail(effect, "the drawing process answered with a frame of the wrong size");
+    if (!argb8ToOfx(reply.data.data() + kReplyHeaderSize, window, dst))
+        return fail(effect, "unsupported output depth");
+    return kOfxStatOK;
+}
+
+} // namespace Pelqa::OFX
