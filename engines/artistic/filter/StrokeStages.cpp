@@ -1,0 +1,351 @@
+#include "engines/artistic/filter/StrokeStages.h"
+
+#include "appkit/JobsPool.h"
+#include "engines/artistic/filter/SharedPixels.h"
+#include "engines/artistic/filter/SpinLock.h"
+#include "engines/artistic/filter/StampBrush.h"
+#include "engines/artistic/filter/StrokeTracing.h"
+#include "engines/common/ColourMath.h"
+#include "engines/common/ProgressData.h"
+#include "engines/common/WorkerCount.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Pelqa::Artistic {
+
+namespace {
+
+// Every stroke body runs once on each worker the engines may use.
+void runOnEveryWorker(JobsPool::Task const& body)
+{
+    JobsPool::runParallel(0, body);
+}
+
+// How much a straight stroke at (x, y) is wanted: the canvas's distance to the picture there,
+// weighted down near the border (1 on it, growing to 11 at maxLength from it).
+float seedScore(StrokeFrame const& f, int x, int y)
+{
+    int const w = f.work.width;
+    int const h = f.work.height;
+    int64_t const i = static_cast<int64_t>(y) * w + x;
+    // The canvas is being painted by other workers: read it once, whole pixels at a time.
+    float const canvas[3] = {loadShared(f.workCanvas + 3 * i), loadShared(f.workCanvas + 3 * i + 1),
+                             loadShared(f.workCanvas + 3 * i + 2)};
+    float const dist = SquaredRgbDistance(0, canvas, f.image + 3 * i);
+    int const border = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
+    float const maxLength = f.params->maxLength;
+    // A zero length would divide by zero; its limit is 1 off the border and 0 on it.
+    float const reach = maxLength > 0.0f ? std::min(static_cast<float>(border) / maxLength, 1.0f)
+                                         : (border > 0 ? 1.0f : 0.0f);
+    return (10.0f * reach + 1.0f) * dist;
+}
+
+StraightStrokeResult traceStraight(StrokeFrame const& f, int x, int y, float angle,
+                                   std::atomic<int32_t>& painted)
+{
+    GrafelArtistic_paramsCalc const& p = *f.params;
+    return TraceStraightStroke(f.work, f.workCanvas, f.full, f.fullCanvas, x, y, f.scale, p.step,
+                               p.accuracy, p.minLength, p.maxLength, angle, p.strokeWidth,
+                               p.strokeAlpha, painted, f.mask, f.image);
+}
+
+// True when the stage must stop; otherwise counts one unit when a stroke was painted.
+bool progressAfterStroke(DataStorage::ProgressData* progress, bool painted)
+{
+    if (!progress)
+        return false;
+    if (progress->cancel.load(std::memory_order_relaxed))
+        return true;
+    if (painted)
+        progress->notify();
+    return false;
+}
+
+// The edge candidates in the order they are handed out, as a ring: a rejected candidate is
+// unlinked, so a worker never walks past it again. On nearly flat frames (fades, black
+// frames) this keeps every hand-out O(1) instead of a scan of the whole order.
+class EdgeSeedRing {
+public:
+    EdgeSeedRing(StrokeFrame const& f, int32_t candidates)
+    {
+        int32_t const n = f.work.width * f.work.height;
+        positions_.resize(static_cast<size_t>(candidates));
+        collect(f, n, candidates);
+        int32_t const size = static_cast<int32_t>(positions_.size());
+        next_.resize(positions_.size());
+        prev_.resize(positions_.size());
+        for (int32_t k = 0; k < size; ++k) {
+            next_[k] = k + 1 == size ? 0 : k + 1;
+            prev_[k] = k == 0 ? size - 1 : k - 1;
+        }
+        remaining_.store(size, std::memory_order_relaxed);
+    }
+
+    int32_t remaining() const noexcept { return remaining_.load(std::memory_order_relaxed); }
+
+    // The next candidate (a node of the ring), or -1 when none is left.
+    int32_t take() noexcept
+    {
+        std::lock_guard<SpinLock> guard(lock_);
+        if (remaining_.load(std::memory_order_relaxed) <= 0)
+            return -1;
+        int32_t const node = cursor_;
+        cursor_ = next_[node];
+        return node;
+    }
+
+    int32_t seedOf(StrokeFrame const& f, int32_t node) const noexcept
+    {
+        return f.order[positions_[node]];
+    }
+
+    void reject(int32_t node) noexcept
+    {
+        std::lock_guard<SpinLock> guard(lock_);
+        if (next_[node] < 0)
+            return; // another worker traced the same seed after a wrap and rejected it first
+        int32_t const after = next_[node];
+        int32_t const before = prev_[node];
+        next_[before] = after;
+        prev_[after] = before;
+        if (cursor_ == node)
+            cursor_ = after;
+        next_[node] = -1;
+        remaining_.fetch_sub(1, std::memory_order_relaxed);
+    }
+
+private:
+    // positions_ = the positions of order whose pixel has mask 0, ascending, gathered in
+    // parallel blocks.
+    void collect(StrokeFrame const& f, int32_t n, int32_t candidates)
+    {
+        uint32_t const blocks = std::clamp<uint32_t>(static_cast<uint32_t>(n) / 65536u, 1u, 256u);
+        auto blockBegin = [&](uint32_t b) {
+            return static_cast<int32_t>(static_cast<int64_t>(n) * b / blocks);
+        };
+        std::vector<int32_t> counts(blocks + 1, 0);
+        JobsPool::parallelFor(0, blocks, [&](uint32_t from, uint32_t to) {
+            for (uint32_t b = from; b < to; ++b) {
+                int32_t c = 0;
+                for (int32_t a = blockBegin(b); a < blockBegin(b + 1); ++a)
+                    c += f.mask[f.order[a]] == kEdgeCandidate;
+                counts[b + 1] = c;
+            }
+        }, 1, workerCount());
+        for (uint32_t b = 0; b < blocks; ++b)
+            counts[b + 1] += counts[b];
+        positions_.resize(static_cast<size_t>(std::min(counts[blocks], candidates)));
+        JobsPool::parallelFor(0, blocks, [&](uint32_t from, uint32_t to) {
+            for (uint32_t b = from; b < to; ++b) {
+                int32_t out = counts[b];
+                for (int32_t a = blockBegin(b); a < blockBegin(b + 1); ++a)
+                    if (f.mask[f.order[a]] == kEdgeCandidate && out < static_cast<int32_t>(positions_.size()))
+                        positions_[out++] = a;
+            }
+        }, 1, workerCount());
+    }
+
+    std::vector<int32_t> positions_;
+    std::vector<int32_t> next_;
+    std::vector<int32_t> prev_;
+    int32_t cursor_ = 0;
+    std::atomic<int32_t> remaining_{0};
+    SpinLock lock_;
+};
+
+} // namespace
+
+int32_t drawEdgeStrokes(StrokeFrame const& f, int32_t edgeCandidates)
+{
+    GrafelArtistic_paramsCalc const& p = *f.params;
+    int32_t const target = p.edgeStrokeCount;
+    if (target <= 0 || edgeCandidates <= 0)
+        return 0;
+    EdgeSeedRing ring(f, edgeCandidates);
+    std::atomic<int32_t> painted{0};
+    int const w = f.work.width;
+    int const h = f.work.height;
+    int32_t const capacity = edgeStrokeCapacity(p.maxLength, p.step);
+
+    runOnEveryWorker([&] {
+        std::unique_ptr<Detail::PointT<float>[]> points(new Detail::PointT<float>[capacity]);
+        while (painted.load(std::memory_order_relaxed) < target && ring.remaining() > 0) {
+            int32_t const node = ring.take();
+            if (node < 0)
+                break;
+            int32_t const seed = ring.seedOf(f, node);
+            int const x = seed % w;
+            int const y = seed / w;
+            points[0] = {static_cast<float>(x), static_cast<float>(y)};
+            int32_t count = 1;
+            TraceEdgeStroke(w, h, x, y, -1, count, p.step, p.edgeAccuracy, p.maxLength, p.inertia,
+                            points.get(), f.image, f.gx, f.gy);
+            int32_t const backward = count;
+            TraceEdgeStroke(w, h, x, y, +1, count, p.step, p.edgeAccuracy, p.maxLength, p.inertia,
+                            points.get(), f.image, f.gx, f.gy);
+            if (p.step * static_cast<float>(count) <= p.minLength) {
+                storeMask(f.mask, seed, kNoEdgeSeed);
+                ring.reject(node);
+                continue;
+            }
+            // From the far end of the backward half through the seed to the far end of the
+            // forward half.
+            std::reverse(points.get(), points.get() + backward);
+
+            int px = x;
+            int py = y;
+            pixelOf(points[0].x, points[0].y, w, h, px, py);
+            float const* c = f.image + 3 * (static_cast<int64_t>(py) * w + px);
+            float const colour[3] = {c[0], c[1], c[2]};
+            for (int32_t k = 0; k < count; ++k) {
+                float const strength =
+                    count == 1 ? p.edgeAlpha
+                               : taper(static_cast<float>(k) / static_cast<float>(count - 1)) * p.edgeAlpha;
+                StampBrush(w, h, colour, f.workCanvas, points[k].x, points[k].y, strength, p.edgeWidth);
+                if (f.scale != 1.0f)
+                    StampBrush(f.full.width, f.full.height, colour, f.fullCanvas,
+                               f.scale * points[k].x, f.scale * points[k].y, strength,
+                               f.scale * p.edgeWidth);
+            }
+            if (progressAfterStroke(f.progress, true))
+                break;
+            painted.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    return painted.load();
+}
+
+int32_t drawGradeStrokes(StrokeFrame const& f, int32_t target)
+{
+    if (target <= 0)
+        return 0;
+    int32_t const n = f.work.width * f.work.height;
+    int const w = f.work.width;
+    std::atomic<int32_t> painted{0};
+    std::atomic<int32_t> attempts{0};
+    std::atomic<int32_t> cursor{0};
+    SpinLock lock;
+
+    runOnEveryWorker([&] {
+        while (true) {
+            int32_t const done = painted.load(std::memory_order_relaxed);
+            if (done >= target || attempts.load(std::memory_order_relaxed) - done > target ||
+                cursor.load(std::memory_order_relaxed) >= n)
+                break;
+            attempts.fetch_add(1, std::memory_order_relaxed);
+            int32_t seed = 0;
+            float angle = 0.0f;
+            bool exhausted = false;
+            {
+                std::lock_guard<SpinLock> guard(lock);
+                do {
+                    int32_t const i = cursor.load(std::memory_order_relaxed);
+                    cursor.store(i + 1, std::memory_order_relaxed);
+                    if (i + 1 >= n) {
+                        exhausted = true;
+                        break;
+                    }
+                    seed = f.order[i];
+                    angle = f.angles[i];
+                } while (loadMask(f.mask, seed) == kNoStraightSeed);
+            }
+            if (exhausted)
+                break;
+            int const x = seed % w;
+            int const y = seed / w;
+            if (seedScore(f, x, y) < 1.0f) {
+                // The drawing is already close to the picture here.
+                attempts.fetch_sub(1, std::memory_order_relaxed);
+                continue;
+            }
+            bool const stroke = traceStraight(f, x, y, angle, painted).painted;
+            if (progressAfterStroke(f.progress, stroke))
+                break;
+        }
+    });
+    return painted.load();
+}
+
+int32_t drawUngradeStrokes(StrokeFrame const& f, int32_t target)
+{
+    if (target <= 0)
+        return 0;
+    GrafelArtistic_paramsCalc const& p = *f.params;
+    int const w = f.work.width;
+    int const h = f.work.height;
+    int64_t const n = static_cast<int64_t>(w) * h;
+    auto allBlocked = [&] {
+        for (int64_t i = 0; i < n; ++i)
+            if (loadMask(f.mask, i) != kNoStraightSeed)
+                return false;
+        return true;
+    };
+    if (allBlocked())
+        return 0;
+
+    std::atomic<int32_t> painted{0};
+    std::atomic<int32_t> attempts{0};
+    std::atomic<bool> noSeedLeft{false};
+    int32_t const candidates = std::max(p.candidates, 1);
+    // Draws that found only blocked pixels before the mask is counted again: far more than a
+    // frame with any free pixel needs.
+    int64_t const recountAfter = 64 * n + 1024;
+    constexpr float kTwoPow31Inv = 1.0f / 2147483648.0f;
+
+    runOnEveryWorker([&] {
+        while (!noSeedLeft.load(std::memory_order_relaxed)) {
+            int32_t const done = painted.load(std::memory_order_relaxed);
+            if (done >= target || attempts.load(std::memory_order_relaxed) - done > target)
+                break;
+            attempts.fetch_add(1, std::memory_order_relaxed);
+            int bestX = -1;
+            int bestY = -1;
+            float angle = 0.0f;
+            {
+                // The whole choice under the frame's generator lock: each draw is whole, and a
+                // frame drawn with one worker is the same on every run.
+                std::lock_guard<std::mutex> guard(f.random->lock());
+                FrameRandom& random = *f.random;
+                float const unit = static_cast<float>(random.next()) * 2.0f * kTwoPow31Inv - 1.0f;
+                angle = p.angle + p.angleJitter * unit;
+                float best = -1.0f;
+                int64_t misses = 0;
+                for (int32_t c = 0; c < candidates; ++c) {
+                    int x = 0;
+                    int y = 0;
+                    do {
+                        x = random.next() % w;
+                        y = random.next() % h;
+                        if (++misses > recountAfter) {
+                            if (allBlocked()) {
+                                noSeedLeft.store(true, std::memory_order_relaxed);
+                                break;
+                            }
+                            misses = 0;
+                        }
+                    } while (loadMask(f.mask, static_cast<int64_t>(y) * w + x) == kNoStraightSeed);
+                    if (noSeedLeft.load(std::memory_order_relaxed))
+                        break;
+                    float const score = seedScore(f, x, y);
+                    if (score > best || bestX < 0) {
+                        best = score;
+                        bestX = x;
+                        bestY = y;
+                    }
+                }
+            }
+            if (bestX < 0)
+                break;
+            bool const stroke = traceStraight(f, bestX, bestY, angle, painted).painted;
+            if (progressAfterStroke(f.progress, stroke))
+                break;
+        }
+    });
+    return painted.load();
+}
+
+} // namespace Pelqa::Artistic

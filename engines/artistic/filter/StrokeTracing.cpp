@@ -1,0 +1,191 @@
+#include "engines/artistic/filter/StrokeTracing.h"
+
+#include "engines/artistic/filter/SharedPixels.h"
+#include "engines/artistic/filter/StampBrush.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Pelqa {
+
+using Artistic::colourDifference;
+using Artistic::pixelOf;
+using Artistic::taper;
+
+namespace {
+
+// Limits the point buffer of absurd lengths; real strokes stay far below it.
+constexpr float kMaxHalfPoints = 1 << 22;
+
+// Orientation of the strongest gradient in the 5 x 5 window around (px, py).
+float edgeOrientation(int w, int h, int px, int py, float const* gx, float const* gy)
+{
+    float sxx = 0.0f;
+    float syy = 0.0f;
+    float sxy = 0.0f;
+    int const y0 = std::max(0, py - 2);
+    int const y1 = std::min(h - 1, py + 2);
+    int const x0 = std::max(0, px - 2);
+    int const x1 = std::min(w - 1, px + 2);
+    for (int y = y0; y <= y1; ++y) {
+        int64_t const row = static_cast<int64_t>(y) * w;
+        for (int x = x0; x <= x1; ++x) {
+            float const a = gx[row + x];
+            float const b = gy[row + x];
+            sxx += a * a;
+            syy += b * b;
+            sxy += a * b;
+        }
+    }
+    return 0.5f * std::atan2(2.0f * sxy, sxx - syy);
+}
+
+} // namespace
+
+int32_t edgeHalfStrokePoints(float maxLength, float step)
+{
+    // A half appends one point per step while its walked length is below maxLength: at most
+    // ceil(maxLength / step) points, and at least the one of its first step.
+    if (!(step > 0.0f) || !(maxLength > 0.0f))
+        return 1;
+    float const points = maxLength / step + 1.0f;
+    return points < kMaxHalfPoints ? static_cast<int32_t>(points) : static_cast<int32_t>(kMaxHalfPoints);
+}
+
+int32_t edgeStrokeCapacity(float maxLength, float step)
+{
+    return 1 + 2 * edgeHalfStrokePoints(maxLength, step);
+}
+
+void TraceEdgeStroke(int w, int h, int seedX, int seedY, int direction, int32_t& count,
+                     float step, float tolerance, float maxLength, float inertia,
+                     Detail::PointT<float>* points, float const* work, float const* gx,
+                     float const* gy)
+{
+    int32_t const limit = count + edgeHalfStrokePoints(maxLength, step);
+    float const d = static_cast<float>(direction);
+    float const startX = static_cast<float>(seedX);
+    float const startY = static_cast<float>(seedY);
+    float const* seedColour = work + 3 * (static_cast<int64_t>(seedY) * w + seedX);
+
+    float theta = edgeOrientation(w, h, seedX, seedY, gx, gy);
+    float dirX = d * -std::sin(theta);
+    float dirY = d * std::cos(theta);
+    float x = startX;
+    float y = startY;
+    float previousDistance2 = 0.0f;
+    float walked = 0.0f;
+    int px = seedX;
+    int py = seedY;
+    do {
+        theta = edgeOrientation(w, h, px, py, gx, gy);
+        float nx = inertia * dirX + (1.0f - inertia) * d * -std::sin(theta);
+        float ny = inertia * dirY + (1.0f - inertia) * d * std::cos(theta);
+        float const norm = std::sqrt(nx * nx + ny * ny);
+        if (!(norm > 0.0f))
+            break;
+        dirX = nx / norm;
+        dirY = ny / norm;
+        x += step * dirX;
+        y += step * dirY;
+        float const ex = x - startX;
+        float const ey = y - startY;
+        float const distance2 = ex * ex + ey * ey;
+        if (previousDistance2 > distance2)
+            break;
+        if (!pixelOf(x, y, w, h, px, py))
+            break;
+        if (colourDifference(work + 3 * (static_cast<int64_t>(py) * w + px), seedColour) > tolerance)
+            break;
+        points[count] = {x, y};
+        ++count;
+        walked += step;
+        previousDistance2 = distance2;
+    } while (walked < maxLength && count < limit);
+}
+
+namespace {
+
+// Walks from the seed by (ex, ey) per step while the colour stays close to the seed's; returns
+// where the walk stopped (one step past the last pixel that passed).
+Detail::PointT<float> walk(int w, int h, int seedX, int seedY, float ex, float ey, float step,
+                           float tolerance, float maxLength, float const* work,
+                           float const* seedColour)
+{
+    float x = static_cast<float>(seedX);
+    float y = static_cast<float>(seedY);
+    float walked = 0.0f;
+    while (true) {
+        int px = 0;
+        int py = 0;
+        if (!pixelOf(x, y, w, h, px, py))
+            break;
+        if (colourDifference(work + 3 * (static_cast<int64_t>(py) * w + px), seedColour) > tolerance)
+            break;
+        x += ex;
+        y += ey;
+        walked += step;
+        if (!(walked < maxLength))
+            break;
+    }
+    return {x, y};
+}
+
+void paintSegment(int w, int h, float* canvas, float const* colour, Detail::PointT<float> e,
+                  Detail::PointT<float> f, float length, float step, float alpha, float width)
+{
+    if (!(step > 0.0f))
+        return;
+    float const dx = f.x - e.x;
+    float const dy = f.y - e.y;
+    float const end = length + step / 2.0f;
+    for (float t = 0.0f; t < end; t += step) {
+        float const u = t / length;
+        StampBrush(w, h, colour, canvas, e.x + u * dx, e.y + u * dy, taper(u) * alpha, width);
+    }
+}
+
+} // namespace
+
+StraightStrokeResult TraceStraightStroke(Detail::SizeT<int> const& workSize, float* workCanvas,
+                                         Detail::SizeT<int> const& fullSize, float* fullCanvas,
+                                         int seedX, int seedY, float scale, float step,
+                                         float tolerance, float minLength, float maxLength,
+                                         float angle, float width, float alpha,
+                                         std::atomic<int32_t>& painted, uint8_t* mask,
+                                         float const* work)
+{
+    int const w = workSize.width;
+    int const h = workSize.height;
+    int64_t const seed = static_cast<int64_t>(seedY) * w + seedX;
+    float const* seedColour = work + 3 * seed;
+    float colour[3] = {seedColour[0], seedColour[1], seedColour[2]};
+
+    Detail::PointT<float> e{static_cast<float>(seedX), static_cast<float>(seedY)};
+    Detail::PointT<float> f = e;
+    if (maxLength > 0.0f && step > 0.0f) {
+        float const sx = -std::sin(angle) * step;
+        float const sy = std::cos(angle) * step;
+        e = walk(w, h, seedX, seedY, sx, sy, step, tolerance, maxLength, work, seedColour);
+        f = walk(w, h, seedX, seedY, -sx, -sy, step, tolerance, maxLength, work, seedColour);
+    }
+    float const hx = e.x - f.x;
+    float const hy = e.y - f.y;
+    float const length = std::sqrt(hx * hx + hy * hy);
+    if (!(length > minLength)) {
+        Artistic::storeMask(mask, seed, Artistic::kNoStraightSeed);
+        return {false, length};
+    }
+
+    paintSegment(w, h, workCanvas, colour, e, f, length, step, alpha, width);
+    if (scale != 1.0f) {
+        Detail::PointT<float> const se{scale * e.x, scale * e.y};
+        Detail::PointT<float> const sf{scale * f.x, scale * f.y};
+        paintSegment(fullSize.width, fullSize.height, fullCanvas, colour, se, sf, length * scale,
+                     step, alpha, scale * width);
+    }
+    painted.fetch_add(1, std::memory_order_relaxed);
+    return {true, length};
+}
+
+} // namespace Pelqa
