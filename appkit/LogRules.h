@@ -1,0 +1,71 @@
+#pragma once
+// Logging rules: which message levels of which categories reach the application log.
+// Rules come from built-in defaults, then PELQA_LOG_RULES, then the "common" and the
+// application's section of LogRules.txt; for a category, the last rule that matches it
+// decides.
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class QLoggingCategory;
+
+namespace Pelqa {
+
+struct LogRule {
+    // Levels are Qt's message type numbers; "fatal" lets nothing pass.
+    enum Level : int32_t { Debug = 0, Warning = 1, Critical = 2, Fatal = 3, Info = 4 };
+    enum Mode : int32_t { Exact = 0, Prefix = 1 };
+
+    QString pattern;
+    int32_t level = Critical;
+    int32_t mode = Exact;
+
+    // Reads "category=level" ("lib.*=debug"). On failure appends
+    // `Logger ERROR: LogRule::parse() failed on "<text>"` to errors and returns false.
+    bool parse(const QString& text, QString& errors);
+
+    bool matches(const char* category) const;
+    // This rule decides everything `other` decides (so an earlier `other` is dead).
+    bool covers(const LogRule& other) const;
+
+    friend bool operator==(const LogRule&, const LogRule&) = default;
+};
+
+using LogRules = std::vector<LogRule>;
+
+// "*=critical" then "qt*=info".
+LogRules defaultLogRules();
+
+// Parses every rule of a text separated by ';' or newlines (a '#' ends the text) and
+// appends the valid ones.
+void splitLogRules(const QString& text, LogRules& rules, QString& errors);
+
+// The rule texts of a rules file's "[common]" section and of the section named
+// `applicationSection`, each line followed by ';'. A file that exists but cannot be read
+// adds `Error opening "<path>"` and a newline to errors.
+struct LogRulesFileText {
+    QString common;
+    QString application;
+};
+LogRulesFileText readLogRulesFile(const QString& path, const QString& applicationSection,
+                                  QString& errors);
+
+// Drops rules that a later rule covers, then rules that repeat the level of the nearest
+// earlier rule that covers them.
+void compactLogRules(LogRules& rules);
+
+// Defaults, then the environment text, then the file's sections; compacted.
+LogRules compileLogRules(const QString& environment, const LogRulesFileText& file,
+                         QString& errors);
+
+// "debug", "warning", "critical", "fatal", "info"; "<error>" for anything else.
+QString logLevelName(int32_t level);
+// One line per rule: pattern, '*' for a prefix rule, '=', level name.
+QString describeLogRules(const LogRules& rules);
+
+// Sets the category's switches from the rules; false when no rule matches it.
+bool applyLogRules(const LogRules& rules, QLoggingCategory* category);
+
+} // namespace Pelqa

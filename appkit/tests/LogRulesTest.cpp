@@ -1,0 +1,162 @@
+#include "appkit/LogRules.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+
+using Pelqa::LogRule;
+using Pelqa::LogRules;
+
+namespace {
+
+TEST(LogRuleParse, AcceptedAndRejectedRules)
+{
+    struct Case {
+        const char* text;
+        bool valid;
+        const char* pattern;
+        int32_t level;
+        int32_t mode;
+    };
+    const Case cases[] = {
+        {"lib.kernel=debug", true, "lib.kernel", LogRule::Debug, LogRule::Exact},
+        {"  lib.* = info ", true, "lib.", LogRule::Info, LogRule::Prefix},
+        {"*=warning", true, "", LogRule::Warning, LogRule::Prefix},
+        {"a=true", true, "a", LogRule::Debug, LogRule::Exact},
+        {"a=critical", true, "a", LogRule::Critical, LogRule::Exact},
+        {"a=fatal", true, "a", LogRule::Fatal, LogRule::Exact},
+        {"a=none", true, "a", LogRule::Fatal, LogRule::Exact},
+        {"a=off", true, "a", LogRule::Fatal, LogRule::Exact},
+        {"a=false", true, "a", LogRule::Fatal, LogRule::Exact},
+        {"a*b=debug", false, "", 0, 0},        // star inside the name
+        {"*a=debug", false, "", 0, 0},
+        {"a**=debug", false, "", 0, 0},
+        {"x=y=debug", false, "", 0, 0},        // two equals signs
+        {"=debug", false, "", 0, 0},           // no name
+        {"lib.kernel=verbose", false, "", 0, 0}, // unknown level
+        {"lib.kernel=Debug", false, "", 0, 0}, // level names are lower case
+        {"lib.kernel", false, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        LogRule rule;
+        QString errors;
+        EXPECT_EQ(rule.parse(c.text, errors), c.valid) << c.text;
+        if (c.valid) {
+            EXPECT_EQ(rule.pattern, c.pattern) << c.text;
+            EXPECT_EQ(rule.level, c.level) << c.text;
+            EXPECT_EQ(rule.mode, c.mode) << c.text;
+            EXPECT_TRUE(errors.isEmpty());
+        } else {
+            EXPECT_EQ(errors, QString("Logger ERROR: LogRule::parse() failed on \"%1\"").arg(c.text));
+        }
+    }
+}
+
+QString writeRulesFile(const QTemporaryDir& dir, const char* text)
+{
+    const QString path = dir.path() + "/LogRules.txt";
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    return path;
+}
+
+// From the sources (environment text, rules file) to the active rules as the header
+// lists them, and the errors collected on the way.
+TEST(LogRulesCompile, SourcesToActiveRules)
+{
+    struct Case {
+        const char* name;
+        const char* environment;
+        const char* file; // null: no rules file
+        const char* active;
+        const char* errors;
+    };
+    const Case cases[] = {
+        {"defaults", "", nullptr, "*=critical\nqt*=info\n", ""},
+        {"later identical rule replaces the default", "lib.*=debug;qt*=info", nullptr,
+         "*=critical\nlib.*=debug\nqt*=info\n", ""},
+        {"newlines separate too, blank pieces are skipped", "lib.*=debug\n\n;a=info;", nullptr,
+         "*=critical\nqt*=info\nlib.*=debug\na=info\n", ""},
+        {"a # ends the environment text", "lib.*=debug # qt*=debug", nullptr,
+         "*=critical\nqt*=info\nlib.*=debug\n", ""},
+        {"a rule that repeats its cover's level goes", "lib.kernel=critical;qt.gui=info", nullptr,
+         "*=critical\nqt*=info\n", ""},
+        {"a later wider rule removes earlier narrow ones", "lib.a=debug;lib.b=info;lib*=warning", nullptr,
+         "*=critical\nqt*=info\nlib*=warning\n", ""},
+        {"exact rules only cover equal exact rules", "lib=debug;lib*=info;lib=warning", nullptr,
+         "*=critical\nqt*=info\nlib*=info\nlib=warning\n", ""},
+        {"invalid rules are skipped and reported", "a*b=debug;x=y=debug;=debug;lib.kernel=verbose;ok=debug",
+         nullptr, "*=critical\nqt*=info\nok=debug\n",
+         "Logger ERROR: LogRule::parse() failed on \"a*b=debug\""
+         "Logger ERROR: LogRule::parse() failed on \"x=y=debug\""
+         "Logger ERROR: LogRule::parse() failed on \"=debug\""
+         "Logger ERROR: LogRule::parse() failed on \"lib.kernel=verbose\""},
+        {"file sections: names trimmed and lower-cased, others ignored", "env=debug",
+         "before=debug\n[ Common ]\ncommon=debug # comment\n\n[grafel video]\nspaced=debug\n"
+         "[  grafelvideo ]\napp=info\n[other]\nother=debug\n",
+         "*=critical\nqt*=info\nenv=debug\ncommon=debug\napp=info\n", ""},
+        {"the application section overrides common and environment", "lib.*=debug",
+         "[grafelvideo]\nlib.*=warning\n[common]\nlib.*=info\n",
+         "*=critical\nqt*=info\nlib.*=warning\n", ""},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        Pelqa::LogRulesFileText file;
+        QString errors;
+        if (c.file)
+            file = Pelqa::readLogRulesFile(writeRulesFile(dir, c.file), "grafelvideo", errors);
+        const LogRules rules = Pelqa::compileLogRules(c.environment, file, errors);
+        EXPECT_EQ(Pelqa::describeLogRules(rules), c.active) << c.name;
+        EXPECT_EQ(errors, c.errors) << c.name;
+    }
+}
+
+TEST(LogRulesCompile, UnreadableRulesFileIsReported)
+{
+    QTemporaryDir dir;
+    const QString path = writeRulesFile(dir, "[common]\na=debug\n");
+    QFile::setPermissions(path, QFileDevice::WriteOwner);
+    QString errors;
+    const Pelqa::LogRulesFileText file = Pelqa::readLogRulesFile(path, "grafelvideo", errors);
+    if (QFile(path).open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "running with permission to read anything";
+    EXPECT_EQ(errors, "Error opening \"" + path + "\"\n");
+    EXPECT_TRUE(file.common.isEmpty());
+
+    errors.clear();
+    Pelqa::readLogRulesFile(dir.path() + "/missing.txt", "grafelvideo", errors);
+    EXPECT_EQ(errors, "Error opening \"" + dir.path() + "/missing.txt\"\n");
+}
+
+TEST(LogRulesFilter, LastMatchingRuleDecidesEachLevel)
+{
+    QString errors;
+    const LogRules rules =
+        Pelqa::compileLogRules("lib.*=info;lib.kernel=debug;lib.quiet=fatal;app=warning", {}, errors);
+    ASSERT_TRUE(errors.isEmpty());
+    struct Case {
+        const char* category;
+        bool debug, info, warning, critical;
+    };
+    const Case cases[] = {
+        {"default", false, false, false, true},  {"qt.core", false, true, true, true},
+        {"lib.kernel", true, true, true, true},  {"lib.other", false, true, true, true},
+        {"lib.quiet", false, false, false, false}, {"app", false, false, true, true},
+        {"apple", false, false, false, true},    // exact rules do not match longer names
+    };
+    for (const Case& c : cases) {
+        QLoggingCategory category(c.category);
+        EXPECT_TRUE(Pelqa::applyLogRules(rules, &category));
+        EXPECT_EQ(category.isDebugEnabled(), c.debug) << c.category;
+        EXPECT_EQ(category.isInfoEnabled(), c.info) << c.category;
+        EXPECT_EQ(category.isWarningEnabled(), c.warning) << c.category;
+        EXPECT_EQ(category.isCriticalEnabled(), c.critical) << c.category;
+    }
+    QLoggingCategory other("other");
+    EXPECT_FALSE(Pelqa::applyLogRules({LogRule{"lib", LogRule::Debug, LogRule::Prefix}}, &other));
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string readText(const std::string& path)
+{
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+struct ProbeRun {
+    int status = -1;
+    pid_t pid = 0;
+    std::string stderrText;
+};
+
+// Runs the probe with HOME in a scratch directory and the given variables set (an empty
+// value removes the variable).
+ProbeRun runProbe(const QTemporaryDir& scratch, const std::vector<std::string>& arguments,
+                  const std::map<std::string, std::string>& variables)
+{
+    std::map<std::string, std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const size_t equals = text.find('=');
+        environment[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    environment["HOME"] = scratch.path().toStdString();
+    environment.erase("XDG_DATA_HOME");
+    environment.erase("PELQA_LOG_RULES");
+    for (const auto& [name, value] : variables) {
+        if (value.empty())
+            environment.erase(name);
+        else
+            environment[name] = value;
+    }
+    std::vector<std::string> envText;
+    for (const auto& [name, value] : environment)
+        envText.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& text : envText)
+        envp.push_back(text.data());
+    envp.push_back(nullptr);
+
+    std::vector<std::string> argText = {PELQA_LOG_PROBE};
+    argText.insert(argText.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : argText)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+
+    const std::string errPath = scratch.path().toStdString() + "/probe.stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ProbeRun run;
+    if (posix_spawn(&run.pid, PELQA_LOG_PROBE, &actions, nullptr, argv.data(), envp.data()) == 0)
+        waitpid(run.pid, &run.status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    run.stderrText = readText(errPath);
+    return run;
+}
+
+const std::string kStars(40, '*');
+const std::string kStarsPattern = "\\*{40}";
+
+// The header block up to the end of the rule list, and what follows it.
+void splitLog(const std::string& log, std::string& header, std::string& body)
+{
+    const std::string rulesTitle = "Active Log Rules:\n";
+    const size_t rules = log.find(rulesTitle);
+    ASSERT_NE(rules, std::string::npos) << log;
+    const size_t end = log.find(kStars + "\n", rules);
+    ASSERT_NE(end, std::string::npos) << log;
+    header = log.substr(0, end + kStars.size() + 1);
+    body = log.substr(header.size());
+}
+
+TEST(Logger, DefaultRulesHeaderBlockAndShutdownLine)
+{
+    QTemporaryDir scratch;
+    const std::string logPath = scratch.path().toStdString() + "/run.log";
+    const ProbeRun run = runProbe(
+        scratch, {logPath, "lib.kernel:d:kernel debug", "lib.kernel:c:kernel critical",
+                  "lib.kernel:w:kernel warning", "qt.test:i:qt info"},
+        {});
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.stderrText;
+    std::string header, body;
+    splitLog(readText(logPath), header, body);
+
+    const std::string pid = std::to_string(run.pid);
+    const std::regex headerShape(
+        kStarsPattern + "\nStarted  : \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d"
+                 "\nProcess  : " PELQA_LOG_PROBE
+                 "\nVersion  : 1\\.600 / 6\\.0\\.408\\.24943 plugin \\(64bit\\)"
+                 "\nOS       : [^\n]+"
+                 "\nCPU      : [^\n]*"
+                 "\nPID      : " + pid + "\nThread ID: [0-9a-f]+ - main\n" + kStarsPattern +
+        "\nActive Log Rules:\n\\*=critical\nqt\\*=info\n" + kStarsPattern + "\n");
+    EXPECT_TRUE(std::regex_match(header, headerShape)) << header;
+
+    const std::string line = "\\[" + pid + "\\] \\[\\d\\d:\\d\\d:\\d\\d\\] \\[main\\] ";
+    const std::regex bodyShape(line + "\\[crt\\] \\[lib\\.kernel\\] kernel critical\n" + line +
+                               "\\[inf\\] \\[qt\\.test\\] qt info\n"
+                               "\\[" + pid + "\\] \\*\\*\\* Logger shutdown \\*\\*\\*\n");
+    EXPECT_TRUE(std::regex_match(body, bodyShape)) << body;
+    // Every line also goes to standard error.
+    EXPECT_NE(run.stderrText.find("[crt] [lib.kernel] kernel critical\n"), std::string::npos);
+}
+
+TEST(Logger, RejectedRulesAreReportedFirstAfterTheHeader)
+{
+    QTemporaryDir scratch;
+    const std::string logPath = scratch.path().toStdString() + "/run.log";
+    const ProbeRun run = runProbe(scratch, {logPath, "lib.kernel:d:kernel debug"},
+                                  {{"PELQA_LOG_RULES", "lib.*=debug;a*b=debug;qt*=info"}});
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.stderrText;
+    std::string header, body;
+    splitLog(readText(logPath), header, body);
+    EXPECT_NE(header.find("Active Log Rules:\n*=critical\nlib.*=debug\nqt*=info\n" + kStars),
+              std::string::npos)
+        << header;
+    const std::regex bodyShape(
+        "\\[\\d+\\] \\[[\\d:]+\\] \\[main\\] \\[crt\\] \\[default\\] Errors during Logger "
+        "initialization: \"Logger ERROR: LogRule::parse\\(\\) failed on \\\\\"a\\*b=debug\\\\\"\"\n"
+        "[^\n]+\\[dbg\\] \\[lib\\.kernel\\] kernel debug\n"
+        "[^\n]+\\*\\*\\* Logger shutdown \\*\\*\\*\n");
+    EXPECT_TRUE(std::regex_match(body, bodyShape)) << body;
+}
+
+TEST(Logger, DefaultPathAndRulesFileInTheLogDirectory)
+{
+    QTemporaryDir scratch;
+    const QString logDir = scratch.path() + "/.local/share/PELQA/Logs";
+    ASSERT_TRUE(QDir().mkpath(logDir));
+    std::ofstream(logDir.toStdString() + "/LogRules.txt")
+        << "# rules for a debugging session\n[common]\nlib.*=debug\n[grafelvideo]\nlib.noisy=off\n";
+    const ProbeRun run =
+        runProbe(scratch, {"-", "lib.kernel:d:kernel debug", "lib.noisy:c:noisy critical"}, {});
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.stderrText;
+    const std::string log = readText(logDir.toStdString() + "/PELQA.log");
+    EXPECT_NE(log.find("Active Log Rules:\n*=critical\nqt*=info\nlib.*=debug\nlib.noisy=fatal\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[dbg] [lib.kernel] kernel debug\n"), std::string::npos);
+    EXPECT_EQ(log.find("noisy critical"), std::string::npos);
+}
+
+TEST(Logger, WithoutAFileMessagesStillReachStandardError)
+{
+    QTemporaryDir scratch;
+    const ProbeRun run = runProbe(scratch, {"", "lib.kernel:c:still here"}, {});
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.stderrText;
+    const std::regex shape("\\*\\*\\* initLogFile\\(\\) FAILED: can't open \n"
+                           "\\[\\d+\\] [^\n]+\\[crt\\] \\[lib\\.kernel\\] still here\n");
+    EXPECT_TRUE(std::regex_match(run.stderrText, shape)) << run.stderrText;
+}
+
+} // namespace
