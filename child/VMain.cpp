@@ -44,7 +44,13 @@ namespace {
 constexpr auto loopPeriod = std::chrono::milliseconds(20);
 // How long teardown waits for renders still in progress. Their replies are no longer wanted
 // (the channel is down), so this only bounds how long a dying child keeps the machine busy.
-constexpr auto renderDrainLimit = std::chrono::seconds(10);
+// Tests shorten it with PELQA_CHILD_DRAIN_MS.
+std::chrono::milliseconds renderDrainLimit()
+{
+    const char* value = std::getenv("PELQA_CHILD_DRAIN_MS");
+    const int ms = value != nullptr ? std::atoi(value) : 0;
+    return std::chrono::milliseconds(ms > 0 ? ms : 10000);
+}
 // How often an open About box checks that its master is still there.
 constexpr int masterCheckMs = 200;
 
@@ -111,7 +117,7 @@ void closeChannel()
     if (auto broker = Pelqa::VRPC::getBroker())
         broker->shutdown();
 
-    if (!renderThreads().waitAll(renderDrainLimit)) {
+    if (!renderThreads().waitAll(renderDrainLimit())) {
         rpcLog("[VMain] %d render thread(s) still running, leaving without them\n",
                renderThreads().running());
         // Process exit would destroy what those threads still use; end without running

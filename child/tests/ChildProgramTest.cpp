@@ -151,6 +151,26 @@ TEST(ChildProgram, QuitDuringRenderAndOpenAboutBoxDoesNotHang)
     EXPECT_NE(master.traceLog().find("[S]: [VMain] Finish"), std::string::npos);
 }
 
+TEST(ChildProgram, RenderOutlastingTeardownIsLeftBehind)
+{
+    TestMaster master;
+    master.spawn(testChild, {"PELQA_CHILD_DRAIN_MS=300"});
+    ASSERT_EQ(master.handshake().type, V::S2M_Started);
+
+    auto render = std::async(std::launch::async, [&] {
+        return master.request(V::M2S_Render, renderPayload(8, 8, "sleep 20000"));
+    });
+    std::this_thread::sleep_for(200ms);
+    const auto start = Clock::now();
+    master.post(V::M2S_Quit);
+    EXPECT_EQ(master.waitExit(5s), 0);
+    EXPECT_LT(msSince(start), 2000);
+    EXPECT_EQ(render.get().type, V::Msg_None);
+    const std::string trace = master.traceLog();
+    EXPECT_NE(trace.find("1 render thread(s) still running"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("[S]: [VMain] Finish"), std::string::npos) << trace;
+}
+
 TEST(ChildProgram, KilledMasterEndsTheChild)
 {
     // Become the reaper of the orphaned child program so that its exit status can be read.
