@@ -1,0 +1,201 @@
+#include "engines/common/NoiseTable.h"
+#include "engines/common/NoiseTableTesting.h"
+#include "engines/common/PostProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace Pelqa {
+namespace {
+
+TEST(NoiseTable, FixedSeedGivesReproducibleGaussianValues)
+{
+    NoiseTable& table = NoiseTable::instance();
+    NoiseTableTestAccess::fixSeed(42);
+    table.grow(100000);
+    std::vector<float> const first(table.data(), table.data() + 100000);
+    double sum = 0, sum2 = 0;
+    for (float v : first) {
+        sum += v;
+        sum2 += double(v) * v;
+    }
+    EXPECT_NEAR(sum / first.size(), 0.0, 0.05);
+    EXPECT_NEAR(std::sqrt(sum2 / first.size()), 2.0, 0.05);
+
+    // Growing keeps what exists; the same seed draws the same values again.
+    table.grow(200000);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), table.data()));
+    NoiseTableTestAccess::fixSeed(42);
+    table.grow(1000);
+    EXPECT_TRUE(std::equal(first.begin(), first.begin() + 1000, table.data()));
+}
+
+TEST(NoiseTable, RefusesMoreThanItsReserve)
+{
+    EXPECT_THROW(NoiseTable::instance().grow(NoiseTable::kCapacity + 1), std::length_error);
+    // The largest frame a render request can carry fits.
+    EXPECT_GE(NoiseTable::kCapacity, 3 * std::size_t(150568576 / 4));
+}
+
+TEST(NoiseTable, ConcurrentGrowersAndReadersSeeStableValues)
+{
+    NoiseTableTestAccess::fixSeed(7);
+    NoiseTable& table = NoiseTable::instance();
+    table.grow(1000);
+    std::vector<float> const head(table.data(), table.data() + 1000);
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(8, 0);
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (std::size_t n = 2000; n <= 200000; n += 20000 + 1000 * t) {
+                table.grow(n);
+                float const* v = table.data();
+                for (std::size_t i = 0; i < 1000; ++i)
+                    mismatches[t] += v[i] != head[i];
+                volatile float last = v[n - 1];
+                (void)last;
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    for (int m : mismatches)
+        EXPECT_EQ(m, 0);
+}
+
+struct Frame {
+    int w, h, stride;
+    std::vector<unsigned char> bytes;
+    unsigned char* px(int x, int y) { return &bytes[std::size_t(y) * stride + 4 * x]; }
+};
+
+Frame makeFrame(int w, int h, int pad, unsigned char a, unsigned char r, unsigned char g,
+                unsigned char b)
+{
+    Frame f{w, h, 4 * w + pad, std::vector<unsigned char>(std::size_t(4 * w + pad) * h, 0xEE)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = f.px(x, y);
+            p[0] = a;
+            p[1] = r;
+            p[2] = g;
+            p[3] = b;
+        }
+    return f;
+}
+
+Frame randomDrawing(int w, int h, int pad, unsigned seed)
+{
+    Frame f = makeFrame(w, h, pad, 0, 0, 0, 0);
+    std::mt19937 gen(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c)
+                f.px(x, y)[c] = static_cast<unsigned char>(gen() & 0xFF);
+    return f;
+}
+
+void postProcess(Frame const& src, Frame& dst, PostProcessSettings const& s)
+{
+    PostProcessFrame({src.w, src.h}, src.bytes.data(), src.stride, dst.bytes.data(), dst.stride, s);
+}
+
+TEST(PostProcess, FlatSourceWithoutNoiseOrContrastLeavesDrawingAlone)
+{
+    Frame const src = makeFrame(31, 17, 8, 200, 90, 140, 60);
+    Frame dst = randomDrawing(31, 17, 12, 1);
+    Frame const before = dst;
+    postProcess(src, dst, {5.0f, 0.1f, 0.0f, 0.0f});
+    EXPECT_EQ(dst.bytes, before.bytes); // colours, alpha and row padding alike
+}
+
+TEST(PostProcess, LeavesAlphaAndPaddingUntouchedWhatever)
+{
+    NoiseTableTestAccess::fixSeed(3);
+    Frame const src = randomDrawing(23, 29, 4, 2);
+    Frame dst = randomDrawing(23, 29, 20, 3);
+    Frame const before = dst;
+    postProcess(src, dst, {3.0f, 0.05f, 9.0f, 0.2f});
+    bool changed = false;
+    for (int y = 0; y < dst.h; ++y) {
+        for (int x = 0; x < dst.w; ++x) {
+            ASSERT_EQ(dst.px(x, y)[0], before.bytes[std::size_t(y) * dst.stride + 4 * x]);
+            changed |= std::memcmp(dst.px(x, y), &before.bytes[std::size_t(y) * dst.stride + 4 * x], 4) != 0;
+        }
+        for (int k = 4 * dst.w; k < dst.stride; ++k)
+            ASSERT_EQ(dst.bytes[std::size_t(y) * dst.stride + k], 0xEE);
+    }
+    EXPECT_TRUE(changed);
+}
+
+TEST(PostProcess, ContrastCutsAndStretches)
+{
+    struct Case {
+        float contrast;
+        unsigned char in, out;
+    };
+    // c = contrast * 255; v <= c/2 gives 0, v >= 255 - c/2 gives 255, else
+    // (v - c/2) * 255 / (255 - c) truncated.
+    Case const cases[] = {{0.0f, 77, 77},   {0.2f, 25, 0},    {0.2f, 26, 0},
+                          {0.2f, 100, 93},  {0.2f, 230, 255}, {1.0f, 127, 0},
+                          {1.0f, 128, 255}, {0.5f, 64, 0},  {0.5f, 66, 4}};
+    for (Case c : cases) {
+        Frame const src = makeFrame(4, 4, 0, 255, 50, 50, 50);
+        Frame dst = makeFrame(4, 4, 0, 9, c.in, c.in, c.in);
+        postProcess(src, dst, {2.0f, 0.1f, 0.0f, c.contrast});
+        EXPECT_EQ(dst.px(2, 2)[1], c.out) << "contrast " << c.contrast << " in " << int(c.in);
+        EXPECT_EQ(dst.px(2, 2)[0], 9);
+    }
+}
+
+TEST(PostProcess, DarkDetailDarkensAndGrainRepeatsPerSize)
+{
+    // A dark dot on a bright flat source darkens the white drawing around that spot only.
+    Frame src = makeFrame(40, 30, 0, 255, 220, 220, 220);
+    for (int y = 14; y < 16; ++y)
+        for (int x = 19; x < 21; ++x)
+            std::fill_n(src.px(x, y) + 1, 3, 20);
+    Frame dst = makeFrame(40, 30, 0, 255, 255, 255, 255);
+    postProcess(src, dst, {4.0f, 0.1f, 0.0f, 0.0f});
+    EXPECT_LT(dst.px(19, 14)[1], 128);
+    EXPECT_EQ(dst.px(2, 2)[1], 255);
+
+    // Same size, same grain: two frames get identical results, and grain does change them.
+    NoiseTableTestAccess::fixSeed(5);
+    Frame a = makeFrame(40, 30, 0, 255, 200, 200, 200), b = a;
+    postProcess(src, a, {4.0f, 0.1f, 20.0f, 0.0f});
+    postProcess(src, b, {4.0f, 0.1f, 20.0f, 0.0f});
+    EXPECT_EQ(a.bytes, b.bytes);
+    Frame plain = makeFrame(40, 30, 0, 255, 200, 200, 200);
+    postProcess(src, plain, {4.0f, 0.1f, 0.0f, 0.0f});
+    EXPECT_NE(a.bytes, plain.bytes);
+}
+
+TEST(PostProcess, NoGrainLeavesTheTableAlone)
+{
+    NoiseTableTestAccess::fixSeed(1);
+    Frame const src = randomDrawing(16, 16, 0, 4);
+    Frame dst = randomDrawing(16, 16, 0, 5);
+    postProcess(src, dst, {2.0f, 0.1f, 0.0f, 0.1f});
+    EXPECT_EQ(NoiseTable::instance().size(), 0u);
+}
+
+TEST(PostProcess, TinyAndEmptyFrames)
+{
+    for (auto [w, h] : {std::pair{1, 1}, std::pair{1, 7}, std::pair{7, 1}}) {
+        Frame const src = randomDrawing(w, h, 0, 6);
+        Frame dst = randomDrawing(w, h, 0, 7);
+        postProcess(src, dst, {30.0f, 0.1f, 5.0f, 0.3f});
+    }
+    PostProcessTimings t;
+    PostProcessFrame({0, 0}, nullptr, 0, nullptr, 0, {}, &t);
+    EXPECT_EQ(t.combine.count(), 0);
+}
+
+} // namespace
+} // namespace Pelqa
