@@ -5,6 +5,7 @@
 #include "channel/RpcLog.h"
 #include "channel/SlotSemaphore.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <random>
@@ -91,6 +92,8 @@ void BrokerBase::signalShutdown()
         SlotSemaphore::setShutdownByte(&h->shutdown);
         SlotSemaphore::post(&h->s_full);
         SlotSemaphore::post(&h->s_empty);
+        SlotSemaphore::wakeAll(&h->s_full);
+        SlotSemaphore::wakeAll(&h->s_empty);
     }
     {
         // Every local synchronous sender wakes now, not at the end of its poll slice. Each one
@@ -347,15 +350,28 @@ void BrokerBase::receiver()
 
 void BrokerBase::watchdogThread()
 {
+    // The shutdown bytes are looked at often: while a handler blocks (the About box), the
+    // receiver cannot see the master end the channel, yet the child's main loop must.
+    constexpr auto kByteCheck = std::chrono::milliseconds(100);
     try {
+        auto nextProcessCheck = std::chrono::steady_clock::now() + channelTimeouts().watchdogPeriod;
         for (;;) {
             {
                 std::unique_lock lock(watchdogMutex_);
-                watchdogWake_.wait_for(lock, channelTimeouts().watchdogPeriod,
+                watchdogWake_.wait_for(lock, std::min<std::chrono::milliseconds>(
+                                                 kByteCheck, channelTimeouts().watchdogPeriod),
                                        [] { return shutdownRequested(); });
             }
             if (shutdownRequested())
                 return;
+            if (SlotSemaphore::shutdownByteSet(&incoming_->header()->shutdown) ||
+                SlotSemaphore::shutdownByteSet(&outgoing_->header()->shutdown)) {
+                signalShutdown();
+                return;
+            }
+            if (std::chrono::steady_clock::now() < nextProcessCheck)
+                continue;
+            nextProcessCheck = std::chrono::steady_clock::now() + channelTimeouts().watchdogPeriod;
             const uint64_t pid = watchedPid();
             if (pid != 0 && !processExists(pid)) {
                 rpcTrace("BrokerBase dtor, basename = %s\n", baseName_.c_str());

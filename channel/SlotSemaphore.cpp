@@ -23,9 +23,9 @@ long futexWait(uint32_t* word, uint32_t expected, const timespec* relative)
     return ::syscall(SYS_futex, word, FUTEX_WAIT, expected, relative, nullptr, 0);
 }
 
-void futexWakeAll(uint32_t* word)
+void futexWake(uint32_t* word, int count)
 {
-    ::syscall(SYS_futex, word, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+    ::syscall(SYS_futex, word, FUTEX_WAKE, count, nullptr, nullptr, 0);
 }
 
 } // namespace
@@ -59,8 +59,10 @@ void post(uint32_t* count)
     // slot's owner to whoever takes the count next (the successful exchange in wait()). seq_cst
     // keeps it ordered after a shutdown byte stored just before.
     std::atomic_ref<uint32_t>(*count).fetch_add(1, std::memory_order_seq_cst);
-    futexWakeAll(count);
+    futexWake(count, 1);
 }
+
+void wakeAll(uint32_t* count) { futexWake(count, INT_MAX); }
 
 WaitResult wait(uint32_t* count, const uint8_t* shutdownByte,
                 std::chrono::steady_clock::time_point deadline)
@@ -85,7 +87,7 @@ WaitResult wait(uint32_t* count, const uint8_t* shutdownByte,
         ts.tv_nsec = long(left.count() % 1000000000);
         // The kernel re-checks the word against 0 atomically with going to sleep, so a post
         // between our load and this call makes it return at once (EAGAIN). A shutdown sets its
-        // byte before posting, so a sleeper woken by that post sees the byte on the next round.
+        // byte before posting and waking everybody, so a woken sleeper sees it on the next round.
         // The relative timeout runs on CLOCK_MONOTONIC.
         futexWait(count, 0, &ts);
     }

@@ -12,9 +12,12 @@ enum class WaitResult { Acquired, Shutdown, TimedOut };
 
 namespace SlotSemaphore {
 
-// Adds one to the count and wakes every sleeper on the word (they re-check the count and the
-// shutdown byte, so waking all costs nothing in correctness and lets shutdown wake everybody).
+// Adds one to the count and wakes one sleeper. Safe with one: a woken waiter always tries to
+// take a unit before it looks at its deadline, so a posted unit never sits beside a sleeper.
 void post(uint32_t* count);
+
+// Wakes every sleeper on the word; after a shutdown byte was set, so that all of them return.
+void wakeAll(uint32_t* count);
 
 // Takes one unit of the count, or returns Shutdown as soon as *shutdownByte is non-zero, or
 // TimedOut once the steady-clock deadline has passed. Never spins: sleeps in the kernel.

@@ -1,0 +1,112 @@
+#include "channel/ParamDescription.h"
+#include "channel/RpcLog.h"
+#include "channel/tests/PeerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Pelqa::VRPC;
+using Pelqa::VRPC::Testing::TempDir;
+
+namespace {
+
+struct BuilderCase {
+    const char* what;
+    std::function<void(ParamTree&)> build;
+    const char* text;
+};
+
+// Exact texts: the plug-ins of both hosts parse them, and presets and tests compare them.
+const BuilderCase kBuilderCases[] = {
+    {"slider with supervise flag",
+     [](ParamTree& t) { addSliderParam(t, 5, "Width", 10, 12, 0, 100, ParamSupervise); },
+     "param\n{\n    id 5\n    name Width\n    supervise true\n    type slider\n"
+     "    def 10\n    min 0\n    max 100\n    value 12\n}\n"},
+    {"endgroup holds only type then id", [](ParamTree& t) { addEndGroup(t, 9); },
+     "param\n{\n    type endgroup\n    id 9\n}\n"},
+    {"checkbox without flags",
+     [](ParamTree& t) { addCheckboxParam(t, 3, "On", true, false, 0); },
+     "param\n{\n    id 3\n    name On\n    type checkbox\n    def true\n    value false\n}\n"},
+    {"checkbox with all four flags in order",
+     [](ParamTree& t) { addCheckboxParam(t, 3, "On", false, true, 15); },
+     "param\n{\n    id 3\n    name On\n    disabled true\n    hidden true\n    supervise true\n"
+     "    force true\n    type checkbox\n    def false\n    value true\n}\n"},
+    {"angle: whole number and nine significant digits",
+     [](ParamTree& t) { addAngleParam(t, 1, "Angle", 0, 45.0f, 0.1f); },
+     "param\n{\n    id 1\n    name Angle\n    type angle\n    def 45\n    value 0.100000001\n}\n"},
+    {"combobox with blank, quote and UTF-8",
+     [](ParamTree& t) {
+         addComboboxParam(t, 7, "Pr\xC3\xA9set \"A\"", 0, 2, "Custom|Fine lines|Caf\xC3\xA9",
+                          ParamHidden);
+     },
+     "param\n{\n    id 7\n    name \"Pr\xC3\xA9set \\\"A\\\"\"\n    hidden true\n"
+     "    type combobox\n    def 0\n    value 2\n    values \"Custom|Fine lines|Caf\xC3\xA9\"\n}\n"},
+    {"groups: start without flags, entries in call order",
+     [](ParamTree& t) {
+         addStartGroup(t, 20, "Edge lines");
+         addSliderParam(t, 21, "", -5, -1, -10, 0, 0);
+         addEndGroup(t, 22);
+     },
+     "param\n{\n    id 20\n    name \"Edge lines\"\n    type startgroup\n}\n"
+     "param\n{\n    id 21\n    name \"\"\n    type slider\n    def -5\n    min -10\n    max 0\n"
+     "    value -1\n}\n"
+     "param\n{\n    type endgroup\n    id 22\n}\n"},
+};
+
+TEST(ParamDescription, BuildersWriteExactTextsThatReadBackUnchanged)
+{
+    for (const auto& c : kBuilderCases) {
+        SCOPED_TRACE(c.what);
+        ParamTree tree;
+        c.build(tree);
+        const std::string text = serialize(tree);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(deserialize(text), tree);
+    }
+}
+
+TEST(ParamDescription, ReadValuesKeepTheirTypes)
+{
+    ParamTree tree;
+    addAngleParam(tree, 1, "Angle", 0, 0.1f, -12.5f);
+    addComboboxParam(tree, 2, "Style name", 1, 1, "a|b c", 0);
+    const ParamTree back = deserialize(serialize(tree));
+    auto it = back.begin();
+    EXPECT_EQ(it->second.get<float>("def"), 0.1f);
+    EXPECT_EQ(it->second.get<float>("value"), -12.5f);
+    ++it;
+    EXPECT_EQ(it->second.get<std::string>("name"), "Style name");
+    EXPECT_EQ(it->second.get<std::string>("values"), "a|b c");
+}
+
+TEST(ParamDescription, UnreadableTextsGiveAnEmptyTreeAndOneLogLine)
+{
+    TempDir dir;
+    const std::string log = dir.file("trace.log");
+    setThunkLogPath(log);
+    const std::string secret = dir.file("secret.info");
+    {
+        std::FILE* f = std::fopen(secret.c_str(), "w");
+        std::fputs("stolen 1\n", f);
+        std::fclose(f);
+    }
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"brace never closed", "param\n{\n    id 1\n    name x\n"},
+        {"closing brace without opening", "param 1\n}\n"},
+        {"include from the peer", "#include \"" + secret + "\"\nparam 1\n"},
+        {"indented include", "param\n{\n    #include \"" + secret + "\"\n}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = Testing::readFile(log).size();
+        EXPECT_TRUE(deserialize(c.text).empty());
+        const std::string added = Testing::readFile(log).substr(before);
+        EXPECT_EQ(added.rfind("[S]: deserialize : ptree_error caught, ", 0), 0u) << added;
+    }
+}
+
+} // namespace
