@@ -1,13 +1,7 @@
 #include "child/VMain.h"
 
-#if __has_include("appkit/Logger.h")
 #include "appkit/Logger.h"
-#else
-namespace Pelqa {
-inline void initLogger() {}
-inline void setLogFilePath(const char*) {}
-}
-#endif
+#include "appkit/SystemInfo.h"
 #include "channel/Broker.h"
 #include "channel/Message.h"
 #include "channel/ProcessProbes.h"
@@ -24,9 +18,6 @@ inline void setLogFilePath(const char*) {}
 #include <QDialog>
 #include <QTimer>
 #include <QtGlobal>
-
-#include <sys/utsname.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -61,23 +52,6 @@ bool masterGone()
     // Pid 0 means no master is known yet; that is not a dead one.
     const uint64_t pid = Pelqa::VRPC::watchedPid();
     return pid != 0 && !Pelqa::VRPC::processExists(pid);
-}
-
-std::string systemInfo()
-{
-    std::string info = "Linux";
-    utsname names{};
-    if (::uname(&names) == 0) {
-        info = std::string(names.sysname) + " " + names.release + " (" + names.machine + ")";
-    }
-    const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
-    if (processors > 0)
-        info += "  Processors:" + std::to_string(processors);
-    if (pages > 0 && pageSize > 0)
-        info += " RAM:" + std::to_string((uint64_t(pages) * uint64_t(pageSize)) >> 20) + "Mb";
-    return info;
 }
 
 bool openChannel(const std::string& baseName)
@@ -205,7 +179,7 @@ int VMain(int argc, char** argv)
         Pelqa::setLogFilePath(argv[3]);
         Pelqa::initLogger();
 
-        rpcTrace("System info:\n\t%s\n", systemInfo().c_str());
+        rpcTrace("System info:\n\t%s\n", Pelqa::systemInfoText().c_str());
         rpcTrace("[VMain] Start\n");
         createApplication();
 
