@@ -1,0 +1,266 @@
+#include "plugins/aftereffects/ChildTask.h"
+#include "plugins/aftereffects/MasterChannel.h"
+#include "plugins/aftereffects/MasterConstants.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace Pelqa::VRPC;
+
+namespace {
+
+std::string g_childPath = PELQA_TEST_CHILD;
+
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string t = (fs::temp_directory_path() / "pelqa-master-XXXXXX").string();
+        path_ = mkdtemp(t.data());
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Waits for the test child's record of its launch.
+std::string childRecord(const fs::path& dir, pid_t pid)
+{
+    const fs::path file = dir / ("child-" + std::to_string(pid) + ".txt");
+    for (int i = 0; i < 500 && !fs::exists(file); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool reaped(pid_t pid)
+{
+    // Reaped children are gone for kill() and unknown to waitpid().
+    return kill(pid, 0) != 0 && errno == ESRCH && waitpid(pid, nullptr, WNOHANG) < 0 && errno == ECHILD;
+}
+
+} // namespace
+
+namespace Pelqa::VRPC {
+const MasterConstants& masterConstants()
+{
+    static const MasterConstants c{"PELQA Test", [] { return g_childPath; }};
+    return c;
+}
+} // namespace Pelqa::VRPC
+
+class SharedName : public testing::TestWithParam<int> {};
+
+TEST_P(SharedName, ComesFromTheFirstDirectoryVariableSet)
+{
+    TempDir dir;
+    const std::string d = dir.path().string();
+    unsetenv("PELQA_RPC_DIR");
+    unsetenv("TMP");
+    unsetenv("TEMP");
+    std::string expectedDir;
+    switch (GetParam()) {
+    case 0: setenv("PELQA_RPC_DIR", d.c_str(), 1); expectedDir = d + "/"; break;
+    case 1: setenv("PELQA_RPC_DIR", (d + "/").c_str(), 1); expectedDir = d + "/"; break;
+    case 2: setenv("TMP", d.c_str(), 1); setenv("TEMP", "/nonexistent", 1); expectedDir = d + "/"; break;
+    case 3: setenv("TEMP", d.c_str(), 1); expectedDir = d + "/"; break;
+    case 4:
+        // An empty value names a file in the current directory.
+        setenv("PELQA_RPC_DIR", "", 1);
+        ASSERT_EQ(chdir(d.c_str()), 0);
+        expectedDir = "";
+        break;
+    }
+    const std::string name = sharedName();
+    ASSERT_EQ(name.substr(0, expectedDir.size()), expectedDir);
+    const std::string file = name.substr(expectedDir.size());
+    EXPECT_EQ(file.size(), 12u);
+    EXPECT_EQ(file.substr(0, 6), "pelqa-");
+    EXPECT_TRUE(fs::exists(dir.path() / file));
+    EXPECT_EQ(sharedName(), name); // chosen once
+}
+INSTANTIATE_TEST_SUITE_P(Variants, SharedName, testing::Range(0, 5));
+
+TEST(SharedNameFailure, IsReportedAndRetried)
+{
+    setenv("PELQA_RPC_DIR", "/nonexistent-pelqa-dir", 1);
+    EXPECT_THROW(sharedName(), std::runtime_error);
+    TempDir dir;
+    setenv("PELQA_RPC_DIR", dir.path().c_str(), 1);
+    EXPECT_EQ(sharedName().rfind(dir.path().string(), 0), 0u);
+}
+
+TEST(LogFiles, KeepFortyNineAndNumberOnFromTheLargest)
+{
+    TempDir home;
+    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    const fs::path logs = home.path() / "PELQA/Logs";
+    fs::create_directories(logs);
+    auto touch = [&](const std::string& name) { std::ofstream(logs / name) << "x"; };
+    for (int n = 1; n <= 55; ++n)
+        touch((n % 2 ? "Pelqa_" : "PelqaRPC_") + std::to_string(n) + ".log");
+    touch("PelqaRPC_70.txt");      // any four characters after the number count
+    touch("Pelqa_900.logfile");    // eight do not
+    touch("Pelqa_99999999999.log"); // beyond int: not a log number
+    touch("Other_1000.log");
+
+    initLogFiles();
+    EXPECT_EQ(thunkLogPath(), (logs / "PelqaRPC_71.log").string());
+    EXPECT_EQ(appLogPath(), (logs / "Pelqa_71.log").string());
+    int numbered = 0;
+    for (int n = 1; n <= 55; ++n)
+        numbered += fs::exists(logs / ((n % 2 ? "Pelqa_" : "PelqaRPC_") + std::to_string(n) + ".log"));
+    EXPECT_EQ(numbered, 48); // 49 kept, one of them PelqaRPC_70.txt
+    EXPECT_FALSE(fs::exists(logs / "Pelqa_7.log"));
+    EXPECT_TRUE(fs::exists(logs / "Pelqa_9.log"));
+    EXPECT_TRUE(fs::exists(logs / "Pelqa_900.logfile"));
+    EXPECT_TRUE(fs::exists(logs / "Other_1000.log"));
+
+    // Chosen once per process.
+    touch("Pelqa_500.log");
+    initLogFiles();
+    EXPECT_EQ(appLogPath(), (logs / "Pelqa_71.log").string());
+}
+
+TEST(LogFiles, EmptyDirectoryStartsAtOne)
+{
+    TempDir home;
+    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    initLogFiles();
+    EXPECT_EQ(appLogPath(), (home.path() / "PELQA/Logs/Pelqa_1.log").string());
+}
+
+TEST(ChildTask, EnvironmentLosesTheHostsLibraryAndPluginPaths)
+{
+    const char* env[] = {"PATH=/usr/bin", "LD_LIBRARY_PATH=/host/lib", "QT_PLUGIN_PATH=/host/qt",
+                         "QT_QPA_PLATFORM_PLUGIN_PATH=/host/qpa", "LD_LIBRARY_PATHX=kept",
+                         "HOME=/root", "LD_PRELOAD=/host/hook.so", nullptr};
+    const std::vector<std::string> out = ChildTask::childEnvironment(const_cast<char**>(env));
+    EXPECT_EQ(out, (std::vector<std::string>{"PATH=/usr/bin", "LD_LIBRARY_PATHX=kept", "HOME=/root"}));
+}
+
+TEST(ChildTask, StartsWithoutShellAndStopsReaped)
+{
+    TempDir dir;
+    setenv("PELQA_TEST_RECORD", dir.path().c_str(), 1);
+    setenv("LD_LIBRARY_PATH", "/host/lib", 1);
+    // The host thread may block SIGTERM; the child must not inherit that.
+    sigset_t block;
+    sigemptyset(&block);
+    sigaddset(&block, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &block, nullptr);
+    auto child = ChildTask::start(g_childPath, {"base name; rm -rf /", "", ""});
+    const pid_t pid = child->pid();
+    const std::string rec = childRecord(dir.path(), pid);
+    EXPECT_NE(rec.find("\nbase name; rm -rf /\n\n\n--env--"), std::string::npos) << rec;
+    EXPECT_EQ(rec.find("LD_LIBRARY_PATH"), std::string::npos);
+    EXPECT_TRUE(child->isRunning());
+    child->terminate();
+    EXPECT_FALSE(child->isRunning());
+    EXPECT_TRUE(reaped(pid));
+    child->terminate(); // never signals a reaped pid, never waits again
+}
+
+TEST(ChildTask, ChildThatIgnoresTermIsKilledAfterTheGrace)
+{
+    setenv("PELQA_TEST_CHILD_MODE", "ignore-term", 1);
+    TempDir dir;
+    setenv("PELQA_TEST_RECORD", dir.path().c_str(), 1);
+    auto child = ChildTask::start(g_childPath, {});
+    childRecord(dir.path(), child->pid()); // its handler is in place
+    const auto t0 = std::chrono::steady_clock::now();
+    child->terminate(0.3);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
+    EXPECT_TRUE(reaped(child->pid()));
+}
+
+TEST(ChildTask, MissingProgramFailsToStart)
+{
+    EXPECT_THROW(ChildTask::start("/nonexistent/program", {}), std::runtime_error);
+}
+
+TEST(MasterChild, LifecycleWithTheSpawnedPid)
+{
+    TempDir dir;
+    setenv("PELQA_RPC_DIR", dir.path().c_str(), 1);
+    setenv("PELQA_TEST_RECORD", dir.path().c_str(), 1);
+    EXPECT_EQ(childPid(), 0);
+    EXPECT_FALSE(childIsRunning());
+    ASSERT_TRUE(initChild());
+    const int32_t pid = childPid();
+    ASSERT_GT(pid, 0);
+    // Three arguments: base name and the two (empty) log paths.
+    const std::string rec = childRecord(dir.path(), pid);
+    EXPECT_NE(rec.find("\n" + sharedName() + "\n\n\n--env--"), std::string::npos) << rec;
+    EXPECT_TRUE(initChild()); // running: nothing new is launched
+    EXPECT_EQ(childPid(), pid);
+
+    EXPECT_TRUE(setChildPID(uint32_t(pid)));
+    EXPECT_FALSE(setChildPID(uint32_t(pid) + 1));
+    EXPECT_EQ(childPid(), pid); // the spawned task is kept, so it is still stopped and reaped
+
+    doneChild();
+    EXPECT_EQ(childPid(), 0);
+    EXPECT_TRUE(reaped(pid));
+}
+
+TEST(MasterChild, ExitedChildIsReportedAndNotRelaunched)
+{
+    TempDir dir;
+    setenv("PELQA_RPC_DIR", dir.path().c_str(), 1);
+    setenv("PELQA_TEST_CHILD_MODE", "exit", 1);
+    initChild();
+    const int32_t pid = childPid();
+    for (int i = 0; i < 500 && childIsRunning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(childIsRunning());
+    EXPECT_TRUE(reaped(pid));
+    EXPECT_FALSE(initChild());
+    EXPECT_EQ(childPid(), pid);
+}
+
+TEST(MasterChild, WatchReportsAChildThatDied)
+{
+    TempDir dir;
+    setenv("PELQA_RPC_DIR", dir.path().c_str(), 1);
+    ASSERT_TRUE(initChild());
+    std::atomic<int> calls{0};
+    watchChild([&] { ++calls; }, std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(calls, 0);
+    kill(childPid(), SIGKILL);
+    for (int i = 0; i < 300 && calls == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(calls, 1);
+    unwatchChild();
+}
+
+TEST(MasterChild, MissingProgramIsNamed)
+{
+    TempDir dir;
+    setenv("PELQA_RPC_DIR", dir.path().c_str(), 1);
+    g_childPath = (dir.path() / "GrafelVideoArtisticMain").string();
+    try {
+        initChild();
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Main module '" + g_childPath + "' not found!");
+    }
+    EXPECT_EQ(childPid(), 0);
+}
