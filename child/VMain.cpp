@@ -187,9 +187,11 @@ int VMain(int argc, char** argv)
             destroyApplication();
             return 2;
         }
+        qCInfo(Pelqa::lcKernel, "Child program serving the channel \"%s\"", baseName.c_str());
         runMainLoop();
         closeChannel();
         destroyApplication();
+        qCInfo(Pelqa::lcKernel, "Child program finished");
         rpcTrace("[VMain] Finish\n");
         return 0;
     } catch (const std::exception& e) {

@@ -112,7 +112,7 @@ TEST(ChildProgram, SlowRendersRunSideBySide)
 TEST(ChildProgram, QuitEndsTheChildWithStatusZero)
 {
     TestMaster master;
-    master.spawn(testChild);
+    master.spawn(testChild, {"PELQA_LOG_RULES=lib.kernel=info"});
     ASSERT_EQ(master.handshake().type, V::S2M_Started);
 
     master.post(V::M2S_Quit);
@@ -128,6 +128,11 @@ TEST(ChildProgram, QuitEndsTheChildWithStatusZero)
         EXPECT_EQ(message.reply_to, 0u);
     }
     EXPECT_NE(trace.find("[S]: BrokerBase::send_message_async() : type = 258"), std::string::npos);
+
+    std::ifstream appLog(master.dir() + "/app.log");
+    const std::string log((std::istreambuf_iterator<char>(appLog)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("Started  : "), std::string::npos) << log;
+    EXPECT_NE(log.find("Child program finished"), std::string::npos) << log;
 }
 
 TEST(ChildProgram, QuitDuringRenderAndOpenAboutBoxDoesNotHang)
