@@ -226,7 +226,8 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     }
     inside = true;
     LoggerState& s = state();
-    {
+    // Qt calls this from anywhere, including destructors: nothing may leave it.
+    try {
         SpinGuard guard(s.busy);
         if (!s.fileTried)
             openFile(s);
@@ -254,6 +255,8 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
         writeToStderr(formatted);
         if (s.fd >= 0)
             writeAllToFile(s.fd, formatted.data(), formatted.size());
+    } catch (...) {
+        writeToStderr("*** Logger: a message could not be written\n");
     }
     inside = false;
 }

@@ -118,7 +118,7 @@ TEST(LogLineFormat, LevelTagsAndFileBracket)
          "[42] [10:11:12] [main] [crt] [lib.kernel] [a.cpp:7 f()] c\n"},
         {QtCriticalMsg, "a.cpp", nullptr, "c", "[42] [10:11:12] [main] [crt] [lib.kernel] [a.cpp:7] c\n"},
         {QtFatalMsg, nullptr, "f()", "c", "[42] [10:11:12] [main] [fatal] [lib.kernel] [f()] c\n"},
-        {QtMsgType(9), nullptr, nullptr, "", "[42] [10:11:12] [main] [#9] [lib.kernel] \n"},
+        {QtInfoMsg, nullptr, nullptr, "", "[42] [10:11:12] [main] [inf] [lib.kernel] \n"},
     };
     for (const Case& c : cases) {
         Pelqa::LogLineContext context;

@@ -2,7 +2,8 @@
 // messages given on the command line, so that tests can look at a whole log file,
 // including the shutdown line written at process exit.
 //
-//   pelqa_log_probe <log path, or - for the default> [<category>:<d|i|w|c>:<text>]...
+//   pelqa_log_probe <log path, or - for the default> [[@]<category>:<d|i|w|c>:<text>]...
+// A leading '@' logs that message from a thread of its own.
 
 #include "appkit/Logger.h"
 
@@ -10,8 +11,11 @@
 #include <QString>
 
 #include <cstring>
+#include <list>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 
 int main(int argc, char** argv)
 {
@@ -22,9 +26,12 @@ int main(int argc, char** argv)
     Pelqa::initLogger();
     Pelqa::initLogger(); // a second start does nothing
 
-    std::map<std::string, QLoggingCategory*> categories;
+    // A category keeps a pointer to its name, so the names stay alive beside them.
+    std::list<std::string> names;
+    std::map<std::string, std::unique_ptr<QLoggingCategory>> categories;
     for (int i = 2; i < argc; ++i) {
-        const std::string message = argv[i];
+        const bool ownThread = argv[i][0] == '@';
+        const std::string message = argv[i] + (ownThread ? 1 : 0);
         const size_t first = message.find(':');
         const size_t second = message.find(':', first + 1);
         if (first == std::string::npos || second != first + 2)
@@ -34,18 +41,25 @@ int main(int argc, char** argv)
         if (name == "lib.kernel") {
             category = const_cast<QLoggingCategory*>(&Pelqa::lcKernel());
         } else {
-            QLoggingCategory*& made = categories[name];
+            std::unique_ptr<QLoggingCategory>& made = categories[name];
             if (!made)
-                made = new QLoggingCategory(strdup(name.c_str()));
-            category = made;
+                made = std::make_unique<QLoggingCategory>(names.emplace_back(name).c_str());
+            category = made.get();
         }
         const QString text = QString::fromStdString(message.substr(second + 1));
-        switch (message[first + 1]) {
-        case 'd': qCDebug((*category)).noquote() << text; break;
-        case 'i': qCInfo((*category)).noquote() << text; break;
-        case 'w': qCWarning((*category)).noquote() << text; break;
-        default: qCCritical((*category)).noquote() << text; break;
-        }
+        const char level = message[first + 1];
+        const auto log = [category, text, level] {
+            switch (level) {
+            case 'd': qCDebug((*category)).noquote() << text; break;
+            case 'i': qCInfo((*category)).noquote() << text; break;
+            case 'w': qCWarning((*category)).noquote() << text; break;
+            default: qCCritical((*category)).noquote() << text; break;
+            }
+        };
+        if (ownThread)
+            std::thread(log).join();
+        else
+            log();
     }
     return 0;
 }

@@ -102,7 +102,7 @@ TEST(Logger, DefaultRulesHeaderBlockAndShutdownLine)
     const std::string logPath = scratch.path().toStdString() + "/run.log";
     const ProbeRun run = runProbe(
         scratch, {logPath, "lib.kernel:d:kernel debug", "lib.kernel:c:kernel critical",
-                  "lib.kernel:w:kernel warning", "qt.test:i:qt info"},
+                  "lib.kernel:w:kernel warning", "qt.test:i:qt info", "@lib.kernel:c:other thread"},
         {});
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.stderrText;
     std::string header, body;
@@ -122,6 +122,8 @@ TEST(Logger, DefaultRulesHeaderBlockAndShutdownLine)
     const std::string line = "\\[" + pid + "\\] \\[\\d\\d:\\d\\d:\\d\\d\\] \\[main\\] ";
     const std::regex bodyShape(line + "\\[crt\\] \\[lib\\.kernel\\] kernel critical\n" + line +
                                "\\[inf\\] \\[qt\\.test\\] qt info\n"
+                               "\\[" + pid + "\\] \\[[\\d:]+\\] \\[[0-9a-f]+\\] "
+                               "\\[crt\\] \\[lib\\.kernel\\] other thread\n"
                                "\\[" + pid + "\\] \\*\\*\\* Logger shutdown \\*\\*\\*\n");
     EXPECT_TRUE(std::regex_match(body, bodyShape)) << body;
     // Every line also goes to standard error.
