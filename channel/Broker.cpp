@@ -11,6 +11,8 @@
 #include <random>
 #include <stdexcept>
 
+#include <sys/mman.h>
+
 namespace Pelqa::VRPC {
 namespace {
 
@@ -28,6 +30,22 @@ std::chrono::steady_clock::time_point slotDeadline()
 
 // Waiter ids are opaque: starting from a random value makes a forged or stale id from the peer
 // unlikely to name a live waiter, and the registry makes it harmless when it does not.
+// A fresh multi-megabyte buffer would otherwise take one page fault per 4 KiB while the payload
+// is copied into it, which costs more than the copy itself; asking for huge pages first turns
+// that into a few faults. The advice is a hint: where it is refused nothing changes.
+void copyPayload(std::vector<uint8_t>& out, const uint8_t* from, size_t n)
+{
+    constexpr size_t kHuge = size_t(2) << 20;
+    out.reserve(n);
+    if (n >= 2 * kHuge) {
+        const auto begin = (reinterpret_cast<uintptr_t>(out.data()) + kHuge - 1) & ~(kHuge - 1);
+        const auto end = (reinterpret_cast<uintptr_t>(out.data()) + n) & ~(kHuge - 1);
+        if (end > begin)
+            ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+    out.assign(from, from + n);
+}
+
 uint64_t randomWaiterBase()
 {
     std::random_device rd;
@@ -309,7 +327,7 @@ void BrokerBase::receiver()
                 return;
             }
             if (message.size > 0)
-                message.data.assign(incoming_->payload(), incoming_->payload() + message.size);
+                copyPayload(message.data, incoming_->payload(), size_t(message.size));
 
             const std::string_view name = messageTypeName(message.type);
             rpcTrace("BrokerBase::receiver() : type = %d [%.*s] (%d bytes), %s\n", message.type,
