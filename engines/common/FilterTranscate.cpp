@@ -1,9 +1,9 @@
 #include "engines/common/FilterTranscate.h"
 
 #include "engines/common/Parallel.h"
+#include "engines/common/PlaneBuffer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -12,21 +12,22 @@ namespace Pelqa {
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
+// Beyond this reach 3 d^2 plus a colour distance would no longer fit the 32-bit arithmetic
+// that lets the gate loops vectorise; no useful radius comes near it.
+constexpr int kMaxReach = 16384;
+constexpr int32_t kMaxLimit = int32_t(1) << 30;
+
+inline int32_t sq(int32_t v) { return v * v; }
+
+// Per-row work arrays of one chunk.
+struct RowSums {
+    explicit RowSums(int w)
+        : n(std::size_t(w)), r(std::size_t(w)), g(std::size_t(w)), b(std::size_t(w)),
+          pass(std::size_t(w))
+    {
+    }
+    std::vector<int32_t> n, r, g, b, pass;
 };
-
-inline Rgb pixelAt(unsigned char const* frame, int stride, int x, int y)
-{
-    unsigned char const* p = frame + static_cast<std::ptrdiff_t>(y) * stride + 4 * x;
-    return {p[1], p[2], p[3]};
-}
-
-inline int64_t colourDistance2(Rgb a, Rgb b)
-{
-    int const dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
-    return int64_t(dr) * dr + int64_t(dg) * dg + int64_t(db) * db;
-}
 
 } // namespace
 
@@ -35,76 +36,122 @@ void FilterTranscate(int radius, int threshold, int w, int h, float scale,
 {
     if (w <= 0 || h <= 0)
         return;
-    int64_t const limit = int64_t(threshold) * threshold;
+    std::size_t const n = static_cast<std::size_t>(w) * h;
+    int32_t const limit = static_cast<int32_t>(
+        std::min<int64_t>(int64_t(threshold) * threshold, kMaxLimit));
     // Neighbours with 3 d^2 >= threshold^2 can never pass the gate, so the window stops there.
-    int reach = std::max(0, radius);
-    while (reach > 0 && 3 * int64_t(reach) * reach >= limit)
+    int reach = std::clamp(radius, 0, kMaxReach);
+    while (reach > 0 && 3 * sq(reach) >= limit)
         --reach;
 
-    // Row pass: rounded integer means of the gated neighbours along the row, R, G, B.
+    // The frame's colours as three contiguous byte planes, so that the gate loops below read
+    // memory in order and vectorise.
+    PlaneBuffer<uint8_t> colours(3 * n);
+    uint8_t* const R = colours.data();
+    uint8_t* const G = R + n;
+    uint8_t* const B = G + n;
     forEachRowRange(h, [&](uint32_t from, uint32_t to) {
         for (int y = int(from); y < int(to); ++y) {
-            int* out = scratch + 3 * static_cast<std::size_t>(y) * w;
-            for (int x = 0; x < w; ++x) {
-                Rgb const c0 = pixelAt(frame, stride, x, y);
-                // The centre always counts, so a threshold of 0 cannot leave n at 0.
-                int n = 1, sr = c0.r, sg = c0.g, sb = c0.b;
-                int const lo = std::max(0, x - reach), hi = std::min(w - 1, x + reach);
-                for (int xx = lo; xx <= hi; ++xx) {
-                    if (xx == x)
-                        continue;
-                    Rgb const c = pixelAt(frame, stride, xx, y);
-                    int64_t const d = xx - x;
-                    if (colourDistance2(c, c0) + 3 * d * d < limit) {
-                        ++n;
-                        sr += c.r;
-                        sg += c.g;
-                        sb += c.b;
-                    }
-                }
-                out[3 * x + 0] = (2 * sr + n) / (2 * n);
-                out[3 * x + 1] = (2 * sg + n) / (2 * n);
-                out[3 * x + 2] = (2 * sb + n) / (2 * n);
+            unsigned char const* p = frame + static_cast<std::ptrdiff_t>(y) * stride;
+            std::size_t const off = static_cast<std::size_t>(y) * w;
+            for (int x = 0; x < w; ++x, p += 4) {
+                R[off + x] = p[1];
+                G[off + x] = p[2];
+                B[off + x] = p[3];
             }
         }
     });
 
-    // Column pass: the gate again on the frame's own bytes, summing the row-pass means. It
-    // walks the neighbour rows one whole row at a time so that memory is read in order.
+    // Row pass into scratch, as three planes of rounded integer means: R, G, B.
+    int32_t* const meanR = scratch;
+    int32_t* const meanG = scratch + n;
+    int32_t* const meanB = scratch + 2 * n;
     forEachRowRange(h, [&](uint32_t from, uint32_t to) {
-        std::vector<int> sums(3 * static_cast<std::size_t>(w));
-        std::vector<int> counts(static_cast<std::size_t>(w));
+        RowSums s(w);
         for (int y = int(from); y < int(to); ++y) {
-            int const* own = scratch + 3 * static_cast<std::size_t>(y) * w;
+            std::size_t const off = static_cast<std::size_t>(y) * w;
+            uint8_t const* r = R + off;
+            uint8_t const* g = G + off;
+            uint8_t const* b = B + off;
+            // The centre always counts, so a threshold of 0 cannot leave a pixel with no
+            // neighbour at all.
             for (int x = 0; x < w; ++x) {
-                sums[3 * x + 0] = own[3 * x + 0];
-                sums[3 * x + 1] = own[3 * x + 1];
-                sums[3 * x + 2] = own[3 * x + 2];
-                counts[x] = 1;
+                s.n[x] = 1;
+                s.r[x] = r[x];
+                s.g[x] = g[x];
+                s.b[x] = b[x];
+            }
+            // The gate is symmetric: pixel x passes for x + d exactly when x + d passes for x.
+            for (int d = 1; d <= reach && d < w; ++d) {
+                int32_t const room = limit - 3 * sq(d);
+                int const len = w - d;
+                for (int x = 0; x < len; ++x)
+                    s.pass[x] = sq(r[x] - r[x + d]) + sq(g[x] - g[x + d]) + sq(b[x] - b[x + d]) <
+                                room;
+                for (int x = 0; x < len; ++x) {
+                    int32_t const m = s.pass[x];
+                    s.n[x] += m;
+                    s.r[x] += m * r[x + d];
+                    s.g[x] += m * g[x + d];
+                    s.b[x] += m * b[x + d];
+                }
+                for (int x = 0; x < len; ++x) {
+                    int32_t const m = s.pass[x];
+                    s.n[x + d] += m;
+                    s.r[x + d] += m * r[x];
+                    s.g[x + d] += m * g[x];
+                    s.b[x + d] += m * b[x];
+                }
+            }
+            // (2 s + n) / (2 n): the mean rounded half up. The operands stay far below 2^53,
+            // so the floor of the double quotient is the exact integer quotient.
+            for (int x = 0; x < w; ++x) {
+                double const twoN = 2.0 * s.n[x];
+                meanR[off + x] = int32_t((2.0 * s.r[x] + s.n[x]) / twoN);
+                meanG[off + x] = int32_t((2.0 * s.g[x] + s.n[x]) / twoN);
+                meanB[off + x] = int32_t((2.0 * s.b[x] + s.n[x]) / twoN);
+            }
+        }
+    });
+
+    // Column pass: the gate again on the frame's own colours, summing the row-pass means.
+    forEachRowRange(h, [&](uint32_t from, uint32_t to) {
+        RowSums s(w);
+        for (int y = int(from); y < int(to); ++y) {
+            std::size_t const off = static_cast<std::size_t>(y) * w;
+            uint8_t const* r = R + off;
+            uint8_t const* g = G + off;
+            uint8_t const* b = B + off;
+            for (int x = 0; x < w; ++x) {
+                s.n[x] = 1;
+                s.r[x] = meanR[off + x];
+                s.g[x] = meanG[off + x];
+                s.b[x] = meanB[off + x];
             }
             int const lo = std::max(0, y - reach), hi = std::min(h - 1, y + reach);
             for (int yy = lo; yy <= hi; ++yy) {
                 if (yy == y)
                     continue;
-                int64_t const d = yy - y;
-                int64_t const spatial = 3 * d * d;
-                int const* means = scratch + 3 * static_cast<std::size_t>(yy) * w;
+                int32_t const room = limit - 3 * sq(yy - y);
+                std::size_t const o = static_cast<std::size_t>(yy) * w;
+                uint8_t const* r2 = R + o;
+                uint8_t const* g2 = G + o;
+                uint8_t const* b2 = B + o;
                 for (int x = 0; x < w; ++x) {
-                    if (colourDistance2(pixelAt(frame, stride, x, yy),
-                                        pixelAt(frame, stride, x, y)) + spatial < limit) {
-                        ++counts[x];
-                        sums[3 * x + 0] += means[3 * x + 0];
-                        sums[3 * x + 1] += means[3 * x + 1];
-                        sums[3 * x + 2] += means[3 * x + 2];
-                    }
+                    int32_t const m =
+                        sq(r[x] - r2[x]) + sq(g[x] - g2[x]) + sq(b[x] - b2[x]) < room;
+                    s.n[x] += m;
+                    s.r[x] += m * meanR[o + x];
+                    s.g[x] += m * meanG[o + x];
+                    s.b[x] += m * meanB[o + x];
                 }
             }
-            float* out = dst + 3 * static_cast<std::size_t>(y) * w;
+            float* out = dst + 3 * off;
             for (int x = 0; x < w; ++x) {
-                float const div = scale * float(counts[x]);
-                out[3 * x + 0] = float(sums[3 * x + 2]) / div; // B
-                out[3 * x + 1] = float(sums[3 * x + 1]) / div; // G
-                out[3 * x + 2] = float(sums[3 * x + 0]) / div; // R
+                float const div = scale * float(s.n[x]);
+                out[3 * x + 0] = float(s.b[x]) / div;
+                out[3 * x + 1] = float(s.g[x]) / div;
+                out[3 * x + 2] = float(s.r[x]) / div;
             }
         }
     });

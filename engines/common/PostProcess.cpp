@@ -1,13 +1,12 @@
 #include "engines/common/PostProcess.h"
 
-#include "appkit/JobsPool.h"
 #include "engines/common/GuidedFilters.h"
 #include "engines/common/NoiseTable.h"
 #include "engines/common/Parallel.h"
+#include "engines/common/PlaneBuffer.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <memory>
 
 namespace Pelqa {
 
@@ -42,20 +41,21 @@ void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, 
         mark = now;
     };
 
-    // Nine scratch planes (three per channel, the channel blurs run side by side) and one plane
-    // per channel that the blur turns from source into result in place. Every plane is fully
-    // written before it is read, so nothing is zero-filled.
-    auto planes = std::make_unique_for_overwrite<float[]>(12 * n);
-    auto plane = [&](int k) { return planes.get() + static_cast<std::size_t>(k) * n; };
+    // One plane per channel, which the blur turns from source into result in place, and three
+    // scratch planes shared by the channel blurs. The channels are blurred one after the other:
+    // each blur already spreads over every worker, and sharing the scratch halves the memory
+    // a frame needs. Every plane is fully written before it is read.
+    PlaneBuffer<float> planes(6 * n);
+    auto plane = [&](int k) { return planes.data() + static_cast<std::size_t>(k) * n; };
     lap(t.alloc);
 
     forEachRowRange(h, [&](uint32_t from, uint32_t to) {
         for (int y = int(from); y < int(to); ++y) {
             unsigned char const* p = rowOf(src, srcStride, y);
             std::size_t const off = static_cast<std::size_t>(y) * w;
-            float* const r = plane(9) + off;
-            float* const g = plane(10) + off;
-            float* const b = plane(11) + off;
+            float* const r = plane(0) + off;
+            float* const g = plane(1) + off;
+            float* const b = plane(2) + off;
             for (int x = 0; x < w; ++x, p += 4) {
                 r[x] = p[1];
                 g[x] = p[2];
@@ -66,15 +66,9 @@ void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, 
     lap(t.load);
 
     int const radius = static_cast<int>(settings.blurRadius);
-    JobsPool::Task const blurs[3] = {
-        [&] { FastSmartBluringMono(w, h, radius, settings.epsRoot, plane(9), plane(9),
-                                   plane(0), plane(1), plane(2)); },
-        [&] { FastSmartBluringMono(w, h, radius, settings.epsRoot, plane(10), plane(10),
-                                   plane(3), plane(4), plane(5)); },
-        [&] { FastSmartBluringMono(w, h, radius, settings.epsRoot, plane(11), plane(11),
-                                   plane(6), plane(7), plane(8)); },
-    };
-    JobsPool::runTasks(blurs, 3);
+    for (int ch = 0; ch < 3; ++ch)
+        FastSmartBluringMono(w, h, radius, settings.epsRoot, plane(ch), plane(ch), plane(3),
+                             plane(4), plane(5));
     lap(t.blur);
     // The source values are read straight from the source frame below, so the planes that the
     // blur scaled in place need no reload.
@@ -94,7 +88,7 @@ void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, 
     float const span = 255.0f - c;
 
     forEachRowRange(h, [&](uint32_t from, uint32_t to) {
-        float const* blurred[3] = {plane(9), plane(10), plane(11)};
+        float const* blurred[3] = {plane(0), plane(1), plane(2)};
         for (int y = int(from); y < int(to); ++y) {
           unsigned char const* s = rowOf(src, srcStride, y);
           unsigned char* d = rowOf(dst, dstStride, y);
