@@ -11,7 +11,10 @@
 #include "child/HostState.h"
 #include "child/RenderRequest.h"
 
+#include <QtGlobal>
+
 #include <exception>
+#include <mutex>
 #include <vector>
 
 namespace Pelqa::Artistic {
@@ -53,6 +56,19 @@ void renderRequest(const Child::RenderRequest& request, Child::RenderReply& repl
 
 namespace {
 
+// The engine's per-frame timing line belongs in the application log, which the engine itself
+// cannot reach (it has no Qt).
+void writeTimingLine(const char* line)
+{
+    qDebug("%s", line);
+}
+
+void installTimingSink()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { setArtisticTimingSink(&writeTimingLine); });
+}
+
 void refuse(uint64_t waiter) noexcept
 {
     try {
@@ -72,6 +88,7 @@ void vrpc_renderer(std::unique_ptr<VRPC::Message> message)
         if (!message)
             return;
         Child::resetRenderReplySent();
+        installTimingSink();
         Child::RenderRequest request;
         const Child::RenderRequestError error = Child::parseRenderRequest(*message, request);
         if (error != Child::RenderRequestError::None) {

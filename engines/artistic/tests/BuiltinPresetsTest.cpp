@@ -7,6 +7,7 @@
 
 #include <map>
 #include <set>
+#include <thread>
 
 using namespace ArtisticTest;
 using Pelqa::Artistic::presetList;
@@ -104,5 +105,20 @@ TEST(ArtisticBuiltinPresets, GivenRowsAreExact)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << " variant " << c.variant);
         EXPECT_EQ(rowOf(variantOf(c.name, c.variant)), c.values);
+    }
+}
+
+// Render threads and the receiver thread may all ask first: one list is built, everyone waits.
+TEST(ArtisticBuiltinPresets, ConcurrentFirstCallersShareOneList)
+{
+    std::vector<const std::vector<Pelqa::Artistic::ArtisticPreset>*> seen(8);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&seen, i] { seen[i] = &presetList(); });
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto* list : seen) {
+        EXPECT_EQ(list, seen[0]);
+        EXPECT_EQ(list->size(), 33u);
     }
 }

@@ -26,10 +26,10 @@ Bytes requestPayload(int32_t w, int32_t h, const std::string& values, int8_t byt
     header.sampleXDen = header.sampleYDen = 1;
     header.textLength = int32_t(values.size());
     header.bytesPerChannel = bytesPerChannel;
-    Bytes payload(sizeof header);
+    Bytes payload(sizeof header + values.size() + rows.size());
     std::memcpy(payload.data(), &header, sizeof header);
-    payload.insert(payload.end(), values.begin(), values.end());
-    payload.insert(payload.end(), rows.begin(), rows.end());
+    std::memcpy(payload.data() + sizeof header, values.data(), values.size());
+    std::memcpy(payload.data() + sizeof header + values.size(), rows.data(), rows.size());
     return payload;
 }
 
