@@ -11,12 +11,18 @@ namespace Pelqa {
 
 namespace {
 
-// Rows [y0, y1) of the box mean, with running column sums over the window rows and a running
-// sum along each row, so the cost per pixel does not depend on the radius. Sums are kept in
-// double: long running add/subtract chains in float drift visibly on large planes.
+// Rows [y0, y1) of the box mean, with running column sums over the window rows and, along
+// each row, a prefix sum of those column sums, so the cost per pixel does not depend on the
+// radius. Sums are kept in double: long running add/subtract chains in float drift visibly on
+// large planes, and in double a constant plane comes out exactly constant.
 void boxMeanRows(int r, int w, int h, float const* src, float* dst, int y0, int y1)
 {
     std::vector<double> colSum(static_cast<size_t>(w), 0.0);
+    std::vector<double> prefix(static_cast<size_t>(w) + 1, 0.0);
+    std::vector<double> invCols(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x)
+        invCols[x] = 1.0 / (std::min(w - 1, x + r) - std::max(0, x - r) + 1);
+
     int const top = std::max(0, y0 - r);
     int const bottom = std::min(h - 1, y0 + r);
     for (int yy = top; yy <= bottom; ++yy) {
@@ -40,22 +46,18 @@ void boxMeanRows(int r, int w, int h, float const* src, float* dst, int y0, int 
                     colSum[x] -= row[x];
             }
         }
-        int const rowsIn = std::min(h - 1, y + r) - std::max(0, y - r) + 1;
+        double const invRows = 1.0 / (std::min(h - 1, y + r) - std::max(0, y - r) + 1);
 
-        float* out = dst + static_cast<size_t>(y) * w;
-        double sum = 0.0;
-        int const firstRight = std::min(w - 1, r);
-        for (int x = 0; x <= firstRight; ++x)
-            sum += colSum[x];
+        double acc = 0.0;
         for (int x = 0; x < w; ++x) {
-            int const colsIn = std::min(w - 1, x + r) - std::max(0, x - r) + 1;
-            out[x] = static_cast<float>(sum / (double(rowsIn) * colsIn));
-            int const add = x + r + 1;
-            int const sub = x - r;
-            if (add < w)
-                sum += colSum[add];
-            if (sub >= 0)
-                sum -= colSum[sub];
+            acc += colSum[x];
+            prefix[x + 1] = acc;
+        }
+        float* out = dst + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            int const lo = std::max(0, x - r);
+            int const hi = std::min(w, x + r + 1);
+            out[x] = static_cast<float>((prefix[hi] - prefix[lo]) * invRows * invCols[x]);
         }
     }
 }
