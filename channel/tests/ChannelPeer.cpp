@@ -9,6 +9,7 @@
 //   channel-test-peer throw     <base> <log>          slave; its handler throws
 //   channel-test-peer master    <base> <log>          master; creates the channel and idles
 //   channel-test-peer log-lines <log> <lines>         writes lines from four threads
+//   channel-test-peer trace     <log>                 one rpcTrace and one rpcLog line
 //
 // Prints "ready" on standard output once its broker exists. Exit status 0 when its channel
 // ended by a shutdown, 2 on bad arguments, 3 when the broker could not be made.
@@ -144,6 +145,12 @@ int main(int argc, char** argv)
     if (argc < 3)
         return 2;
     const std::string mode = argv[1];
+    if (mode == "trace") {
+        setThunkLogPath(argv[2]);
+        rpcTrace("trace line\n");
+        rpcLog("log line\n");
+        return 0;
+    }
     if (mode == "log-lines") {
         setThunkLogPath(argv[2]);
         return runLogLines(std::atoi(argv[3]));

@@ -37,9 +37,19 @@ PeerProcess::PeerProcess(const std::vector<std::string>& args, const std::vector
     argv.push_back(nullptr);
 
     std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e)
-        envStore.emplace_back(*e);
-    envStore.insert(envStore.end(), env.begin(), env.end());
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const auto& change : env) {
+            const std::string name = change.substr(0, change.find('='));
+            replaced = replaced || entry.rfind(name + "=", 0) == 0;
+        }
+        if (!replaced)
+            envStore.push_back(entry);
+    }
+    for (const auto& change : env)
+        if (change.find('=') != std::string::npos)
+            envStore.push_back(change);
     std::vector<char*> envp;
     for (auto& e : envStore)
         envp.push_back(e.data());

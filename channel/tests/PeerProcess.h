@@ -12,7 +12,8 @@ namespace Pelqa::VRPC::Testing {
 
 class PeerProcess {
 public:
-    // args after the program name; env entries "NAME=value" are added to this environment.
+    // args after the program name; env entries "NAME=value" are added to this environment,
+    // an entry "NAME" alone removes that variable.
     PeerProcess(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
     ~PeerProcess();  // kills a peer that still runs
 
