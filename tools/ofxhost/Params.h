@@ -42,6 +42,8 @@ public:
     bool parseValue(const std::string& text, ParamValue& value, std::string& error) const;
     std::string formatValue(const ParamValue& value) const;
     std::vector<std::string> choiceOptions() const;
+    // The current text as a C string for the parameter suite; valid until the value changes.
+    char* textForPlugin();
 
 private:
     std::string name_;
@@ -60,6 +62,7 @@ public:
     OfxParamSetHandle handle() { return reinterpret_cast<OfxParamSetHandle>(this); }
     static ParamSet* fromHandle(OfxParamSetHandle handle);
     PropertySet& props() { return props_; }
+    bool isInstance() const { return paramKind_ == SetKind::ParamInstance; }
 
     // Null when the name is taken (a violation is the caller's to report).
     Param* define(const std::string& type, const std::string& name);

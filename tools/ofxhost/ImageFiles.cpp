@@ -1,0 +1,90 @@
+#include "tools/ofxhost/ImageFiles.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace Pelqa::OfxTestHost {
+
+namespace {
+
+uint16_t toShort(float v)
+{
+    if (!(v > 0.0f))
+        return 0; // NaN included
+    return v >= 1.0f ? 65535 : uint16_t(std::lround(v * 65535.0f));
+}
+
+} // namespace
+
+Image readImage(const std::string& path, PixelDepth depth, Components components)
+{
+    QImage picture(QString::fromStdString(path));
+    if (picture.isNull())
+        throw std::runtime_error("cannot read the picture " + path);
+    const bool alpha = components == Components::RGBA;
+    const int w = picture.width(), h = picture.height();
+    Image image(w, h, depth, components);
+    if (depth == PixelDepth::Byte) {
+        const QImage q = picture.convertToFormat(alpha ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGB888);
+        // OpenFX rows count upward: the picture's top row is the image's last row.
+        for (int y = 0; y < h; ++y)
+            std::memcpy(image.pixel(0, h - 1 - y), q.constScanLine(y), size_t(w) * image.pixelBytes());
+        return image;
+    }
+    const QImage q = picture.convertToFormat(alpha ? QImage::Format_RGBA64_Premultiplied : QImage::Format_RGBX64);
+    for (int y = 0; y < h; ++y) {
+        const uint16_t* row = reinterpret_cast<const uint16_t*>(q.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < image.componentCount(); ++c) {
+                const uint16_t v = row[4 * x + c];
+                uint8_t* p = image.pixel(x, h - 1 - y);
+                if (depth == PixelDepth::Short)
+                    std::memcpy(p + 2 * c, &v, 2);
+                else {
+                    const float f = v / 65535.0f;
+                    std::memcpy(p + 4 * c, &f, 4);
+                }
+            }
+    }
+    return image;
+}
+
+bool writeImage(const Image& image, const std::string& path, std::string& error)
+{
+    const bool alpha = image.components() == Components::RGBA;
+    const int w = image.width(), h = image.height();
+    const OfxRectI b = image.bounds();
+    QImage q;
+    if (image.depth() == PixelDepth::Byte) {
+        q = QImage(w, h, alpha ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGB888);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(q.scanLine(y), image.pixel(b.x1, b.y2 - 1 - y), size_t(w) * image.pixelBytes());
+    } else {
+        q = QImage(w, h, alpha ? QImage::Format_RGBA64_Premultiplied : QImage::Format_RGBX64);
+        for (int y = 0; y < h; ++y) {
+            uint16_t* row = reinterpret_cast<uint16_t*>(q.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const int sx = b.x1 + x, sy = b.y2 - 1 - y;
+                float px[4] = {0, 0, 0, 1};
+                for (int c = 0; c < image.componentCount(); ++c)
+                    px[c] = image.component(sx, sy, c);
+                if (alpha) // a premultiplied colour never exceeds its alpha
+                    for (int c = 0; c < 3; ++c)
+                        px[c] = std::min(px[c], px[3]);
+                for (int c = 0; c < 4; ++c)
+                    row[4 * x + c] = toShort(px[c]);
+            }
+        }
+    }
+    if (!q.save(QString::fromStdString(path), "PNG")) {
+        error = "cannot write the picture " + path;
+        return false;
+    }
+    return true;
+}
+
+} // namespace Pelqa::OfxTestHost

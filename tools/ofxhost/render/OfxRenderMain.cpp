@@ -1,0 +1,113 @@
+// ofx-render: draws pictures through an OpenFX plug-in with the test host.
+
+#include "tools/ofxhost/TestHost.h"
+#include "tools/ofxhost/render/ParamListing.h"
+#include "tools/ofxhost/render/RenderOptions.h"
+#include "tools/ofxhost/render/SequenceRenderer.h"
+
+#include <QCoreApplication>
+
+#include <iostream>
+
+using namespace Pelqa::OfxTestHost;
+
+namespace {
+
+bool ok(OfxStatus s)
+{
+    return s == kOfxStatOK || s == kOfxStatReplyDefault;
+}
+
+int run(const RenderOptions& options)
+{
+    HostOptions hostOptions;
+    hostOptions.echo = options.verbose;
+    Host host(hostOptions);
+    Bundle bundle(host, options.bundle);
+    Plugin* plugin = nullptr;
+    if (options.pluginId.empty()) {
+        if (bundle.pluginCount() == 0) {
+            std::cerr << "ofx-render: the bundle holds no plug-in\n";
+            return 1;
+        }
+        plugin = &bundle.plugin(0);
+    } else if (!(plugin = bundle.find(options.pluginId))) {
+        std::cerr << "ofx-render: the bundle holds no plug-in " << options.pluginId << "\n";
+        return 1;
+    }
+
+    const auto step = [&](OfxStatus status, const char* what) {
+        if (!ok(status))
+            std::cerr << "ofx-render: " << what << " failed with status " << status << "\n";
+        return ok(status);
+    };
+    if (!step(plugin->load(), "the load action") || !step(plugin->describe(), "the describe action") ||
+        !step(plugin->describeInContext(kFilterContext), "the describe-in-context action"))
+        return 2;
+    OfxStatus status = kOfxStatOK;
+    std::unique_ptr<Instance> instance = plugin->createInstance(kFilterContext, status);
+    if (!step(status, "the create-instance action"))
+        return 2;
+
+    int result = 0;
+    for (const ParamEdit& e : options.edits) {
+        std::string name = e.name, value = e.value, error;
+        if (e.preset) {
+            int index = 0;
+            if (!findPreset(*instance, e.name, name, index, error)) {
+                std::cerr << "ofx-render: " << error << "\n";
+                return 1;
+            }
+            value = std::to_string(index);
+        }
+        try {
+            if (!step(instance->edit(name, value), ("the edit of " + name).c_str()))
+                return 2;
+        } catch (const std::exception& ex) {
+            std::cerr << "ofx-render: " << ex.what() << "\n";
+            return 1;
+        }
+    }
+
+    if (options.list)
+        printParams(*instance, std::cout);
+    else
+        result = renderFrames(*instance, options, std::cerr);
+
+    instance->destroy();
+    instance.reset();
+
+    const size_t violations = host.log().violationCount();
+    if (violations) {
+        std::cerr << "ofx-render: the plug-in broke the OpenFX protocol " << violations << " time(s):\n"
+                  << host.log().violationReport();
+        if (options.strict && result == 0)
+            result = 3;
+    }
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    RenderOptions options;
+    std::string error;
+    if (!parseRenderOptions(args, options, error)) {
+        std::cerr << "ofx-render: " << error << "\n" << renderUsage();
+        return 1;
+    }
+    if (options.help) {
+        std::cout << renderUsage();
+        return 0;
+    }
+    // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object.
+    QCoreApplication app(argc, argv);
+    try {
+        return run(options);
+    } catch (const std::exception& e) {
+        std::cerr << "ofx-render: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The command line of ofx-render.
+
+#include "tools/ofxhost/Image.h"
+
+#include <string>
+#include <vector>
+
+namespace Pelqa::OfxTestHost {
+
+struct ParamEdit {
+    bool preset = false; // name is a preset's name, value unused
+    std::string name;    // parameter name ("P_12") or preset name
+    std::string value;
+};
+
+struct RenderOptions {
+    std::string bundle;
+    std::string pluginId; // empty: the bundle's first plug-in
+    std::string input;    // a picture, or a pattern with '#' for the frame number
+    std::string output;   // a PNG, or a pattern with '#' for the frame number
+    PixelDepth depth = PixelDepth::Byte;
+    Components components = Components::RGBA;
+    std::vector<ParamEdit> edits; // applied in order, each as one user edit
+    int first = 0, last = 0;      // frames (times) to render
+    int threads = 0;              // frames in flight; 0: up to the hardware threads, at most 8
+    bool list = false;
+    bool strict = false; // protocol violations make the run fail
+    bool verbose = false;
+    bool help = false;
+};
+
+// False with a reason for a malformed command line.
+bool parseRenderOptions(const std::vector<std::string>& args, RenderOptions& options, std::string& error);
+const char* renderUsage();
+
+// The file name of a frame: each run of '#' becomes the zero-padded frame number.
+std::string framePath(const std::string& pattern, int frame);
+bool isPattern(const std::string& path);
+
+} // namespace Pelqa::OfxTestHost

@@ -1,0 +1,111 @@
+#include "tools/ofxhost/render/SequenceRenderer.h"
+
+#include "tools/ofxhost/ImageFiles.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace Pelqa::OfxTestHost {
+
+int renderFrames(Instance& instance, const RenderOptions& options, std::ostream& progress)
+{
+    const int count = options.last - options.first + 1;
+    const bool sequence = count > 1;
+    int threads = options.threads;
+    if (threads == 0)
+        threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    threads = std::min(threads, count);
+
+    // One source shared by every frame unless the input names a file per frame.
+    std::unique_ptr<Image> shared;
+    if (!isPattern(options.input)) {
+        try {
+            shared = std::make_unique<Image>(readImage(options.input, options.depth, options.components));
+        } catch (const std::exception& e) {
+            progress << "ofx-render: " << e.what() << "\n";
+            return 1;
+        }
+    }
+
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex printMutex;
+    int done = 0;
+    const auto started = std::chrono::steady_clock::now();
+
+    const auto report = [&](const std::string& line) {
+        std::lock_guard lock(printMutex);
+        progress << line << std::flush;
+    };
+
+    const auto worker = [&] {
+        for (int i = next++; i < count && !failed; i = next++) {
+            const int frame = options.first + i;
+            const auto t0 = std::chrono::steady_clock::now();
+            try {
+                std::unique_ptr<Image> own;
+                if (!shared)
+                    own = std::make_unique<Image>(
+                        readImage(framePath(options.input, frame), options.depth, options.components));
+                const Image& source = shared ? *shared : *own;
+                Image output(source.width(), source.height(), options.depth, options.components);
+                RenderSettings settings;
+                settings.time = frame;
+                settings.sequential = sequence;
+                const OfxStatus status = instance.render(source, output, settings);
+                if (status != kOfxStatOK) {
+                    report("ofx-render: frame " + std::to_string(frame) + " failed with status " +
+                           std::to_string(status) + "\n");
+                    failed = true;
+                    return;
+                }
+                const std::string path = sequence || isPattern(options.output) ? framePath(options.output, frame)
+                                                                                : options.output;
+                std::string error;
+                if (!writeImage(output, path, error)) {
+                    report("ofx-render: " + error + "\n");
+                    failed = true;
+                    return;
+                }
+                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - t0)
+                                    .count();
+                std::lock_guard lock(printMutex);
+                ++done;
+                progress << "[" << done << "/" << count << "] frame " << frame << " -> " << path << " (" << ms
+                         << " ms)\n"
+                         << std::flush;
+            } catch (const std::exception& e) {
+                report("ofx-render: frame " + std::to_string(frame) + ": " + e.what() + "\n");
+                failed = true;
+                return;
+            }
+        }
+    };
+
+    if (sequence)
+        instance.beginSequence(options.first, options.last);
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(worker);
+    worker();
+    for (std::thread& t : pool)
+        t.join();
+    if (sequence)
+        instance.endSequence(options.first, options.last);
+
+    if (!failed && sequence) {
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        progress << count << " frames in " << seconds << " s (" << count / seconds << " frames/s, " << threads
+                 << " in flight)\n";
+    }
+    return failed ? 2 : 0;
+}
+
+} // namespace Pelqa::OfxTestHost

@@ -1,0 +1,114 @@
+// ofx-render end to end on the fake plug-in: listing, presets, sequences and bad input.
+
+#include "tools/ofxhost/ImageFiles.h"
+#include "tools/ofxhost/render/RenderOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+using namespace Pelqa::OfxTestHost;
+
+namespace {
+
+struct ToolRun {
+    int code;
+    std::string out;
+};
+
+ToolRun run(const std::string& args)
+{
+    const std::string command = std::string(OFX_RENDER) + " --bundle " + FAKE_BUNDLE + " " + args + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ToolRun r{-1, {}};
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        r.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::filesystem::path scratch()
+{
+    auto dir = std::filesystem::temp_directory_path() /
+               ("ofxhost-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+std::string testPicture()
+{
+    const char* dir = std::getenv("PELQA_TESTDATA");
+    return std::string(dir && *dir ? dir : PELQA_TESTDATA_DIR) + "/chelsea.png";
+}
+
+TEST(OfxRenderTool, ListsParametersAfterAPreset)
+{
+    const ToolRun r = run("--preset bright --list");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("gain  Double  \"gain\"  in look  = 1.5  [0 .. 2]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("preset  Choice  \"Preset\"  = 1 (Bright)  {0: Plain | 1: Bright}"), std::string::npos)
+        << r.out;
+}
+
+TEST(OfxRenderTool, RendersASequenceOnSeveralThreadsAtEachDepth)
+{
+    for (const char* depth : {"8", "16", "float"}) {
+        const auto dir = scratch();
+        const ToolRun r = run("--input " + testPicture() + " --output " + (dir / "out_###.png").string() +
+                          " --frames 1-4 --threads 3 --set gain=0.5 --strict --depth " + depth);
+        ASSERT_EQ(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find("[4/4]"), std::string::npos) << r.out;
+        const QImage in(QString::fromStdString(testPicture()));
+        for (int frame = 1; frame <= 4; ++frame) {
+            char name[32];
+            std::snprintf(name, sizeof name, "out_%03d.png", frame);
+            const QImage out(QString::fromStdString((dir / name).string()));
+            ASSERT_EQ(out.size(), in.size()) << name;
+            // Top-left stays top-left: the halved colour of the same pixel, not of a mirrored one.
+            const QColor a = in.pixelColor(10, 5), b = out.pixelColor(10, 5);
+            EXPECT_NEAR(b.red(), a.red() / 2.0, 1.5) << depth << " " << name;
+            EXPECT_NEAR(b.green(), a.green() / 2.0, 1.5) << depth << " " << name;
+        }
+        std::filesystem::remove_all(dir);
+    }
+}
+
+TEST(OfxRenderTool, RejectsBadInputWithAReason)
+{
+    struct Case {
+        std::string args;
+        const char* expected;
+    };
+    const auto dir = scratch();
+    const std::string out = " --output " + (dir / "o.png").string();
+    const Case cases[] = {
+        {"--input " + testPicture() + out + " --set gain=abc", "\"abc\" is not a number for gain"},
+        {"--input " + testPicture() + out + " --set nothing=1", "no parameter \"nothing\""},
+        {"--input " + testPicture() + out + " --preset Sparkly", "no choice parameter offers the preset \"Sparkly\""},
+        {"--input /nonexistent.png" + out, "cannot read the picture /nonexistent.png"},
+        {"--input " + testPicture() + out + " --frames 1-3", "needs '#' in --output"},
+        {"--input " + testPicture() + out + " --depth 12", "--depth takes 8, 16 or float"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = run(c.args);
+        EXPECT_EQ(r.code, 1) << c.args;
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.args << "\n" << r.out;
+    }
+}
+
+TEST(OfxRenderTool, FramePatterns)
+{
+    EXPECT_EQ(framePath("/a#b/out_####.png", 7), "/a#b/out_0007.png");
+    EXPECT_EQ(framePath("f#.png", 123), "f123.png");
+    EXPECT_FALSE(isPattern("/a#b/out.png"));
+}
+
+} // namespace
