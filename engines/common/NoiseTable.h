@@ -3,6 +3,8 @@
 // drawings their grain. Value k never changes once it exists, so every frame of one size gets
 // the same grain for the life of the process; the seed differs from process to process.
 
+#include "channel/PumpHeader.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -17,9 +19,9 @@ class NoiseTableTestAccess;
 class NoiseTable {
 public:
     // Three values per pixel of the largest frame a render request can carry (the channel's
-    // payload of 150,568,576 bytes at 4 bytes per pixel). The storage is reserved up front
-    // and never moves, so readers need no lock.
-    static constexpr std::size_t kMaxPixels = 150568576u / 4u;
+    // whole payload at 4 bytes per pixel). The storage is reserved up front and never moves,
+    // so readers need no lock.
+    static constexpr std::size_t kMaxPixels = std::size_t(VRPC::MAX_PAYLOAD) / 4u;
     static constexpr std::size_t kCapacity = 3u * kMaxPixels;
 
     static NoiseTable& instance();
