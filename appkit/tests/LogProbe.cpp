@@ -3,7 +3,8 @@
 // including the shutdown line written at process exit.
 //
 //   pelqa_log_probe <log path, or - for the default> [[@]<category>:<d|i|w|c>:<text>]...
-// A leading '@' logs that message from a thread of its own.
+// A leading '@' logs that message from a thread of its own; a leading '*' logs it 200 times
+// from each of 8 threads at once.
 
 #include "appkit/Logger.h"
 
@@ -16,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -31,7 +33,8 @@ int main(int argc, char** argv)
     std::map<std::string, std::unique_ptr<QLoggingCategory>> categories;
     for (int i = 2; i < argc; ++i) {
         const bool ownThread = argv[i][0] == '@';
-        const std::string message = argv[i] + (ownThread ? 1 : 0);
+        const bool burst = argv[i][0] == '*';
+        const std::string message = argv[i] + (ownThread || burst ? 1 : 0);
         const size_t first = message.find(':');
         const size_t second = message.find(':', first + 1);
         if (first == std::string::npos || second != first + 2)
@@ -56,10 +59,20 @@ int main(int argc, char** argv)
             default: qCCritical((*category)).noquote() << text; break;
             }
         };
-        if (ownThread)
+        if (ownThread) {
             std::thread(log).join();
-        else
+        } else if (burst) {
+            std::vector<std::thread> threads;
+            for (int t = 0; t < 8; ++t)
+                threads.emplace_back([&log] {
+                    for (int k = 0; k < 200; ++k)
+                        log();
+                });
+            for (std::thread& thread : threads)
+                thread.join();
+        } else {
             log();
+        }
     }
     return 0;
 }

@@ -168,6 +168,28 @@ TEST(Logger, DefaultPathAndRulesFileInTheLogDirectory)
     EXPECT_EQ(log.find("noisy critical"), std::string::npos);
 }
 
+// Lines from many threads at once never run into each other.
+TEST(Logger, ConcurrentMessagesStayWholeLines)
+{
+    QTemporaryDir scratch;
+    const std::string logPath = scratch.path().toStdString() + "/run.log";
+    const ProbeRun run = runProbe(scratch, {logPath, "*lib.kernel:c:burst of one line"}, {});
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+    std::string header, body;
+    splitLog(readText(logPath), header, body);
+    std::istringstream lines(body);
+    std::string line;
+    int burstLines = 0;
+    const std::regex shape("\\[\\d+\\] \\[[\\d:]+\\] \\[[0-9a-f]+\\] \\[crt\\] \\[lib\\.kernel\\] burst of one line");
+    while (std::getline(lines, line)) {
+        if (line.find("Logger shutdown") != std::string::npos)
+            continue;
+        ASSERT_TRUE(std::regex_match(line, shape)) << line;
+        ++burstLines;
+    }
+    EXPECT_EQ(burstLines, 8 * 200);
+}
+
 TEST(Logger, WithoutAFileMessagesStillReachStandardError)
 {
     QTemporaryDir scratch;
