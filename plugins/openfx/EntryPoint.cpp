@@ -13,6 +13,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <string>
 #include <string_view>
 
 namespace Pelqa::VRPC {
@@ -32,15 +33,19 @@ namespace Pelqa::OFX {
 
 namespace {
 
-OfxStatus exceptionToStatus()
+// The plug-in has no log file of its own, so the host's message suite is where a user learns
+// why an action failed.
+OfxStatus exceptionToStatus(const void* handle)
 {
     try {
         throw;
     } catch (const std::bad_alloc&) {
         VRPC::rpcLog("Out Of Memory error\n");
+        reportToHost(handle, kOfxMessageError, std::string(kProductLabel) + ": out of memory");
         return kOfxStatErrMemory;
     } catch (const std::exception& e) {
         VRPC::rpcLog("Exception caught: %s\n", e.what());
+        reportToHost(handle, kOfxMessageError, std::string(kProductLabel) + ": " + e.what());
         return kOfxStatErrUnknown;
     } catch (int code) {
         VRPC::rpcLog("Exception caught errcode = %d\n", code);
@@ -108,7 +113,7 @@ OfxStatus entryPoint(const char* action, const void* handle, OfxPropertySetHandl
         auto effect = static_cast<OfxImageEffectHandle>(const_cast<void*>(handle));
         return dispatch(action, effect, inArgs);
     } catch (...) {
-        return exceptionToStatus();
+        return exceptionToStatus(handle);
     }
 }
 
@@ -117,7 +122,7 @@ void setHostEntry(OfxHost* host)
     try {
         setHost(host);
     } catch (...) {
-        exceptionToStatus();
+        exceptionToStatus(nullptr);
     }
 }
 

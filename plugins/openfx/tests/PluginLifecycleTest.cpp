@@ -1,0 +1,239 @@
+// The plug-in record, the action table, the connection's lifecycle and the change blocks, each
+// in its own process (one connection per process is the plug-in's design).
+
+#include "channel/Message.h"
+#include "channel/ParamDescription.h"
+#include "plugins/openfx/tests/PluginFixture.h"
+#include "tools/ofxhost/TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+
+using namespace Pelqa::OfxTestHost;
+using namespace Pelqa::OFX::Test;
+using Pelqa::VRPC::M2S_DoDialog;
+using Pelqa::VRPC::M2S_Handshake;
+using Pelqa::VRPC::M2S_ParamChanged;
+
+namespace {
+
+std::string messagesOf(Host& host)
+{
+    std::string all;
+    for (const PluginMessage& m : host.log().messages())
+        all += m.type + ": " + m.text + "\n";
+    return all;
+}
+
+// Ids of the recorded M2S_ParamChanged requests.
+std::vector<int32_t> changedIds(const fs::path& record)
+{
+    std::vector<int32_t> ids;
+    for (const auto& payload : recorded(record, M2S_ParamChanged)) {
+        int32_t head[3];
+        EXPECT_GE(payload.size(), sizeof(head));
+        std::memcpy(head, payload.data(), sizeof(head));
+        EXPECT_EQ(head[1], 0);
+        EXPECT_EQ(head[2], 0);
+        ids.push_back(head[0]);
+    }
+    return ids;
+}
+
+} // namespace
+
+TEST(PluginRecord, FieldsAndEntryPoints)
+{
+    Host host;
+    Bundle bundle(host, builtBundlePath());
+    auto count = reinterpret_cast<int (*)()>(bundle.symbol("OfxGetNumberOfPlugins"));
+    auto get = reinterpret_cast<OfxPlugin* (*)(int)>(bundle.symbol("OfxGetPlugin"));
+    ASSERT_TRUE(count && get);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(get(1), nullptr);
+    const OfxPlugin* p = get(0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(p->pluginApi, "OfxImageEffectPluginAPI");
+    EXPECT_EQ(p->apiVersion, 1);
+    EXPECT_STREQ(p->pluginIdentifier, "com.pelqa.grafelvideoartistic");
+    EXPECT_EQ(p->pluginVersionMajor, 1u);
+    EXPECT_EQ(p->pluginVersionMinor, 600u);
+    EXPECT_TRUE(p->setHost && p->mainEntry);
+    // Nothing but the two entry points is visible to a host.
+    EXPECT_EQ(bundle.symbol("_ZN5Pelqa4VRPC10sharedNameB5cxx11Ev"), nullptr);
+    EXPECT_EQ(bundle.symbol("_ZN5Pelqa4VRPC10sharedNameEv"), nullptr);
+}
+
+TEST(PluginActions, UnknownActionGivesReplyDefault)
+{
+    Host host;
+    Bundle bundle(host, builtBundlePath());
+    EXPECT_EQ(bundle.plugin(0).callAction("OfxActionPurgeCaches", nullptr, nullptr, nullptr), kOfxStatReplyDefault);
+    EXPECT_EQ(bundle.plugin(0).callAction("OfxNoSuchAction", nullptr, nullptr, nullptr), kOfxStatReplyDefault);
+}
+
+TEST(PluginActions, DescribeWithoutMessageSuiteFails)
+{
+    StubEnvironment env;
+    TempDir dir;
+    HostOptions options;
+    options.withheldSuites = {"OfxMessageSuite"};
+    Host host(options);
+    Bundle bundle(host, makeBundle(dir.path(), stubChildPath()));
+    Plugin& plugin = bundle.plugin(0);
+    ASSERT_EQ(plugin.load(), kOfxStatOK);
+    EXPECT_EQ(plugin.describe(), kOfxStatErrMissingHostFeature);
+}
+
+TEST(PluginLoad, MissingChildIsReportedAndALaterLoadRetries)
+{
+    StubEnvironment env;
+    Host host;
+    const std::string path = makeBundle(env.dir.path(), "");
+    Bundle bundle(host, path);
+    Plugin& plugin = bundle.plugin(0);
+    EXPECT_EQ(plugin.load(), kOfxStatErrUnknown);
+    EXPECT_NE(messagesOf(host).find("Contents/Resources/GrafelVideoArtisticMain' not found!"),
+              std::string::npos)
+        << messagesOf(host);
+    EXPECT_TRUE(launches(env.record).empty());
+
+    installChild(path, stubChildPath());
+    EXPECT_EQ(plugin.load(), kOfxStatOK);
+    EXPECT_EQ(launches(env.record).size(), 1u);
+    EXPECT_EQ(host.log().violationCount(), 0u) << host.log().violationReport();
+}
+
+TEST(PluginLoad, WrongHandshakeFailsForGoodWithoutRelaunch)
+{
+    StubEnvironment env("bad-handshake");
+    Host host;
+    Bundle bundle(host, makeBundle(env.dir.path(), stubChildPath()));
+    Plugin& plugin = bundle.plugin(0);
+    EXPECT_EQ(plugin.load(), kOfxStatFailed);
+    const std::vector<int> pids = launches(env.record);
+    ASSERT_EQ(pids.size(), 1u);
+    EXPECT_TRUE(processGone(pids[0])); // stopped and reaped
+    EXPECT_EQ(plugin.load(), kOfxStatFailed);
+    EXPECT_EQ(launches(env.record).size(), 1u);
+}
+
+TEST(PluginLoad, NothingRemainsAfterTheHostProcessExits)
+{
+    StubEnvironment env;
+    const std::string bundlePath = makeBundle(env.dir.path(), stubChildPath());
+    const pid_t hostPid = fork();
+    ASSERT_GE(hostPid, 0);
+    if (hostPid == 0) {
+        int code = 1;
+        {
+            Host host;
+            Bundle bundle(host, bundlePath);
+            if (bundle.plugin(0).load() == kOfxStatOK)
+                code = 0;
+        }
+        // A normal exit: the plug-in's clean-up runs from the exit handlers.
+        std::exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(hostPid, &status, 0), hostPid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    const std::vector<int> pids = launches(env.record);
+    ASSERT_EQ(pids.size(), 1u);
+    EXPECT_TRUE(processGone(pids[0]));
+    int baseFiles = 0, slotFiles = 0;
+    for (const auto& e : fs::directory_iterator(env.dir.path())) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("pelqa-", 0) == 0)
+            (name.find('_') == std::string::npos ? baseFiles : slotFiles)++;
+    }
+    EXPECT_EQ(baseFiles, 1); // the base-name file stays
+    EXPECT_EQ(slotFiles, 0);
+}
+
+TEST(PluginRender, ChildKilledDuringARequestFailsWithinSeconds)
+{
+    StubEnvironment env("die-on-render");
+    Session session(makeBundle(env.dir.path(), stubChildPath()));
+    Image source(8, 4, PixelDepth::Byte, Components::RGBA);
+    source.fill(0.2f, 0.4f, 0.6f, 1.0f);
+    Image output(8, 4, PixelDepth::Byte, Components::RGBA);
+    const std::vector<uint8_t> before = output.storage();
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(session.instance->render(source, output), kOfxStatFailed);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(6));
+    EXPECT_EQ(output.storage(), before);
+    EXPECT_NE(messagesOf(session.host).find("drawing process has stopped"), std::string::npos)
+        << messagesOf(session.host);
+    // Later requests fail at once instead of waiting.
+    const auto t1 = std::chrono::steady_clock::now();
+    EXPECT_EQ(session.instance->render(source, output), kOfxStatFailed);
+    EXPECT_LT(std::chrono::steady_clock::now() - t1, std::chrono::seconds(1));
+}
+
+TEST(PluginChanges, BlocksForwardOneIdOrMinusOne)
+{
+    StubEnvironment env;
+    Session session(makeBundle(env.dir.path(), stubChildPath()));
+    Instance& inst = *session.instance;
+
+    // One edit of the supervised preset chooser: its id.
+    ASSERT_EQ(inst.edit("P_1", "Soft"), kOfxStatOK);
+    EXPECT_EQ(changedIds(env.record), std::vector<int32_t>{1});
+
+    // Two edits in one block: -1.
+    ASSERT_EQ(inst.beginChanges(), kOfxStatOK);
+    ASSERT_EQ(inst.userEditText("P_1", "Hard"), kOfxStatOK);
+    ASSERT_EQ(inst.userEditText("P_2", "20"), kOfxStatOK);
+    EXPECT_EQ(changedIds(env.record).size(), 1u); // nothing before the block ends
+    ASSERT_EQ(inst.endChanges(), kOfxStatOK);
+    EXPECT_EQ(changedIds(env.record), (std::vector<int32_t>{1, -1}));
+
+    // One edit of a parameter the child does not supervise: nothing.
+    ASSERT_EQ(inst.edit("P_2", "30"), kOfxStatOK);
+    EXPECT_EQ(changedIds(env.record).size(), 2u);
+
+    // An edit that the host reports outside a block goes at once.
+    ASSERT_EQ(inst.userEditText("P_1", "Custom"), kOfxStatOK);
+    EXPECT_EQ(changedIds(env.record), (std::vector<int32_t>{1, -1, 1}));
+
+    // The values text of a change request holds the current values.
+    const auto last = recorded(env.record, M2S_ParamChanged).back();
+    const std::string values(last.begin() + 12, last.end());
+    const auto tree = Pelqa::VRPC::deserialize(values);
+    std::map<int, std::string> byId;
+    for (const auto& [key, node] : tree)
+        byId[node.get<int>("id")] = node.get<std::string>("value");
+    EXPECT_EQ(byId, (std::map<int, std::string>{{1, "1"}, {2, "30"}}));
+
+    // "about" asks the child for its About box.
+    EXPECT_TRUE(recorded(env.record, M2S_DoDialog).empty());
+    ASSERT_EQ(inst.pressButton("about"), kOfxStatOK);
+    EXPECT_EQ(recorded(env.record, M2S_DoDialog).size(), 1u);
+    EXPECT_EQ(session.host.log().violationCount(), 0u) << session.host.log().violationReport();
+}
+
+TEST(PluginChanges, ChildAnswerIsAppliedInOneEditBlock)
+{
+    StubEnvironment env;
+    const fs::path changes = env.dir.path() / "changes.txt";
+    std::ofstream(changes) << "param\n{\n    id 2\n    value 55\n    force true\n}\n"
+                              "param\n{\n    id 1\n    value 9\n    force true\n}\n"
+                              "param\n{\n    id 77\n    value 1\n}\n";
+    setenv("PELQA_STUB_CHANGES", changes.c_str(), 1);
+    Session session(makeBundle(env.dir.path(), stubChildPath()));
+    Instance& inst = *session.instance;
+    ASSERT_EQ(inst.edit("P_1", "Hard"), kOfxStatOK);
+    EXPECT_DOUBLE_EQ(inst.param("P_2").value().numbers.at(0), 55.0);
+    // Choice 9 does not exist: the user's choice stands.
+    EXPECT_EQ(inst.param("P_1").value().numbers.at(0), 2.0);
+    EXPECT_EQ(session.host.log().violationCount(), 0u) << session.host.log().violationReport();
+}
