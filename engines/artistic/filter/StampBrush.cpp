@@ -44,26 +44,42 @@ void StampBrush(int w, int h, float const* colour, float* canvas, float x, float
     float const b = colour[0];
     float const g = colour[1];
     float const red = colour[2];
+    // The falloff of a row is computed into a small buffer first: that loop has no shared
+    // memory in it and is vectorised (sqrt and division are exact in either form, so the
+    // result is the same); the blend into the shared canvas stays one pixel at a time.
+    constexpr int kSpan = 64;
+    float falloff[kSpan];
     for (int py = y0; py <= y1; ++py) {
         float const dy = static_cast<float>(py) - y;
         float const dy2 = dy * dy;
         if (!(dy2 < r2))
             continue;
+        // Columns that can lie inside the disc on this row (a superset: the test below decides).
+        float const half = std::sqrt(r2 - dy2);
+        int const cx0 = std::max(x0, truncClamped(std::floor(x - half), -1, w));
+        int const cx1 = std::min(x1, truncClamped(std::ceil(x + half), -1, w));
         float* row = canvas + (static_cast<int64_t>(py) * w) * 3;
-        for (int px = x0; px <= x1; ++px) {
-            float const dx = static_cast<float>(px) - x;
-            float const d2 = dx * dx + dy2;
-            if (!(d2 < r2))
-                continue;
-            // 1 - 2.5 t^1.5 + 1.5 t^2.5: full at the centre, 0 with zero slope at the rim.
-            float const t = std::sqrt(d2) / r;
-            float const t15 = t * std::sqrt(t);
-            float const k = strength * (1.0f - 2.5f * t15 + 1.5f * t15 * t);
-            float const keep = 1.0f - k;
-            float* c = row + 3 * px;
-            Artistic::storeShared(c, b * k + Artistic::loadShared(c) * keep);
-            Artistic::storeShared(c + 1, g * k + Artistic::loadShared(c + 1) * keep);
-            Artistic::storeShared(c + 2, red * k + Artistic::loadShared(c + 2) * keep);
+        for (int xs = cx0; xs <= cx1; xs += kSpan) {
+            int const m = std::min(kSpan, cx1 - xs + 1);
+            for (int j = 0; j < m; ++j) {
+                float const dx = static_cast<float>(xs + j) - x;
+                float const d2 = dx * dx + dy2;
+                // 1 - 2.5 t^1.5 + 1.5 t^2.5: full at the centre, 0 with zero slope at the rim.
+                float const t = std::sqrt(d2) / r;
+                float const t15 = t * std::sqrt(t);
+                falloff[j] = strength * (1.0f - 2.5f * t15 + 1.5f * t15 * t);
+            }
+            for (int j = 0; j < m; ++j) {
+                float const dx = static_cast<float>(xs + j) - x;
+                if (!(dx * dx + dy2 < r2))
+                    continue;
+                float const k = falloff[j];
+                float const keep = 1.0f - k;
+                float* c = row + 3 * (xs + j);
+                Artistic::storeShared(c, b * k + Artistic::loadShared(c) * keep);
+                Artistic::storeShared(c + 1, g * k + Artistic::loadShared(c + 1) * keep);
+                Artistic::storeShared(c + 2, red * k + Artistic::loadShared(c + 2) * keep);
+            }
         }
     }
 }
