@@ -113,10 +113,11 @@ int32_t WorkerPool::claimGroup(int32_t pending)
             continue;
         bool expected = false;
         // Acquire pairs with the release in waitAndHelp() that frees the slot, so the
-        // previous owner's last reads of the slot happen before our writes below.
+        // previous owner's last use of the slot happens before our writes below. Nobody
+        // else touches a free slot, and the first task that could read these fields is
+        // queued under the mutex after them, so they need no lock.
         if (m_groups[slot].inUse.compare_exchange_strong(expected, true,
                                                          std::memory_order_acquire)) {
-            std::lock_guard<std::mutex> lock(m_mutex);
             m_groups[slot].pending = pending;
             m_groups[slot].error = nullptr;
             return slot;
