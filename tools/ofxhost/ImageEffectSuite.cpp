@@ -148,8 +148,11 @@ OfxStatus clipGetImage(OfxImageClipHandle h, OfxTime time, const OfxRectD*, OfxP
         auto set = std::make_unique<PropertySet>(SetKind::Image, Host::current().log());
         const OfxRectI b = image->bounds();
         set->setString("OfxPropType", 0, "OfxTypeImage");
-        set->setString("OfxImageEffectPropPixelDepth", 0, depthName(image->depth()));
-        set->setString("OfxImageEffectPropComponents", 0, componentsName(image->components()));
+        set->setString("OfxImageEffectPropPixelDepth", 0,
+                       ctx->depthOverride.empty() ? depthName(image->depth()) : ctx->depthOverride);
+        set->setString("OfxImageEffectPropComponents", 0,
+                       ctx->componentsOverride.empty() ? componentsName(image->components())
+                                                       : ctx->componentsOverride);
         set->setString("OfxImageEffectPropPreMultiplication", 0, image->premultiplication());
         set->setDoubles("OfxImageEffectPropRenderScale", {1.0, 1.0});
         set->setDouble("OfxImagePropPixelAspectRatio", 0, 1.0);

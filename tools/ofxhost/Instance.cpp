@@ -26,13 +26,15 @@ uint64_t hashBytes(const std::vector<uint8_t>& bytes)
     return h;
 }
 
-void setClipImageProps(Clip& clip, const Image& image)
+void setClipImageProps(Clip& clip, const Image& image, const RenderSettings& settings)
 {
     PropertySet& p = clip.props();
-    p.setString("OfxImageEffectPropPixelDepth", 0, depthName(image.depth()));
-    p.setString("OfxImageEffectPropComponents", 0, componentsName(image.components()));
-    p.setString("OfxImageClipPropUnmappedPixelDepth", 0, depthName(image.depth()));
-    p.setString("OfxImageClipPropUnmappedComponents", 0, componentsName(image.components()));
+    const std::string depth = settings.depthOverride.value_or(depthName(image.depth()));
+    const std::string components = settings.componentsOverride.value_or(componentsName(image.components()));
+    p.setString("OfxImageEffectPropPixelDepth", 0, depth);
+    p.setString("OfxImageEffectPropComponents", 0, components);
+    p.setString("OfxImageClipPropUnmappedPixelDepth", 0, depth);
+    p.setString("OfxImageClipPropUnmappedComponents", 0, components);
     p.setString("OfxImageEffectPropPreMultiplication", 0, image.premultiplication());
 }
 
@@ -187,8 +189,8 @@ OfxStatus Instance::render(const Image& source, Image& output, const RenderSetti
     if (!outputClip)
         throw std::logic_error("the instance has no Output clip to render");
     if (sourceClip)
-        setClipImageProps(*sourceClip, source);
-    setClipImageProps(*outputClip, output);
+        setClipImageProps(*sourceClip, source, settings);
+    setClipImageProps(*outputClip, output, settings);
 
     const OfxRectI window = settings.window.value_or(output.bounds());
 
@@ -235,6 +237,8 @@ OfxStatus Instance::render(const Image& source, Image& output, const RenderSetti
     context.time = settings.time;
     context.source = &source;
     context.output = &output;
+    context.depthOverride = settings.depthOverride.value_or("");
+    context.componentsOverride = settings.componentsOverride.value_or("");
     RenderContext::setCurrent(&context);
     const OfxStatus status =
         plugin_.callAction("OfxImageEffectActionRender", effect_->handle(), &args, nullptr);

@@ -87,6 +87,11 @@ struct RenderSettings {
     bool sequential = false;        // inside a begin/end sequence-render pair
     bool interactive = false;
     std::string field = "OfxFieldNone";
+    // Announce another pixel depth or components on both clips and images than the images hold
+    // ("OfxBitDepthHalf", "OfxImageComponentAlpha", ...), to see a plug-in refuse what it cannot
+    // read. The pixels stay as they are.
+    std::optional<std::string> depthOverride;
+    std::optional<std::string> componentsOverride;
 };
 
 class Instance {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace Pelqa::OfxTestHost {
@@ -19,6 +20,8 @@ struct RenderContext {
     double time = 0.0;
     const Image* source = nullptr;
     Image* output = nullptr;
+    std::string depthOverride;      // empty: the images' own
+    std::string componentsOverride; // empty: the images' own
     std::mutex mutex; // the plug-in may fetch images from several threads
     std::vector<std::unique_ptr<PropertySet>> images;
 

@@ -228,14 +228,18 @@ OfxStatus render(OfxImageEffectHandle effect, OfxPropertySetHandle in)
         process<unsigned char>(s, srcRowBytes, srcBounds, d, dstRowBytes, dstBounds, window, comps, float(gain), invert);
     else if (std::strcmp(depth, kOfxBitDepthShort) == 0)
         process<unsigned short>(s, srcRowBytes, srcBounds, d, dstRowBytes, dstBounds, window, comps, float(gain), invert);
-    else
+    else if (std::strcmp(depth, kOfxBitDepthFloat) == 0)
         process<float>(s, srcRowBytes, srcBounds, d, dstRowBytes, dstBounds, window, comps, float(gain), invert);
+    else
+        gain = -1; // a depth it does not read
+    if (std::strcmp(components, kOfxImageComponentRGBA) != 0 && std::strcmp(components, kOfxImageComponentRGB) != 0)
+        gain = -1;
     if (fault("write-source"))
         static_cast<unsigned char*>(srcData)[0] ^= 0xff;
     if (!fault("leak-image"))
         g_effects->clipReleaseImage(source);
     g_effects->clipReleaseImage(output);
-    return kOfxStatOK;
+    return gain < 0 ? kOfxStatFailed : kOfxStatOK;
 }
 
 OfxStatus mainEntry(const char* action, const void* handle, OfxPropertySetHandle in, OfxPropertySetHandle)

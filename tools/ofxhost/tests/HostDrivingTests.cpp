@@ -129,6 +129,22 @@ TEST(HostDriving, RendersOnEightThreadsAtOnce)
     EXPECT_EQ(s.host.log().violationReport(), "");
 }
 
+TEST(HostDriving, OverriddenDepthOrComponentsReachThePlugin)
+{
+    Session s(FAKE_BUNDLE);
+    Image source(4, 4, PixelDepth::Float, Components::RGBA);
+    Image output(4, 4, PixelDepth::Float, Components::RGBA);
+    RenderSettings half;
+    half.depthOverride = "OfxBitDepthHalf";
+    EXPECT_EQ(s.instance->render(source, output, half), kOfxStatFailed);
+    RenderSettings alpha;
+    alpha.componentsOverride = "OfxImageComponentAlpha";
+    EXPECT_EQ(s.instance->render(source, output, alpha), kOfxStatFailed);
+    EXPECT_EQ(s.instance->render(source, output, {}), kOfxStatOK);
+    EXPECT_EQ(s.instance->effect().findClip("Source")->props().getString("OfxImageEffectPropPixelDepth"),
+              "OfxBitDepthFloat");
+}
+
 TEST(HostDriving, BundleErrorsNameThePath)
 {
     Host host;
