@@ -4,7 +4,8 @@
 // Every call blocks its caller until all of its work is done; the caller runs one share of
 // the work itself and helps with queued tasks while it waits. The first exception thrown by
 // any piece of a call is rethrown in the caller once the whole call has finished. Any thread
-// may call, several at once, and a task may call the pool again (nested use).
+// may call, several at once, and a task may call the pool again (nested use). At process
+// exit the workers stop; a call still running then finishes its work on its own thread.
 
 #include <cstdint>
 #include <functional>
@@ -17,7 +18,8 @@ public:
     using Task = std::function<void()>;
 
     // Calls fn on consecutive sub-ranges [from, to) that together cover [first, last).
-    // maxThreads 0 means maxWorkers(); minChunk 0 counts as 1. Requires first <= last.
+    // maxThreads 0 means maxWorkers(); minChunk 0 counts as 1. Requires first <= last
+    // (std::invalid_argument otherwise).
     static void parallelFor(uint32_t first, uint32_t last, const RangeFunction& fn,
                             uint32_t minChunk = 1, uint32_t maxThreads = 0);
 
