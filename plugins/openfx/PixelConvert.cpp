@@ -2,31 +2,57 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace Pelqa::OFX {
 
 namespace {
 
-// Colour divided by alpha in the source's own depth, so that no precision is lost before the
-// value is brought to 8 bits.
-inline uint8_t unpremultiply(uint8_t c, uint8_t a)
-{
-    return a == 0 ? 0 : uint8_t(std::min<uint32_t>(255u, (uint32_t(c) * 255u + a / 2u) / a));
-}
-inline uint16_t unpremultiply(uint16_t c, uint16_t a)
-{
-    return a == 0 ? 0 : uint16_t(std::min<uint64_t>(65535u, (uint64_t(c) * 65535u + a / 2u) / a));
-}
-inline float unpremultiply(float c, float a)
-{
-    return a > 0.0f ? c / a : 0.0f;
-}
+// Colour divided by alpha and brought to 8 bits in one step, from the source's own depth so that
+// no precision is lost first. A pixel's alpha is shared by its three colours, so each depth
+// prepares it once (Unpremultiplier) and then converts the colours cheaply.
+struct Unpremultiplier8 {
+    const uint8_t* row; // the table row of this alpha
+    explicit Unpremultiplier8(uint8_t a) : row(table() + size_t(a) * 256) {}
+    uint8_t operator()(uint8_t c) const { return row[c]; }
+
+    static const uint8_t* table()
+    {
+        static const std::vector<uint8_t> t = [] {
+            std::vector<uint8_t> v(256 * 256);
+            for (uint32_t a = 1; a < 256; ++a)
+                for (uint32_t c = 0; c < 256; ++c)
+                    v[a * 256 + c] = uint8_t(std::min<uint32_t>(255u, (c * 255u + a / 2u) / a));
+            return v;
+        }();
+        return t.data();
+    }
+};
+
+struct Unpremultiplier16 {
+    float scale; // 8-bit units per source unit at this alpha
+    explicit Unpremultiplier16(uint16_t a) : scale(a ? 255.0f / float(a) : 0.0f) {}
+    uint8_t operator()(uint16_t c) const
+    {
+        const float v = float(c) * scale + 0.5f;
+        return v >= 255.0f ? 255 : uint8_t(v);
+    }
+};
+
+struct UnpremultiplierF {
+    float inv;
+    explicit UnpremultiplierF(float a) : inv(a > 0.0f ? 1.0f / a : 0.0f) {}
+    uint8_t operator()(float c) const { return to8(c * inv); }
+};
+
+template <typename T> struct UnpremultiplierOf;
+template <> struct UnpremultiplierOf<uint8_t> { using type = Unpremultiplier8; };
+template <> struct UnpremultiplierOf<uint16_t> { using type = Unpremultiplier16; };
+template <> struct UnpremultiplierOf<float> { using type = UnpremultiplierF; };
 
 inline uint8_t premultiply(uint8_t c, uint8_t a) { return uint8_t((uint32_t(c) * a + 127u) / 255u); }
-inline uint16_t premultiply(uint16_t c, uint16_t a)
-{
-    return uint16_t((uint64_t(c) * a + 32767u) / 65535u);
-}
+// 65535 x 65535 + 32767 still fits 32 bits.
+inline uint16_t premultiply(uint16_t c, uint16_t a) { return uint16_t((uint32_t(c) * a + 32767u) / 65535u); }
 inline float premultiply(float c, float a) { return c * a; }
 
 inline uint8_t* rowOf(const ImageDesc& img, int y, int x)
@@ -59,9 +85,10 @@ void readRows(const ImageDesc& src, const PixelRect& window, const PixelRect& in
             if constexpr (Alpha) {
                 const T a = in[3];
                 if constexpr (Premultiplied) {
-                    o[1] = to8(unpremultiply(in[0], a));
-                    o[2] = to8(unpremultiply(in[1], a));
-                    o[3] = to8(unpremultiply(in[2], a));
+                    const typename UnpremultiplierOf<T>::type unpremultiply(a);
+                    o[1] = unpremultiply(in[0]);
+                    o[2] = unpremultiply(in[1]);
+                    o[3] = unpremultiply(in[2]);
                 } else {
                     o[1] = to8(in[0]);
                     o[2] = to8(in[1]);
