@@ -29,6 +29,34 @@ struct RowSums {
     std::vector<int32_t> n, r, g, b, pass;
 };
 
+// The inner loops take restrict pointers: without them the compiler cannot prove that the
+// sums and the colours are different arrays, and leaves the loops scalar.
+
+// pass[x] = 1 when pixel x of (r, g, b) and pixel x of (r2, g2, b2) are within `room`.
+void gateRow(int len, int32_t room, uint8_t const* __restrict r, uint8_t const* __restrict g,
+             uint8_t const* __restrict b, uint8_t const* __restrict r2,
+             uint8_t const* __restrict g2, uint8_t const* __restrict b2,
+             int32_t* __restrict pass)
+{
+    for (int x = 0; x < len; ++x)
+        pass[x] = sq(r[x] - r2[x]) + sq(g[x] - g2[x]) + sq(b[x] - b2[x]) < room;
+}
+
+// Adds the passing colours (vr, vg, vb) to the sums.
+template <typename V>
+void addPassing(int len, int32_t const* __restrict pass, V const* __restrict vr,
+                V const* __restrict vg, V const* __restrict vb, int32_t* __restrict n,
+                int32_t* __restrict sr, int32_t* __restrict sg, int32_t* __restrict sb)
+{
+    for (int x = 0; x < len; ++x) {
+        int32_t const m = pass[x];
+        n[x] += m;
+        sr[x] += m * vr[x];
+        sg[x] += m * vg[x];
+        sb[x] += m * vb[x];
+    }
+}
+
 } // namespace
 
 void FilterTranscate(int radius, int threshold, int w, int h, float scale,
@@ -85,23 +113,11 @@ void FilterTranscate(int radius, int threshold, int w, int h, float scale,
             for (int d = 1; d <= reach && d < w; ++d) {
                 int32_t const room = limit - 3 * sq(d);
                 int const len = w - d;
-                for (int x = 0; x < len; ++x)
-                    s.pass[x] = sq(r[x] - r[x + d]) + sq(g[x] - g[x + d]) + sq(b[x] - b[x + d]) <
-                                room;
-                for (int x = 0; x < len; ++x) {
-                    int32_t const m = s.pass[x];
-                    s.n[x] += m;
-                    s.r[x] += m * r[x + d];
-                    s.g[x] += m * g[x + d];
-                    s.b[x] += m * b[x + d];
-                }
-                for (int x = 0; x < len; ++x) {
-                    int32_t const m = s.pass[x];
-                    s.n[x + d] += m;
-                    s.r[x + d] += m * r[x];
-                    s.g[x + d] += m * g[x];
-                    s.b[x + d] += m * b[x];
-                }
+                gateRow(len, room, r, g, b, r + d, g + d, b + d, s.pass.data());
+                addPassing(len, s.pass.data(), r + d, g + d, b + d, s.n.data(), s.r.data(),
+                           s.g.data(), s.b.data());
+                addPassing(len, s.pass.data(), r, g, b, s.n.data() + d, s.r.data() + d,
+                           s.g.data() + d, s.b.data() + d);
             }
             // (2 s + n) / (2 n): the mean rounded half up. The operands stay far below 2^53,
             // so the floor of the double quotient is the exact integer quotient.
@@ -134,17 +150,9 @@ void FilterTranscate(int radius, int threshold, int w, int h, float scale,
                     continue;
                 int32_t const room = limit - 3 * sq(yy - y);
                 std::size_t const o = static_cast<std::size_t>(yy) * w;
-                uint8_t const* r2 = R + o;
-                uint8_t const* g2 = G + o;
-                uint8_t const* b2 = B + o;
-                for (int x = 0; x < w; ++x) {
-                    int32_t const m =
-                        sq(r[x] - r2[x]) + sq(g[x] - g2[x]) + sq(b[x] - b2[x]) < room;
-                    s.n[x] += m;
-                    s.r[x] += m * meanR[o + x];
-                    s.g[x] += m * meanG[o + x];
-                    s.b[x] += m * meanB[o + x];
-                }
+                gateRow(w, room, r, g, b, R + o, G + o, B + o, s.pass.data());
+                addPassing(w, s.pass.data(), meanR + o, meanG + o, meanB + o, s.n.data(),
+                           s.r.data(), s.g.data(), s.b.data());
             }
             float* out = dst + 3 * off;
             for (int x = 0; x < w; ++x) {
