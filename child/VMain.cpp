@@ -80,16 +80,16 @@ void runMainLoop()
     }
 }
 
-// Order matters: no request may be left waiting, the receiver must be stopped before render
-// threads are counted (it is what starts them), and the broker may only go once no render
-// thread can still reach it.
+// Order matters: the receiver must be stopped first, since it is what raises dialog requests
+// and starts render threads; then nothing may be left waiting, and the broker may only go once
+// no render thread can still reach it.
 void closeChannel()
 {
-    if (const size_t cancelled = dialogRequest().cancel())
-        rpcTrace("[VMain] %zu About box request(s) cancelled\n", cancelled);
-
     if (auto broker = Pelqa::VRPC::getBroker())
         broker->shutdown();
+
+    if (const size_t cancelled = dialogRequest().cancel())
+        rpcTrace("[VMain] %zu About box request(s) cancelled\n", cancelled);
 
     if (!renderThreads().waitAll(renderDrainLimit())) {
         rpcLog("[VMain] %d render thread(s) still running, leaving without them\n",
