@@ -20,6 +20,56 @@ inline Byte* rowOf(Byte* frame, int stride, int y)
     return frame + static_cast<std::ptrdiff_t>(y) * stride;
 }
 
+// The per-pixel combine: dodge the source by its blur, darken the drawing by the mean of the
+// three channels, then cut and stretch the contrast.
+class Shading {
+public:
+    explicit Shading(PostProcessSettings const& s)
+        : amplitude_(s.noise)
+        , lowCut_(s.contrast * 255.0f / 2.0f)
+        , highCut_(255.0f - s.contrast * 255.0f / 2.0f)
+        , span_(255.0f - s.contrast * 255.0f)
+    {
+    }
+
+    // src, dst: one A, R, G, B pixel each; blurred: R, G, B on 0..255; grain: 3 values or null.
+    void apply(unsigned char const* src, float const* blurred, float const* grain,
+               unsigned char* dst) const
+    {
+        float q = 0.0f;
+        for (int ch = 0; ch < 3; ++ch) {
+            float b = blurred[ch];
+            if (grain)
+                b += grain[ch] * amplitude_;
+            b = std::clamp(b, 0.0f, 255.0f);
+            float const sv = src[1 + ch];
+            // Where the source is darker than its surroundings the shading darkens.
+            q += b > sv ? 255.0f * sv / b : 255.0f;
+        }
+        float const m = q / 3.0f;
+        for (int ch = 0; ch < 3; ++ch) {
+            float const v = std::clamp(m * dst[1 + ch] / 255.0f, 0.0f, 255.0f);
+            dst[1 + ch] = static_cast<unsigned char>(stretch(v));
+        }
+    }
+
+private:
+    // Tested in this order, so that a contrast of 1 or more (no span left) never divides.
+    int stretch(float v) const
+    {
+        if (v <= lowCut_)
+            return 0;
+        if (v >= highCut_)
+            return 255;
+        return std::clamp(static_cast<int>((v - lowCut_) * 255.0f / span_), 0, 255);
+    }
+
+    float amplitude_;
+    float lowCut_;
+    float highCut_;
+    float span_;
+};
+
 } // namespace
 
 void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, int srcStride,
@@ -65,7 +115,11 @@ void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, 
     });
     lap(t.load);
 
-    int const radius = static_cast<int>(settings.blurRadius);
+    // Truncated toward zero; kept in int range first, since converting NaN or a huge float
+    // is undefined. Negative radii smooth nothing.
+    int const radius = settings.blurRadius > 0.0f
+                           ? static_cast<int>(std::min(settings.blurRadius, 1.0e9f))
+                           : 0;
     for (int ch = 0; ch < 3; ++ch)
         FastSmartBluringMono(w, h, radius, settings.epsRoot, plane(ch), plane(ch), plane(3),
                              plane(4), plane(5));
@@ -81,42 +135,17 @@ void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, 
         table.grow(3 * n);
         noise = table.data();
     }
-    float const amplitude = settings.noise;
-    float const c = settings.contrast * 255.0f;
-    float const lowCut = c / 2.0f;
-    float const highCut = 255.0f - c / 2.0f;
-    float const span = 255.0f - c;
-
+    Shading const shading(settings);
     forEachRowRange(h, [&](uint32_t from, uint32_t to) {
         float const* blurred[3] = {plane(0), plane(1), plane(2)};
         for (int y = int(from); y < int(to); ++y) {
-          unsigned char const* s = rowOf(src, srcStride, y);
-          unsigned char* d = rowOf(dst, dstStride, y);
-          for (std::size_t i = static_cast<std::size_t>(y) * w, end = i + w; i < end;
-               ++i, s += 4, d += 4) {
-            float q = 0.0f;
-            for (int ch = 0; ch < 3; ++ch) {
-                float b = blurred[ch][i];
-                if (grain)
-                    b += noise[3 * i + ch] * amplitude;
-                b = std::clamp(b, 0.0f, 255.0f);
-                float const sv = s[1 + ch];
-                // Where the source is darker than its surroundings the shading darkens.
-                q += b > sv ? 255.0f * sv / b : 255.0f;
+            unsigned char const* s = rowOf(src, srcStride, y);
+            unsigned char* d = rowOf(dst, dstStride, y);
+            std::size_t const first = static_cast<std::size_t>(y) * w;
+            for (std::size_t i = first; i < first + w; ++i, s += 4, d += 4) {
+                float const b[3] = {blurred[0][i], blurred[1][i], blurred[2][i]};
+                shading.apply(s, b, grain ? noise + 3 * i : nullptr, d);
             }
-            float const m = q / 3.0f;
-            for (int ch = 0; ch < 3; ++ch) {
-                float const v = std::clamp(m * d[1 + ch] / 255.0f, 0.0f, 255.0f);
-                int out;
-                if (v <= lowCut)
-                    out = 0;
-                else if (v >= highCut)
-                    out = 255;
-                else
-                    out = std::clamp(static_cast<int>((v - lowCut) * 255.0f / span), 0, 255);
-                d[1 + ch] = static_cast<unsigned char>(out);
-            }
-          }
         }
     });
     lap(t.combine);

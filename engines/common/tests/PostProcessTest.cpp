@@ -188,9 +188,16 @@ TEST(PostProcess, NoGrainLeavesTheTableAlone)
 TEST(PostProcess, TinyAndEmptyFrames)
 {
     for (auto [w, h] : {std::pair{1, 1}, std::pair{1, 7}, std::pair{7, 1}}) {
-        Frame const src = randomDrawing(w, h, 0, 6);
-        Frame dst = randomDrawing(w, h, 0, 7);
-        postProcess(src, dst, {30.0f, 0.1f, 5.0f, 0.3f});
+        // Radii far beyond the frame, not a number, or negative.
+        for (float radius : {30.0f, 1e30f, NAN, -4.0f}) {
+            Frame const src = randomDrawing(w, h, 0, 6);
+            Frame dst = randomDrawing(w, h, 0, 7);
+            Frame const before = dst;
+            postProcess(src, dst, {radius, 0.1f, 5.0f, 0.3f});
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(dst.px(x, y)[0], before.bytes[std::size_t(y) * dst.stride + 4 * x]);
+        }
     }
     PostProcessTimings t;
     PostProcessFrame({0, 0}, nullptr, 0, nullptr, 0, {}, &t);
