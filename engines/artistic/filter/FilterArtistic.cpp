@@ -116,6 +116,15 @@ std::unique_ptr<T[]> uninitialised(int64_t n)
     return std::make_unique_for_overwrite<T[]>(static_cast<size_t>(std::max<int64_t>(n, 0)));
 }
 
+// int(v) for a stroke count; a share outside 0..1 or not a number gives no strokes rather than
+// an undefined conversion.
+int32_t strokeTarget(float v)
+{
+    if (!(v >= 1.0f))
+        return 0;
+    return v < 2147483520.0f ? static_cast<int32_t>(v) : 2147483520;
+}
+
 unsigned char toByte(float v)
 {
     // Rounded half away from zero; the clamp first keeps the conversion defined.
@@ -293,9 +302,8 @@ bool FilterArtistic(Detail::SizeT<int> const& size, unsigned char const* src, in
     // its first draws and the random strokes the rest.
     FrameRandom random(0);
     fillStrokeAngles(random, angles.get(), static_cast<int32_t>(nw), p.angle, p.angleJitter);
-    int32_t const gradeTarget = static_cast<int32_t>(p.grade * static_cast<float>(p.strokeCount));
-    int32_t const ungradeTarget =
-        static_cast<int32_t>((1.0f - p.grade) * static_cast<float>(p.strokeCount));
+    int32_t const gradeTarget = strokeTarget(p.grade * static_cast<float>(p.strokeCount));
+    int32_t const ungradeTarget = strokeTarget((1.0f - p.grade) * static_cast<float>(p.strokeCount));
     // Strokes need a forward step; without one no stroke could end.
     bool const canTrace = hasWork && std::isfinite(p.step) && p.step > 0.0f;
     bool const edges = canTrace && p.edgeStrokeCount > 0 && edgeCandidates.load() > 0;

@@ -54,10 +54,19 @@ void StampBrush(int w, int h, float const* colour, float* canvas, float x, float
         float const dy2 = dy * dy;
         if (!(dy2 < r2))
             continue;
-        // Columns that can lie inside the disc on this row (a superset: the test below decides).
+        // The columns inside the disc on this row: a superset from the square root, trimmed
+        // by the exact test (contiguous: the distance grows monotonically away from x).
         float const half = std::sqrt(r2 - dy2);
-        int const cx0 = std::max(x0, truncClamped(std::floor(x - half), -1, w));
-        int const cx1 = std::min(x1, truncClamped(std::ceil(x + half), -1, w));
+        int cx0 = std::max(x0, truncClamped(std::floor(x - half), -1, w));
+        int cx1 = std::min(x1, truncClamped(std::ceil(x + half), -1, w));
+        auto inside = [&](int px) {
+            float const dx = static_cast<float>(px) - x;
+            return dx * dx + dy2 < r2;
+        };
+        while (cx0 <= cx1 && !inside(cx0))
+            ++cx0;
+        while (cx1 >= cx0 && !inside(cx1))
+            --cx1;
         float* row = canvas + (static_cast<int64_t>(py) * w) * 3;
         for (int xs = cx0; xs <= cx1; xs += kSpan) {
             int const m = std::min(kSpan, cx1 - xs + 1);
@@ -70,9 +79,6 @@ void StampBrush(int w, int h, float const* colour, float* canvas, float x, float
                 falloff[j] = strength * (1.0f - 2.5f * t15 + 1.5f * t15 * t);
             }
             for (int j = 0; j < m; ++j) {
-                float const dx = static_cast<float>(xs + j) - x;
-                if (!(dx * dx + dy2 < r2))
-                    continue;
                 float const k = falloff[j];
                 float const keep = 1.0f - k;
                 float* c = row + 3 * (xs + j);
