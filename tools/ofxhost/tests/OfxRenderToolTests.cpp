@@ -22,7 +22,10 @@ struct ToolRun {
 
 ToolRun run(const std::string& args)
 {
-    const std::string command = std::string(OFX_RENDER) + " --bundle " + FAKE_BUNDLE + " " + args + " 2>&1";
+    std::string command = std::string(OFX_RENDER) + " --bundle " + FAKE_BUNDLE + " " + args + " 2>&1";
+#ifdef PELQA_TSAN
+    command = "TSAN_OPTIONS=suppressions=" QT_TSAN_SUPPRESSIONS " " + command;
+#endif
     FILE* pipe = ::popen(command.c_str(), "r");
     ToolRun r{-1, {}};
     char buffer[4096];
