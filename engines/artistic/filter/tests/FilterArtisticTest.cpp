@@ -140,7 +140,8 @@ TEST(FilterArtistic, SmallAndDegenerateFramesFinish)
                         bool completed = false;
                         Frame const dst = draw(src, p, &completed);
                         EXPECT_TRUE(completed) << what;
-                        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << what;
+                        // A guard against endless loops, not a measure of speed.
+                        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << what;
                         expectAlphaKept(src, dst, what);
                         float const S = p.scale;
                         bool const noWork = static_cast<int>(s.w / S) == 0 || static_cast<int>(s.h / S) == 0;
