@@ -1,11 +1,15 @@
 #include "engines/common/NoiseTable.h"
 
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <sys/mman.h>
 
 namespace Pelqa {
 
 namespace {
+
+constexpr std::size_t kReserveBytes = NoiseTable::kCapacity * sizeof(float);
 
 uint32_t freshSeed()
 {
@@ -23,11 +27,21 @@ NoiseTable& NoiseTable::instance()
 }
 
 NoiseTable::NoiseTable(uint32_t seed)
-    // Left uninitialised on purpose: the pages of the reserve are only touched, and so only
-    // committed, once values are drawn into them.
-    : values_(new float[kCapacity])
-    , generator_(seed)
+    : generator_(seed)
 {
+    // Address space only: pages are committed as values are drawn into them, so a process
+    // that renders small frames never pays for the largest one.
+    void* p = mmap(nullptr, kReserveBytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    madvise(p, kReserveBytes, MADV_HUGEPAGE);
+    values_.reset(static_cast<float*>(p));
+}
+
+void NoiseTable::Unmap::operator()(float* p) const noexcept
+{
+    munmap(p, kReserveBytes);
 }
 
 void NoiseTable::grow(std::size_t n)

@@ -44,7 +44,10 @@ private:
     explicit NoiseTable(uint32_t seed);
     void reset(uint32_t seed);
 
-    std::unique_ptr<float[]> values_;
+    struct Unmap {
+        void operator()(float* p) const noexcept;
+    };
+    std::unique_ptr<float, Unmap> values_;
     // Published with release after the values below it are written; grow's fast path pairs
     // with it by an acquire load.
     std::atomic<std::size_t> size_{0};
