@@ -1,6 +1,7 @@
 #include "engines/artistic/filter/StrokeStages.h"
 
 #include "appkit/JobsPool.h"
+#include "engines/artistic/filter/EdgeSeedRing.h"
 #include "engines/artistic/filter/SharedPixels.h"
 #include "engines/artistic/filter/SpinLock.h"
 #include "engines/artistic/filter/StampBrush.h"
@@ -65,98 +66,6 @@ bool progressAfterStroke(DataStorage::ProgressData* progress, bool painted)
     return false;
 }
 
-// The edge candidates in the order they are handed out, as a ring: a rejected candidate is
-// unlinked, so a worker never walks past it again. On nearly flat frames (fades, black
-// frames) this keeps every hand-out O(1) instead of a scan of the whole order.
-class EdgeSeedRing {
-public:
-    EdgeSeedRing(StrokeFrame const& f, int32_t candidates)
-    {
-        int32_t const n = f.work.width * f.work.height;
-        positions_.resize(static_cast<size_t>(candidates));
-        collect(f, n, candidates);
-        int32_t const size = static_cast<int32_t>(positions_.size());
-        next_.resize(positions_.size());
-        prev_.resize(positions_.size());
-        for (int32_t k = 0; k < size; ++k) {
-            next_[k] = k + 1 == size ? 0 : k + 1;
-            prev_[k] = k == 0 ? size - 1 : k - 1;
-        }
-        remaining_.store(size, std::memory_order_relaxed);
-    }
-
-    int32_t remaining() const noexcept { return remaining_.load(std::memory_order_relaxed); }
-
-    // The next candidate (a node of the ring), or -1 when none is left.
-    int32_t take() noexcept
-    {
-        std::lock_guard<SpinLock> guard(lock_);
-        if (remaining_.load(std::memory_order_relaxed) <= 0)
-            return -1;
-        int32_t const node = cursor_;
-        cursor_ = next_[node];
-        return node;
-    }
-
-    int32_t seedOf(StrokeFrame const& f, int32_t node) const noexcept
-    {
-        return f.order[positions_[node]];
-    }
-
-    void reject(int32_t node) noexcept
-    {
-        std::lock_guard<SpinLock> guard(lock_);
-        if (next_[node] < 0)
-            return; // another worker traced the same seed after a wrap and rejected it first
-        int32_t const after = next_[node];
-        int32_t const before = prev_[node];
-        next_[before] = after;
-        prev_[after] = before;
-        if (cursor_ == node)
-            cursor_ = after;
-        next_[node] = -1;
-        remaining_.fetch_sub(1, std::memory_order_relaxed);
-    }
-
-private:
-    // positions_ = the positions of order whose pixel has mask 0, ascending, gathered in
-    // parallel blocks.
-    void collect(StrokeFrame const& f, int32_t n, int32_t candidates)
-    {
-        uint32_t const blocks = std::clamp<uint32_t>(static_cast<uint32_t>(n) / 65536u, 1u, 256u);
-        auto blockBegin = [&](uint32_t b) {
-            return static_cast<int32_t>(static_cast<int64_t>(n) * b / blocks);
-        };
-        std::vector<int32_t> counts(blocks + 1, 0);
-        JobsPool::parallelFor(0, blocks, [&](uint32_t from, uint32_t to) {
-            for (uint32_t b = from; b < to; ++b) {
-                int32_t c = 0;
-                for (int32_t a = blockBegin(b); a < blockBegin(b + 1); ++a)
-                    c += f.mask[f.order[a]] == kEdgeCandidate;
-                counts[b + 1] = c;
-            }
-        }, 1, workerCount());
-        for (uint32_t b = 0; b < blocks; ++b)
-            counts[b + 1] += counts[b];
-        positions_.resize(static_cast<size_t>(std::min(counts[blocks], candidates)));
-        JobsPool::parallelFor(0, blocks, [&](uint32_t from, uint32_t to) {
-            for (uint32_t b = from; b < to; ++b) {
-                int32_t out = counts[b];
-                for (int32_t a = blockBegin(b); a < blockBegin(b + 1); ++a)
-                    if (f.mask[f.order[a]] == kEdgeCandidate && out < static_cast<int32_t>(positions_.size()))
-                        positions_[out++] = a;
-            }
-        }, 1, workerCount());
-    }
-
-    std::vector<int32_t> positions_;
-    std::vector<int32_t> next_;
-    std::vector<int32_t> prev_;
-    int32_t cursor_ = 0;
-    std::atomic<int32_t> remaining_{0};
-    SpinLock lock_;
-};
-
 } // namespace
 
 int32_t drawEdgeStrokes(StrokeFrame const& f, int32_t edgeCandidates)
@@ -165,7 +74,7 @@ int32_t drawEdgeStrokes(StrokeFrame const& f, int32_t edgeCandidates)
     int32_t const target = p.edgeStrokeCount;
     if (target <= 0 || edgeCandidates <= 0)
         return 0;
-    EdgeSeedRing ring(f, edgeCandidates);
+    EdgeSeedRing ring(f.order, f.mask, f.work.width * f.work.height, edgeCandidates);
     std::atomic<int32_t> painted{0};
     int const w = f.work.width;
     int const h = f.work.height;
@@ -177,7 +86,7 @@ int32_t drawEdgeStrokes(StrokeFrame const& f, int32_t edgeCandidates)
             int32_t const node = ring.take();
             if (node < 0)
                 break;
-            int32_t const seed = ring.seedOf(f, node);
+            int32_t const seed = ring.seedOf(node);
             int const x = seed % w;
             int const y = seed / w;
             points[0] = {static_cast<float>(x), static_cast<float>(y)};
