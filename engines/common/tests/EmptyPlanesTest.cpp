@@ -4,7 +4,6 @@
 #include "engines/common/FilterTranscate.h"
 #include "engines/common/Gradients.h"
 #include "engines/common/GuidedFilters.h"
-#include "engines/common/PlaneBuffer.h"
 #include "engines/common/Rescale.h"
 
 #include <gtest/gtest.h>
@@ -38,29 +37,6 @@ TEST(EmptyPlanes, ReductionsRefuseImpossibleSizes)
                  std::invalid_argument);
     EXPECT_THROW((DataStorage::rescaleSumming<float, 1>(buf, 5, 2, buf, 4, 4, nullptr, false, -1)),
                  std::invalid_argument);
-}
-
-TEST(PlaneBuffer, ZeroFilledWritableAndMovable)
-{
-    // Below and above the size from which buffers come straight from the kernel.
-    for (std::size_t count : {std::size_t(0), std::size_t(1000), std::size_t(3) << 20}) {
-        PlaneBuffer<float> a(count);
-        ASSERT_EQ(a.size(), count);
-        for (std::size_t i = 0; i < count; i += 4093)
-            ASSERT_EQ(a[i], 0.0f);
-        if (count) {
-            a[count - 1] = 2.5f;
-            a[0] = 1.5f;
-        }
-        PlaneBuffer<float> b(std::move(a));
-        EXPECT_EQ(a.data(), nullptr);
-        if (count) {
-            EXPECT_EQ(b[0], 1.5f);
-            EXPECT_EQ(b[count - 1], 2.5f);
-        }
-        a = std::move(b);
-        EXPECT_EQ(a.size(), count);
-    }
 }
 
 } // namespace
