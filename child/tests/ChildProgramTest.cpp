@@ -1,5 +1,6 @@
 // The child program driven by a test master over the real channel, without a display.
 
+#include "channel/Broker.h"
 #include "channel/Message.h"
 #include "channel/ParamDescription.h"
 #include "child/tests/TestMaster.h"
@@ -288,6 +289,18 @@ TEST(ChildProgram, MalformedRequestsGetErrorAnswersAndTheChildKeepsServing)
     }
     expectInvertedFrame(master);
     EXPECT_FALSE(master.waitExit(0ms).has_value());
+}
+
+TEST(ChildProgram, UnknownMessageEndsTheChannelOnBothSides)
+{
+    TestMaster master;
+    master.spawn(testChild);
+    ASSERT_EQ(master.handshake().type, V::S2M_Started);
+
+    // A master of another protocol: nothing it asks can be answered safely.
+    EXPECT_EQ(master.request(99, {}, 5s).type, V::Msg_None);
+    EXPECT_EQ(master.waitExit(5s), 128 + SIGABRT);
+    EXPECT_TRUE(V::shutdownRequested());
 }
 
 TEST(ChildProgram, HandshakeWithoutMasterPidKeepsWatchingTheMaster)
