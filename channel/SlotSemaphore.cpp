@@ -9,8 +9,31 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#ifdef PELQA_TSAN
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#endif
+
 namespace Pelqa::VRPC::SlotSemaphore {
 namespace {
+
+// The hand-over of a slot between two threads of this process often runs through the other
+// process (our post of s_full, the peer's post of s_empty, our next wait on s_empty), which
+// ThreadSanitizer cannot see. Both counts of a header share one 8-byte word pair, so its start
+// names the slot; releasing and acquiring it tells the sanitizer what the header words order.
+void annotateRelease([[maybe_unused]] uint32_t* count)
+{
+#ifdef PELQA_TSAN
+    __tsan_release(reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(count) & ~uintptr_t(7)));
+#endif
+}
+
+void annotateAcquire([[maybe_unused]] uint32_t* count)
+{
+#ifdef PELQA_TSAN
+    __tsan_acquire(reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(count) & ~uintptr_t(7)));
+#endif
+}
 
 static_assert(std::atomic_ref<uint32_t>::is_always_lock_free);
 static_assert(std::atomic_ref<uint8_t>::is_always_lock_free);
@@ -58,6 +81,7 @@ void post(uint32_t* count)
     // Release side of the slot hand-over: publishes the header fields and payload written by the
     // slot's owner to whoever takes the count next (the successful exchange in wait()). seq_cst
     // keeps it ordered after a shutdown byte stored just before.
+    annotateRelease(count);
     std::atomic_ref<uint32_t>(*count).fetch_add(1, std::memory_order_seq_cst);
     futexWake(count, 1);
 }
@@ -75,8 +99,10 @@ WaitResult wait(uint32_t* count, const uint8_t* shutdownByte,
         while (value > 0) {
             // Acquire side, pairing with post(): the slot's contents are ours now. A unit posted
             // by a shutdown may be taken too; callers check the shutdown byte after this.
-            if (c.compare_exchange_weak(value, value - 1, std::memory_order_seq_cst))
+            if (c.compare_exchange_weak(value, value - 1, std::memory_order_seq_cst)) {
+                annotateAcquire(count);
                 return WaitResult::Acquired;
+            }
         }
         auto now = std::chrono::steady_clock::now();
         if (now >= deadline)

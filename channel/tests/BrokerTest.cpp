@@ -111,8 +111,8 @@ TEST_F(LoneMaster, WriterThatFindsNoFreeSlotReportsAndEndsTheChannelOnBothSlots)
     EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
 
     EXPECT_TRUE(shutdownRequested());
-    EXPECT_EQ(broker->outgoing().header()->shutdown, 1);
-    EXPECT_EQ(broker->incoming().header()->shutdown, 1);
+    EXPECT_TRUE(SlotSemaphore::shutdownByteSet(&broker->outgoing().header()->shutdown));
+    EXPECT_TRUE(SlotSemaphore::shutdownByteSet(&broker->incoming().header()->shutdown));
     const std::string entry = "[M] Product: \t" PELQA_TEST_PRODUCT "\nVersion: \t\t" PELQA_TEST_VERSION
                               "\n\nWriter: s_empty.timed_wait() failed";
     EXPECT_NE(log().find(entry + "\n"), std::string::npos);

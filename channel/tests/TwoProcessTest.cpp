@@ -66,6 +66,14 @@ std::vector<uint8_t> requestBytes(std::mt19937_64& rng, size_t size)
     return data;
 }
 
+// The sanitizers shadow every touched page; on top of two 150 MB slots that makes one
+// largest-size round trip take a minute, so their builds send a smaller "largest" request.
+#ifdef PELQA_SANITIZED
+constexpr size_t kLargest = size_t(8) << 20;
+#else
+constexpr size_t kLargest = size_t(MAX_PAYLOAD);
+#endif
+
 TEST_F(Channel, ManySendersEachGetTheirOwnReplyIntact)
 {
     auto peer = startMaster("echo");
@@ -80,7 +88,7 @@ TEST_F(Channel, ManySendersEachGetTheirOwnReplyIntact)
                 if (i == 0)
                     size = t % 2;  // the smallest payloads: 0 and 1 byte
                 if (i == 7 && t == 0)
-                    size = size_t(MAX_PAYLOAD);
+                    size = kLargest;
                 const auto request = requestBytes(rng, size);
                 Message reply;
                 send_message_sync(getBroker(), M2S_Render, 0, request.data(), int32_t(size), reply, 0);
