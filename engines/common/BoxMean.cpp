@@ -17,8 +17,13 @@ namespace {
 // large planes, and in double a constant plane comes out exactly constant.
 void boxMeanRows(int r, int w, int h, float const* src, float* dst, int y0, int y1)
 {
-    std::vector<double> colSum(static_cast<size_t>(w), 0.0);
-    std::vector<double> prefix(static_cast<size_t>(w) + 1, 0.0);
+    // The prefix sum along a row is one long chain of dependent additions; running it as
+    // kChains interleaved chains over equal segments (the tail padded with zeros) lets the
+    // processor overlap them, and the segment offsets are added afterwards.
+    constexpr int kChains = 4;
+    int const seg = (w + kChains - 1) / kChains;
+    std::vector<double> colSum(static_cast<size_t>(seg) * kChains, 0.0);
+    std::vector<double> prefix(static_cast<size_t>(seg) * kChains + 1, 0.0);
     std::vector<double> invCols(static_cast<size_t>(w));
     for (int x = 0; x < w; ++x)
         invCols[x] = 1.0 / (std::min(w - 1, x + r) - std::max(0, x - r) + 1);
@@ -48,10 +53,19 @@ void boxMeanRows(int r, int w, int h, float const* src, float* dst, int y0, int 
         }
         double const invRows = 1.0 / (std::min(h - 1, y + r) - std::max(0, y - r) + 1);
 
-        double acc = 0.0;
-        for (int x = 0; x < w; ++x) {
-            acc += colSum[x];
-            prefix[x + 1] = acc;
+        double acc[kChains] = {};
+        for (int i = 0; i < seg; ++i) {
+            for (int k = 0; k < kChains; ++k) {
+                acc[k] += colSum[k * seg + i];
+                prefix[k * seg + i + 1] = acc[k];
+            }
+        }
+        double offset = 0.0;
+        for (int k = 1; k < kChains; ++k) {
+            offset += acc[k - 1];
+            double* part = prefix.data() + k * seg + 1;
+            for (int i = 0; i < seg; ++i)
+                part[i] += offset;
         }
         float* out = dst + static_cast<size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
