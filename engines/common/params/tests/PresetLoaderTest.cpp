@@ -3,6 +3,7 @@
 #include "engines/common/params/Presets.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -178,4 +179,18 @@ TEST_F(PresetLoader, DefaultLeadsTheListAndTheCombobox)
     EXPECT_EQ(presetVariant(list, 4, 2), &list[2].variants[2]);
     for (int32_t p : {-1, 0, 1, 5})
         EXPECT_EQ(presetVariant(list, p, 1), nullptr) << p;
+}
+
+TEST_F(PresetLoader, NumbersDoNotFollowTheLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const List list = load_presets<Block>(write(R"(<PresetList>
+  <Preset Name="x" P="HD"><Param Id="3" Value="0.5"/></Preset>
+  <Preset Name="y" P="HD"><Param Id="3" Value="0,5"/></Preset>
+</PresetList>)"));
+    QLocale::setDefault(previous);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].variants[1].amount, 1);
+    EXPECT_EQ(list[1].variants[1].amount, 0);   // a decimal comma is no number in a preset file
 }
