@@ -167,11 +167,21 @@ void dispatch(Message& message)
 
 } // namespace
 
+std::mutex& dispatchGate()
+{
+    static std::mutex gate;
+    return gate;
+}
+
 void vrpc_dispatcher(Message& message)
 {
     Pelqa::threadBeginHook(&message);
     try {
-        dispatch(message);
+        std::unique_lock gate(dispatchGate(), std::try_to_lock);
+        if (gate.owns_lock())
+            dispatch(message);
+        else
+            rpcTrace("vrpc_dispatcher() : closing, %s dropped\n", nameOf(message.type));
     } catch (const std::exception& e) {
         rpcLog("vrpc_dispatcher() : %s not answered: %s\n", nameOf(message.type), e.what());
     } catch (...) {

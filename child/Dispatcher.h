@@ -4,6 +4,7 @@
 // handler fails, so that the master never waits for an answer that cannot come.
 
 #include <memory>
+#include <mutex>
 
 namespace Pelqa::VRPC {
 struct Message;
@@ -12,6 +13,13 @@ struct Message;
 namespace Pelqa::Child {
 
 void vrpc_dispatcher(Pelqa::VRPC::Message& message);
+
+// Held by the dispatcher for each request, and by teardown while it stops the channel. The
+// dispatcher itself shuts the channel down on M2S_Quit, and a thread that waits for the receiver
+// thread while the receiver is still inside that shutdown could wait forever; teardown takes
+// this lock first, so it waits until such a request is done. A request that arrives while
+// teardown holds it is dropped: the channel is closing and its sender is woken by the shutdown.
+std::mutex& dispatchGate();
 
 // Body of a render thread: checks the request, hands it to the edition's renderer and makes
 // sure a failed render still gets its S2M_Rendered with status 1.

@@ -85,8 +85,11 @@ void runMainLoop()
 // no render thread can still reach it.
 void closeChannel()
 {
-    if (auto broker = Pelqa::VRPC::getBroker())
-        broker->shutdown();
+    {
+        std::lock_guard gate(dispatchGate());
+        if (auto broker = Pelqa::VRPC::getBroker())
+            broker->shutdown();
+    }
 
     if (const size_t cancelled = dialogRequest().cancel())
         rpcTrace("[VMain] %zu About box request(s) cancelled\n", cancelled);
