@@ -1,6 +1,6 @@
 #include "engines/artistic/filter/StampBrush.h"
 
-#include "engines/artistic/filter/SharedPixels.h"
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +20,53 @@ int truncClamped(float v, int lo, int hi)
     return static_cast<int>(v);
 }
 
+double lumaOf(float const* colour)
+{
+    return 0.114 * colour[0] + 0.587 * colour[1] + 0.299 * colour[2];
+}
+
+float radiusOf(double luma, float width)
+{
+    return static_cast<float>((2.0 - luma) * width);
+}
+
+// The dab's box along one axis: max(0, int(c - r)) .. min(n - 1, int(c + r + 1)).
+int boxFirst(float c, float r, int n)
+{
+    return std::max(0, truncClamped(c - r, -1, n));
+}
+int boxLast(float c, float r, int n)
+{
+    return std::min(n - 1, truncClamped(c + r + 1.0f, -1, n));
+}
+
+// Blends m pixels of one row: c = colour * k + c * (1 - k), k = falloff[j]. Four pixels (three
+// vectors of B, G, R) at a time; every lane computes what the scalar form computes.
+void blendRow(float* c, float const* falloff, int m, float b, float g, float r)
+{
+    __m128 const colourA = _mm_setr_ps(b, g, r, b);
+    __m128 const colourB = _mm_setr_ps(g, r, b, g);
+    __m128 const colourC = _mm_setr_ps(r, b, g, r);
+    __m128 const one = _mm_set1_ps(1.0f);
+    int j = 0;
+    for (; j + 4 <= m; j += 4, c += 12) {
+        __m128 const k = _mm_loadu_ps(falloff + j);
+        __m128 const kA = _mm_shuffle_ps(k, k, _MM_SHUFFLE(1, 0, 0, 0));
+        __m128 const kB = _mm_shuffle_ps(k, k, _MM_SHUFFLE(2, 2, 1, 1));
+        __m128 const kC = _mm_shuffle_ps(k, k, _MM_SHUFFLE(3, 3, 3, 2));
+        _mm_storeu_ps(c, _mm_add_ps(_mm_mul_ps(colourA, kA), _mm_mul_ps(_mm_loadu_ps(c), _mm_sub_ps(one, kA))));
+        _mm_storeu_ps(c + 4, _mm_add_ps(_mm_mul_ps(colourB, kB), _mm_mul_ps(_mm_loadu_ps(c + 4), _mm_sub_ps(one, kB))));
+        _mm_storeu_ps(c + 8, _mm_add_ps(_mm_mul_ps(colourC, kC), _mm_mul_ps(_mm_loadu_ps(c + 8), _mm_sub_ps(one, kC))));
+    }
+    for (; j < m; ++j, c += 3) {
+        float const k = falloff[j];
+        float const keep = 1.0f - k;
+        c[0] = b * k + c[0] * keep;
+        c[1] = g * k + c[1] * keep;
+        c[2] = r * k + c[2] * keep;
+    }
+}
+
 } // namespace
 
 void StampBrush(int w, int h, float const* colour, float* canvas, float x, float y, float alpha,
@@ -27,28 +74,27 @@ void StampBrush(int w, int h, float const* colour, float* canvas, float x, float
 {
     if (w <= 0 || h <= 0)
         return;
-    double const luma = 0.114 * colour[0] + 0.587 * colour[1] + 0.299 * colour[2];
-    float const r = static_cast<float>((2.0 - luma) * width);
+    double const luma = lumaOf(colour);
+    float const r = radiusOf(luma, width);
     if (!(r > 0.0f))
         return;
-    // The box of the dab: rows max(0, int(y - r)) .. min(h - 1, int(y + r + 1)), columns alike.
-    int const y0 = std::max(0, truncClamped(y - r, -1, h));
-    int const y1 = std::min(h - 1, truncClamped(y + r + 1.0f, -1, h));
-    int const x0 = std::max(0, truncClamped(x - r, -1, w));
-    int const x1 = std::min(w - 1, truncClamped(x + r + 1.0f, -1, w));
+    int const y0 = boxFirst(y, r, h);
+    int const y1 = boxLast(y, r, h);
+    int const x0 = boxFirst(x, r, w);
+    int const x1 = boxLast(x, r, w);
     if (y0 > y1 || x0 > x1)
         return;
 
     float const strength = static_cast<float>((1.0 - luma) * alpha);
     float const r2 = r * r;
-    float const b = colour[0];
-    float const g = colour[1];
-    float const red = colour[2];
-    // The falloff of a row is computed into a small buffer first: that loop has no shared
-    // memory in it and is vectorised (sqrt and division are exact in either form, so the
-    // result is the same); the blend into the shared canvas stays one pixel at a time.
+    // The falloff of a run of pixels is computed four at a time into a small buffer, then
+    // blended. SSE's square root and division round exactly as the scalar ones do.
     constexpr int kSpan = 64;
-    float falloff[kSpan];
+    alignas(16) float falloff[kSpan];
+    __m128 const vx = _mm_set1_ps(x);
+    __m128 const vr = _mm_set1_ps(r);
+    __m128 const one = _mm_set1_ps(1.0f);
+    __m128 const vStrength = _mm_set1_ps(strength);
     for (int py = y0; py <= y1; ++py) {
         float const dy = static_cast<float>(py) - y;
         float const dy2 = dy * dy;
@@ -68,26 +114,37 @@ void StampBrush(int w, int h, float const* colour, float* canvas, float x, float
         while (cx1 >= cx0 && !inside(cx1))
             --cx1;
         float* row = canvas + (static_cast<int64_t>(py) * w) * 3;
+        __m128 const vdy2 = _mm_set1_ps(dy2);
         for (int xs = cx0; xs <= cx1; xs += kSpan) {
             int const m = std::min(kSpan, cx1 - xs + 1);
-            for (int j = 0; j < m; ++j) {
-                float const dx = static_cast<float>(xs + j) - x;
-                float const d2 = dx * dx + dy2;
+            // Rounded up to four columns: the extra values are never used.
+            for (int j = 0; j < m; j += 4) {
+                __m128 const px =
+                    _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(xs + j), _mm_setr_epi32(0, 1, 2, 3)));
+                __m128 const dx = _mm_sub_ps(px, vx);
+                __m128 const d2 = _mm_add_ps(_mm_mul_ps(dx, dx), vdy2);
                 // 1 - 2.5 t^1.5 + 1.5 t^2.5: full at the centre, 0 with zero slope at the rim.
-                float const t = std::sqrt(d2) / r;
-                float const t15 = t * std::sqrt(t);
-                falloff[j] = strength * (1.0f - 2.5f * t15 + 1.5f * t15 * t);
+                __m128 const t = _mm_div_ps(_mm_sqrt_ps(d2), vr);
+                __m128 const t15 = _mm_mul_ps(t, _mm_sqrt_ps(t));
+                __m128 const curve = _mm_add_ps(_mm_sub_ps(one, _mm_mul_ps(_mm_set1_ps(2.5f), t15)),
+                                                _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(1.5f), t15), t));
+                _mm_store_ps(falloff + j, _mm_mul_ps(vStrength, curve));
             }
-            for (int j = 0; j < m; ++j) {
-                float const k = falloff[j];
-                float const keep = 1.0f - k;
-                float* c = row + 3 * (xs + j);
-                Artistic::storeShared(c, b * k + Artistic::loadShared(c) * keep);
-                Artistic::storeShared(c + 1, g * k + Artistic::loadShared(c + 1) * keep);
-                Artistic::storeShared(c + 2, red * k + Artistic::loadShared(c + 2) * keep);
-            }
+            blendRow(row + 3 * xs, falloff, m, colour[0], colour[1], colour[2]);
         }
     }
 }
+
+namespace Artistic {
+
+DabRows dabRows(int h, float const* colour, float y, float width)
+{
+    float const r = radiusOf(lumaOf(colour), width);
+    if (h <= 0 || !(r > 0.0f))
+        return {0, -1};
+    return {boxFirst(y, r, h), boxLast(y, r, h)};
+}
+
+} // namespace Artistic
 
 } // namespace Pelqa

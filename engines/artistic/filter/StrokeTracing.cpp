@@ -1,5 +1,6 @@
 #include "engines/artistic/filter/StrokeTracing.h"
 
+#include "engines/artistic/filter/CanvasBands.h"
 #include "engines/artistic/filter/SharedPixels.h"
 #include "engines/artistic/filter/StampBrush.h"
 
@@ -131,8 +132,9 @@ Detail::PointT<float> walk(int w, int h, int seedX, int seedY, float ex, float e
     return {x, y};
 }
 
-void paintSegment(int w, int h, float* canvas, float const* colour, Detail::PointT<float> e,
-                  Detail::PointT<float> f, float length, float step, float alpha, float width)
+void paintSegment(int w, int h, float* canvas, Artistic::CanvasBands* bands, float const* colour,
+                  Detail::PointT<float> e, Detail::PointT<float> f, float length, float step,
+                  float alpha, float width)
 {
     if (!(step > 0.0f))
         return;
@@ -141,7 +143,12 @@ void paintSegment(int w, int h, float* canvas, float const* colour, Detail::Poin
     float const end = length + step / 2.0f;
     for (float t = 0.0f; t < end; t += step) {
         float const u = t / length;
-        StampBrush(w, h, colour, canvas, e.x + u * dx, e.y + u * dy, taper(u) * alpha, width);
+        float const px = e.x + u * dx;
+        float const py = e.y + u * dy;
+        if (bands)
+            bands->stamp(colour, px, py, taper(u) * alpha, width);
+        else
+            StampBrush(w, h, colour, canvas, px, py, taper(u) * alpha, width);
     }
 }
 
@@ -153,7 +160,8 @@ StraightStrokeResult TraceStraightStroke(Detail::SizeT<int> const& workSize, flo
                                          float tolerance, float minLength, float maxLength,
                                          float angle, float width, float alpha,
                                          std::atomic<int32_t>& painted, uint8_t* mask,
-                                         float const* work)
+                                         float const* work, Artistic::CanvasBands* workBands,
+                                         Artistic::CanvasBands* fullBands)
 {
     int const w = workSize.width;
     int const h = workSize.height;
@@ -177,12 +185,12 @@ StraightStrokeResult TraceStraightStroke(Detail::SizeT<int> const& workSize, flo
         return {false, length};
     }
 
-    paintSegment(w, h, workCanvas, colour, e, f, length, step, alpha, width);
+    paintSegment(w, h, workCanvas, workBands, colour, e, f, length, step, alpha, width);
     if (scale != 1.0f) {
         Detail::PointT<float> const se{scale * e.x, scale * e.y};
         Detail::PointT<float> const sf{scale * f.x, scale * f.y};
-        paintSegment(fullSize.width, fullSize.height, fullCanvas, colour, se, sf, length * scale,
-                     step, alpha, scale * width);
+        paintSegment(fullSize.width, fullSize.height, fullCanvas, fullBands, colour, se, sf,
+                     length * scale, step, alpha, scale * width);
     }
     painted.fetch_add(1, std::memory_order_relaxed);
     return {true, length};

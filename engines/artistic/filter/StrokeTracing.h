@@ -10,6 +10,10 @@
 
 namespace Pelqa {
 
+namespace Artistic {
+class CanvasBands;
+}
+
 // Points one half of an edge stroke may append, and the size of a buffer that holds a whole
 // edge stroke (the seed and two halves), for the given maximum length and step.
 int32_t edgeHalfStrokePoints(float maxLength, float step);
@@ -34,14 +38,18 @@ struct StraightStrokeResult {
 // seed's (at most maxLength each way). A stroke not longer than minLength marks the seed as no
 // straight-stroke seed in mask and is not painted; otherwise it is painted with the seed's
 // colour on the work canvas and, when scale is not 1, on the full canvas scaled by it, and
-// painted is incremented.
+// painted is incremented. When workers share the canvases, workBands and fullBands (the same
+// canvases with their row locks) serialise the dabs; without them the canvases are painted
+// directly.
 StraightStrokeResult TraceStraightStroke(Detail::SizeT<int> const& workSize, float* workCanvas,
                                          Detail::SizeT<int> const& fullSize, float* fullCanvas,
                                          int seedX, int seedY, float scale, float step,
                                          float tolerance, float minLength, float maxLength,
                                          float angle, float width, float alpha,
                                          std::atomic<int32_t>& painted, uint8_t* mask,
-                                         float const* work);
+                                         float const* work,
+                                         Artistic::CanvasBands* workBands = nullptr,
+                                         Artistic::CanvasBands* fullBands = nullptr);
 
 namespace Artistic {
 
