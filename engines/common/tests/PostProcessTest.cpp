@@ -185,6 +185,34 @@ TEST(PostProcess, NoGrainLeavesTheTableAlone)
     EXPECT_EQ(NoiseTable::instance().size(), 0u);
 }
 
+TEST(PostProcess, ConcurrentFramesMatchSequentialOnes)
+{
+    // Render threads share the pool and the noise table; a larger frame grows the table while
+    // a smaller one reads it.
+    NoiseTableTestAccess::fixSeed(9);
+    PostProcessSettings const settings{3.0f, 0.1f, 6.0f, 0.1f};
+    std::vector<std::pair<int, int>> const sizes = {{64, 48}, {160, 120}, {33, 17}, {200, 150}};
+    std::vector<Frame> sources, expected;
+    for (std::size_t k = 0; k < sizes.size(); ++k) {
+        sources.push_back(randomDrawing(sizes[k].first, sizes[k].second, 4, 20 + unsigned(k)));
+        expected.push_back(randomDrawing(sizes[k].first, sizes[k].second, 0, 40 + unsigned(k)));
+    }
+    std::vector<Frame> concurrent = expected;
+    for (std::size_t k = 0; k < sizes.size(); ++k)
+        postProcess(sources[k], expected[k], settings);
+
+    // Value k of the table is the k-th draw whichever thread grows it, so an emptied table
+    // with the same seed must give the same frames.
+    NoiseTableTestAccess::fixSeed(9);
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < sizes.size(); ++k)
+        threads.emplace_back([&, k] { postProcess(sources[k], concurrent[k], settings); });
+    for (auto& t : threads)
+        t.join();
+    for (std::size_t k = 0; k < sizes.size(); ++k)
+        EXPECT_EQ(concurrent[k].bytes, expected[k].bytes) << "frame " << k;
+}
+
 TEST(PostProcess, TinyAndEmptyFrames)
 {
     for (auto [w, h] : {std::pair{1, 1}, std::pair{1, 7}, std::pair{7, 1}}) {
