@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -170,10 +171,11 @@ TEST(FilterArtistic, FlatFramesWithoutEdgesOrWithEveryPixelAnEdgeFinish)
     expectAlphaKept(textured, draw(textured, p), "every pixel rejected");
 }
 
+// notify() comes from the workers, several at once.
 class CancelAtOnce : public DataStorage::ProgressData {
 public:
-    void notify() override { ++notified; }
-    int notified = 0;
+    void notify() override { notified.fetch_add(1); }
+    std::atomic<int> notified{0};
 };
 
 TEST(FilterArtistic, CancelledDrawLeavesTheDestinationAlone)
@@ -189,7 +191,7 @@ TEST(FilterArtistic, CancelledDrawLeavesTheDestinationAlone)
     CancelAtOnce running;
     EXPECT_TRUE(FilterArtistic({64, 48}, src.data(), src.stride(), dst.data(), dst.stride(), 0,
                                defaultRecord(64, 48), &running));
-    EXPECT_GT(running.notified, 4);
+    EXPECT_GT(running.notified.load(), 4);
 }
 
 TEST(FilterArtistic, FourFramesAtOnce)
