@@ -47,6 +47,26 @@ void forRows(int rows, bool sequential, Fn&& fn)
     JobsPool::parallelFor(0, static_cast<uint32_t>(rows), fn, 1, workerCount());
 }
 
+// Enters a progress range for one call and leaves it on every path, exceptions included.
+class ProgressRange {
+public:
+    explicit ProgressRange(ProgressData* progress) : progress_(progress)
+    {
+        if (progress_)
+            progress_->pushRange();
+    }
+    ~ProgressRange()
+    {
+        if (progress_)
+            progress_->popRange();
+    }
+    ProgressRange(ProgressRange const&) = delete;
+    ProgressRange& operator=(ProgressRange const&) = delete;
+
+private:
+    ProgressData* progress_;
+};
+
 inline float keys(float s)
 {
     if (s < 1.0f)
@@ -197,10 +217,9 @@ void reduceBoxed(T* dst, int dw, int dh, T const* src, int sw, int sh, int fx, i
     if (sw <= 0 || sh <= 0 || fx <= 0 || fy <= 0 ||
         dw > (sw + fx - 1) / fx || dh > (sh + fy - 1) / fy)
         throw std::invalid_argument("reduceBoxed: blocks do not cover the destination");
-    if (progress) {
-        progress->pushRange();
+    ProgressRange const range(progress);
+    if (progress)
         progress->setSteps(dh);
-    }
     bool const sameBuffer = overlaps(dst, std::size_t(dw) * dh * C, src, std::size_t(sw) * sh * C);
     forRows(dh, sameBuffer, [&](uint32_t from, uint32_t to) {
         for (int i = int(from); i < int(to); ++i) {
@@ -226,8 +245,6 @@ void reduceBoxed(T* dst, int dw, int dh, T const* src, int sw, int sh, int fx, i
             }
         }
     });
-    if (progress)
-        progress->popRange();
 }
 
 template <typename T, int C>
@@ -238,8 +255,7 @@ void rescaleSumming(T* dst, int dw, int dh, T const* src, int sw, int sh, Progre
         return;
     if (sw <= 0 || sh <= 0 || dw > sw || dh > sh)
         throw std::invalid_argument("rescaleSumming: the destination must not be larger");
-    if (progress)
-        progress->pushRange();
+    ProgressRange const range(progress);
     std::vector<Span> colSpans, rowSpans;
     std::vector<double> colShare, rowShare;
     areaSpans(sw, dw, colSpans, colShare);
@@ -302,8 +318,6 @@ void rescaleSumming(T* dst, int dw, int dh, T const* src, int sw, int sh, Progre
             }
         }
     });
-    if (progress)
-        progress->popRange();
 }
 
 template <typename T, int C>
@@ -317,8 +331,7 @@ void rescaleBicubic(T* dst, int dw, int dh, T const* src, int sw, int sh, Progre
         std::fill_n(dst, static_cast<std::size_t>(dw) * dh * C, T(0));
         return;
     }
-    if (progress)
-        progress->pushRange();
+    ProgressRange const range(progress);
     double const stepWeight = (sw / 2 <= dw && sh / 2 <= dh) ? 0.0 : 0.25;
     if (dw > sw / 2 && dh > sh / 2) {
         bicubicPass<T, C>(dst, dw, dh, src, sw, sh, progress, clamp, weightChannel,
@@ -341,8 +354,6 @@ void rescaleBicubic(T* dst, int dw, int dh, T const* src, int sw, int sh, Progre
                                   weightChannel, 1.0 - stepWeight);
         }
     }
-    if (progress)
-        progress->popRange();
 }
 
 template void rescaleBicubic<float, 3>(float*, int, int, float const*, int, int, ProgressData*,
