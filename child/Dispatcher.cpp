@@ -61,13 +61,15 @@ void onHandshake(const Message& message)
     // A missing or zero id would make the child watch no process at all, or pid 0, which is no
     // master: keep the id read from the slot header instead.
     const uint32_t pid = message.data.size() >= 4 ? readAt<uint32_t>(message, 0) : 0;
+    // Answer before watching the new id: a master that is already gone would otherwise end the
+    // channel under the answer.
+    const uint64_t ownPid = Pelqa::VRPC::currentProcessId();
+    sendReply(Pelqa::VRPC::S2M_Started, message.waiter, &ownPid, sizeof ownPid);
     if (pid != 0)
         Pelqa::VRPC::setWatchedPid(Pelqa::VRPC::processHandleFromPid(pid));
     else
         rpcLog("vrpc_dispatcher() : handshake without a master process id, still watching %llu\n",
                static_cast<unsigned long long>(Pelqa::VRPC::watchedPid()));
-    const uint64_t ownPid = Pelqa::VRPC::currentProcessId();
-    sendReply(Pelqa::VRPC::S2M_Started, message.waiter, &ownPid, sizeof ownPid);
 }
 
 void onQuit(const Message& message)

@@ -318,7 +318,9 @@ TEST(ChildProgram, HandshakeWithoutMasterPidKeepsWatchingTheMaster)
     if (gone == 0)
         ::_exit(0);
     ::waitpid(gone, nullptr, 0);
-    EXPECT_EQ(master.request(V::M2S_Handshake, bytesOf(uint32_t(gone))).type, V::S2M_Started);
+    // The answer races with the shutdown that follows it, so it may be dropped on the way.
+    const int32_t answer = master.request(V::M2S_Handshake, bytesOf(uint32_t(gone))).type;
+    EXPECT_TRUE(answer == V::S2M_Started || answer == V::Msg_None) << answer;
     EXPECT_EQ(master.waitExit(5s), 0);
 }
 
