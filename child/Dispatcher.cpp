@@ -97,11 +97,15 @@ void onParamsSetup(const Message& message)
 void onRender(Message& message)
 {
     const uint64_t waiter = message.waiter;
-    auto request = std::make_unique<Message>(std::move(message));
-    if (!renderThreads().start(&renderThreadMain, request)) {
+    try {
+        auto request = std::make_unique<Message>(std::move(message));
+        if (renderThreads().start(&renderThreadMain, request))
+            return;
         rpcLog("vrpc_dispatcher() : cannot start a render thread\n");
-        sendRenderFailure(waiter);
+    } catch (const std::exception& e) {
+        rpcLog("vrpc_dispatcher() : cannot hand over a render request: %s\n", e.what());
     }
+    sendRenderFailure(waiter);
 }
 
 // Runs an edition handler that returns a change text and answers with it; an empty text when
@@ -119,7 +123,13 @@ void answerChanges(const Message& message, Handler&& handler)
         rpcLog("vrpc_dispatcher() : %s failed\n", nameOf(message.type));
         changes.clear();
     }
-    sendReply(Pelqa::VRPC::S2M_ParamChanges, message.waiter, changes);
+    try {
+        sendReply(Pelqa::VRPC::S2M_ParamChanges, message.waiter, changes);
+    } catch (const std::exception& e) {
+        // A change text too large for the channel: the master still needs an answer.
+        rpcLog("vrpc_dispatcher() : cannot send the changes: %s\n", e.what());
+        answerEmpty(message, Pelqa::VRPC::S2M_ParamChanges);
+    }
 }
 
 void onParamChanged(const Message& message)
