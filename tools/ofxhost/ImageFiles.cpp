@@ -1,6 +1,7 @@
 #include "tools/ofxhost/ImageFiles.h"
 
 #include <QImage>
+#include <QImageWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -80,8 +81,12 @@ bool writeImage(const Image& image, const std::string& path, std::string& error)
             }
         }
     }
-    if (!q.save(QString::fromStdString(path), "PNG")) {
-        error = "cannot write the picture " + path;
+    QImageWriter writer(QString::fromStdString(path), "png");
+    // Qt maps 0..100 onto zlib's levels 0..9; 20 is level 1, the fastest that still compresses.
+    // Frames are written on the render threads, and the default level costs seconds per 4K frame.
+    writer.setCompression(20);
+    if (!writer.write(q)) {
+        error = "cannot write the picture " + path + ": " + writer.errorString().toStdString();
         return false;
     }
     return true;

@@ -13,6 +13,15 @@ using namespace Pelqa::OfxTestHost;
 
 namespace {
 
+// Many sample pictures carry an sRGB profile that libpng flags on every read; the warning says
+// nothing about the rendering, so it is kept out of the progress output.
+void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("libpng warning: iCCP")))
+        return;
+    std::cerr << text.toStdString() << "\n";
+}
+
 bool ok(OfxStatus s)
 {
     return s == kOfxStatOK || s == kOfxStatReplyDefault;
@@ -104,6 +113,7 @@ int main(int argc, char** argv)
     }
     // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object.
     QCoreApplication app(argc, argv);
+    qInstallMessageHandler(qtMessages);
     try {
         return run(options);
     } catch (const std::exception& e) {

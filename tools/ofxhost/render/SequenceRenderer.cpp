@@ -57,7 +57,9 @@ int renderFrames(Instance& instance, const RenderOptions& options, std::ostream&
                 RenderSettings settings;
                 settings.time = frame;
                 settings.sequential = sequence;
+                const auto t1 = std::chrono::steady_clock::now();
                 const OfxStatus status = instance.render(source, output, settings);
+                const auto t2 = std::chrono::steady_clock::now();
                 if (status != kOfxStatOK) {
                     report("ofx-render: frame " + std::to_string(frame) + " failed with status " +
                            std::to_string(status) + "\n");
@@ -72,13 +74,14 @@ int renderFrames(Instance& instance, const RenderOptions& options, std::ostream&
                     failed = true;
                     return;
                 }
-                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::steady_clock::now() - t0)
-                                    .count();
+                const auto ms = [](auto from, auto to) {
+                    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+                };
+                const auto t3 = std::chrono::steady_clock::now();
                 std::lock_guard lock(printMutex);
                 ++done;
-                progress << "[" << done << "/" << count << "] frame " << frame << " -> " << path << " (" << ms
-                         << " ms)\n"
+                progress << "[" << done << "/" << count << "] frame " << frame << " -> " << path << " (prepare "
+                         << ms(t0, t1) << " ms, render " << ms(t1, t2) << " ms, write " << ms(t2, t3) << " ms)\n"
                          << std::flush;
             } catch (const std::exception& e) {
                 report("ofx-render: frame " + std::to_string(frame) + ": " + e.what() + "\n");
