@@ -21,6 +21,10 @@ struct HostOptions {
     bool echo = false;
     // Hash the source image around each render and report a plug-in that wrote into it.
     bool checkSourceUntouched = true;
+    // After each user change, send plug-in-edited instance changes for the values the plug-in
+    // set in answer (a begin/end block around one instance-changed action per parameter), as
+    // interactive hosts do. Off by default: not every host does it.
+    bool notifyPluginEdits = false;
     // dlclose bundles when they are destroyed. Hosts usually keep plug-ins loaded until exit,
     // so the plug-in's exit-time clean-up runs at process exit.
     bool closeLibraries = false;

@@ -1,5 +1,6 @@
 #include "tools/ofxhost/Plugin.h"
 
+#include "tools/ofxhost/PluginEdits.h"
 #include "tools/ofxhost/RenderContext.h"
 
 #include <algorithm>
@@ -83,6 +84,8 @@ OfxStatus Instance::beginChanges(const std::string& reason)
     if (inChangeBlock_)
         throw std::logic_error("instance-change blocks do not nest");
     inChangeBlock_ = true;
+    if (reason == "OfxChangeUserEdited")
+        takePluginEdits(); // older edits were made outside any user change
     PropertySet args(SetKind::ArgsChangeBlock, plugin_.host().log());
     args.setString("OfxPropChangeReason", 0, reason);
     return plugin_.callAction("OfxActionBeginInstanceChanged", effect_->handle(), &args, nullptr);
@@ -95,7 +98,38 @@ OfxStatus Instance::endChanges(const std::string& reason)
     inChangeBlock_ = false;
     PropertySet args(SetKind::ArgsChangeBlock, plugin_.host().log());
     args.setString("OfxPropChangeReason", 0, reason);
-    return plugin_.callAction("OfxActionEndInstanceChanged", effect_->handle(), &args, nullptr);
+    const OfxStatus status = plugin_.callAction("OfxActionEndInstanceChanged", effect_->handle(), &args, nullptr);
+    return reason == "OfxChangeUserEdited" ? deliverPluginEdits(status) : status;
+}
+
+OfxStatus Instance::deliverPluginEdits(OfxStatus status)
+{
+    if (!plugin_.host().options().notifyPluginEdits) {
+        takePluginEdits();
+        return status;
+    }
+    // A plug-in that answers its own edits with more edits would keep a real host busy; three
+    // rounds are plenty for any sound chain of dependent values.
+    for (int round = 0; round < 3; ++round) {
+        std::vector<Param*> edits = takePluginEdits();
+        // Only this instance's parameters; compared by address, since a noted parameter of
+        // another instance may be gone by now.
+        const auto& own = effect_->params().params();
+        std::erase_if(edits, [&](Param* p) {
+            return std::none_of(own.begin(), own.end(), [&](const auto& q) { return q.get() == p; });
+        });
+        if (edits.empty())
+            return status;
+        beginChanges("OfxChangePluginEdited");
+        for (Param* p : edits)
+            instanceChanged(p->name(), "OfxTypeParameter", "OfxChangePluginEdited", 0.0);
+        endChanges("OfxChangePluginEdited");
+    }
+    if (!takePluginEdits().empty()) {
+        ProtocolLog::ActionScope scope("OfxActionInstanceChanged");
+        plugin_.host().log().violation("the plug-in keeps editing parameters in answer to its own edits");
+    }
+    return status;
 }
 
 OfxStatus Instance::instanceChanged(const std::string& name, const std::string& type, const std::string& reason,
@@ -123,7 +157,10 @@ OfxStatus Instance::userEdit(const std::string& name, const ParamValue& value, d
         throw std::invalid_argument("choice " + std::to_string(value.numbers[0]) + " is outside the options of \"" +
                                     name + "\"");
     p.setValue(value);
-    return instanceChanged(name, "OfxTypeParameter", "OfxChangeUserEdited", time);
+    if (!inChangeBlock_)
+        takePluginEdits();
+    const OfxStatus status = instanceChanged(name, "OfxTypeParameter", "OfxChangeUserEdited", time);
+    return inChangeBlock_ ? status : deliverPluginEdits(status);
 }
 
 OfxStatus Instance::userEditText(const std::string& name, const std::string& text, double time)
@@ -138,7 +175,10 @@ OfxStatus Instance::userEditText(const std::string& name, const std::string& tex
 OfxStatus Instance::pressButton(const std::string& name, double time)
 {
     param(name); // must exist
-    return instanceChanged(name, "OfxTypeParameter", "OfxChangeUserEdited", time);
+    if (!inChangeBlock_)
+        takePluginEdits();
+    const OfxStatus status = instanceChanged(name, "OfxTypeParameter", "OfxChangeUserEdited", time);
+    return inChangeBlock_ ? status : deliverPluginEdits(status);
 }
 
 OfxStatus Instance::edit(const std::string& name, const std::string& text, double time)

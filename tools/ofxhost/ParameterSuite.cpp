@@ -1,4 +1,5 @@
 #include "tools/ofxhost/Params.h"
+#include "tools/ofxhost/PluginEdits.h"
 #include "tools/ofxhost/RenderContext.h"
 #include "tools/ofxhost/SuiteGuard.h"
 #include "tools/ofxhost/Suites.h"
@@ -7,6 +8,27 @@
 #include <cstring>
 
 namespace Pelqa::OfxTestHost {
+
+namespace {
+
+thread_local std::vector<Param*> t_pluginEdits;
+
+} // namespace
+
+void notePluginEdit(Param* param)
+{
+    for (Param* p : t_pluginEdits)
+        if (p == param)
+            return;
+    t_pluginEdits.push_back(param);
+}
+
+std::vector<Param*> takePluginEdits()
+{
+    std::vector<Param*> edits;
+    edits.swap(t_pluginEdits);
+    return edits;
+}
 
 namespace {
 
@@ -100,6 +122,7 @@ OfxStatus writeValue(Param& p, va_list ap, const char* function)
         log().violation(std::string(function) + ": boolean \"" + p.name() + "\" set to " +
                         std::to_string(int(v.numbers[0])));
     p.setValue(std::move(v));
+    notePluginEdit(&p);
     return kOfxStatOK;
 }
 

@@ -130,7 +130,8 @@ public:
 private:
     OfxStatus instanceChanged(const std::string& name, const std::string& type, const std::string& reason,
                               double time);
-    void checkAfterAction(const char* action);
+    // Tells the plug-in about the values it set itself, when the host options ask for it.
+    OfxStatus deliverPluginEdits(OfxStatus status);
 
     Plugin& plugin_;
     std::unique_ptr<Effect> effect_;

@@ -31,6 +31,7 @@ int run(const RenderOptions& options)
 {
     HostOptions hostOptions;
     hostOptions.echo = options.verbose;
+    hostOptions.notifyPluginEdits = options.notifyPluginEdits;
     Host host(hostOptions);
     Bundle bundle(host, options.bundle);
     Plugin* plugin = nullptr;

@@ -33,6 +33,7 @@ const char* renderUsage()
            "  --threads N               frames rendered at once (default: hardware threads, at most 8)\n"
            "  --plugin IDENTIFIER       plug-in of the bundle (default: the first)\n"
            "  --strict                  fail when the plug-in breaks the OpenFX protocol\n"
+           "  --notify-plugin-edits     tell the plug-in about values it set itself, as interactive hosts do\n"
            "  --verbose                 print plug-in messages and violations as they happen\n";
 }
 
@@ -84,6 +85,8 @@ bool parseRenderOptions(const std::vector<std::string>& args, RenderOptions& o, 
             o.strict = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--notify-plugin-edits") {
+            o.notifyPluginEdits = true;
         } else if (a == "--bundle") {
             if (!value(o.bundle))
                 return false;

@@ -27,6 +27,7 @@ struct RenderOptions {
     bool list = false;
     bool strict = false; // protocol violations make the run fail
     bool verbose = false;
+    bool notifyPluginEdits = false;
     bool help = false;
 };
 

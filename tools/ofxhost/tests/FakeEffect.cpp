@@ -118,6 +118,8 @@ OfxStatus instanceChanged(OfxImageEffectHandle effect, OfxPropertySetHandle in)
     note(std::string("changed ") + name + " " + reason);
     if (std::strcmp(name, "about") == 0)
         g_messages->message(effect, kOfxMessageMessage, "about", "Fake effect %d.%d", 1, 0);
+    if (fault("echo-edits") && std::strcmp(name, "gain") == 0)
+        g_params->paramSetValue(param(effect, "gain"), 1.25);
     if (std::strcmp(name, "preset") != 0)
         return kOfxStatOK;
     OfxParamSetHandle params;

@@ -60,6 +60,34 @@ TEST(HostDriving, UserEditIsABlockAndThePluginsAnswerIsApplied)
     EXPECT_THROW(inst.param("nothing"), std::out_of_range);
 }
 
+TEST(HostDriving, PluginEditsAreAnnouncedWhenAsked)
+{
+    HostOptions options;
+    options.notifyPluginEdits = true;
+    Session s(FAKE_BUNDLE, options);
+    s.instance->edit("preset", "Bright");
+    const std::string log = fakeLog(s);
+    EXPECT_NE(log.find("changed preset OfxChangeUserEdited;OfxActionEndInstanceChanged;"
+                       "OfxActionBeginInstanceChanged;changed gain OfxChangePluginEdited;"
+                       "OfxActionEndInstanceChanged;"),
+              std::string::npos)
+        << log;
+    // Announcing gain makes the fake set nothing more, so one round ends it.
+    EXPECT_EQ(log.find("changed gain", log.find("changed gain") + 1), std::string::npos) << log;
+    EXPECT_EQ(s.host.log().violationReport(), "");
+}
+
+TEST(HostDriving, EndlessPluginEditsAreReported)
+{
+    ::setenv("FAKE_OFX_FAULT", "echo-edits", 1);
+    HostOptions options;
+    options.notifyPluginEdits = true;
+    Session s(FAKE_BUNDLE, options);
+    s.instance->edit("preset", "Bright");
+    EXPECT_NE(s.host.log().violationReport().find("keeps editing parameters in answer to its own edits"),
+              std::string::npos);
+}
+
 struct DepthCase {
     PixelDepth depth;
     Components components;
