@@ -7,7 +7,6 @@
 #include "engines/artistic/filter/StrokeTracing.h"
 #include "engines/common/ColourMath.h"
 #include "engines/common/ProgressData.h"
-#include "engines/common/WorkerCount.h"
 
 #include <algorithm>
 #include <atomic>
