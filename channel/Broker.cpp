@@ -17,6 +17,8 @@ namespace Pelqa::VRPC {
 namespace {
 
 std::atomic<bool> g_shutdown{false};
+// Set on receiver threads: a handler must never destroy the broker that runs it.
+thread_local bool t_onReceiverThread = false;
 std::atomic<uint64_t> g_watchedPid{0};
 
 const char* roleName(Role role) { return role == Master ? "Master" : "Slave"; }
@@ -220,6 +222,12 @@ void BrokerBase::send_message_sync(uint32_t type, uint64_t reply_to, const void*
         rpcLog("send_message_sync( %d ) - extra is NULL, xlen = %d\n", int(type), xlen);
         throw std::runtime_error("send_message_sync() - extra is NULL");
     }
+    if (t_onReceiverThread) {
+        // Its reply could only be delivered by this very thread: it would wait forever.
+        rpcLog("send_message_sync( %d ) - called from a message handler, not sent\n", int(type));
+        reply = Message{};
+        return;
+    }
 
     Waiter waiter;
     uint64_t id;
@@ -294,6 +302,7 @@ void BrokerBase::deliverReply(Message& message)
 
 void BrokerBase::receiver()
 {
+    t_onReceiverThread = true;
     PumpHeader* h = incoming_->header();
     try {
         if (shutdownRequested())
@@ -439,6 +448,14 @@ BrokerHolder getBroker()
 
 void destroyBroker()
 {
+    if (t_onReceiverThread) {
+        // Destroying here would free the broker under the receiver loop that called the
+        // handler. End the channel instead; the owner's own destroyBroker frees it later.
+        rpcLog("destroyBroker: called from a message handler, channel shut down only\n");
+        if (BrokerHolder broker = getBroker())
+            broker->shutdown();
+        return;
+    }
     BrokerHolder broker;
     {
         std::lock_guard lock(brokerMutex());

@@ -5,7 +5,8 @@
 //
 // Thread rules: every public member may be called from any thread. The handler runs on the
 // receiver thread, one message at a time, and the incoming slot stays taken while it runs.
-// Never destroy the broker (destroyBroker) from inside the handler.
+// A handler must not destroy the broker (destroyBroker then only shuts the channel down) and must
+// not make a synchronous send: only the receiver thread running it could deliver the reply.
 
 #include "channel/Message.h"
 #include "channel/Pump.h"
@@ -124,7 +125,8 @@ BrokerHolder createBroker(const std::string& baseName, Role role, MessageHandler
 BrokerHolder getBroker();
 
 // Unpublishes the broker, shuts it down, waits for its threads and (for a bounded time) for other
-// holders to let go, then releases it. A no-op without a broker.
+// holders to let go, then releases it. A no-op without a broker. Called from a message handler it
+// only shuts the channel down.
 void destroyBroker();
 
 // Checked forms used by every caller: a null holder logs and throws

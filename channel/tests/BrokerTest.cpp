@@ -155,3 +155,42 @@ TEST_F(LoneMaster, DestroyingTheMasterRemovesBothSlotFiles)
 }
 
 } // namespace
+
+namespace {
+
+// Both ends in this process (the slave end unpublished) to drive the master's handler.
+TEST(HandlerMisuse, SyncSendAndDestroyFromAHandlerNeitherHangNorFreeTheRunningBroker)
+{
+    TempDir dir;
+    setThunkLogPath(dir.file("trace.log"));
+    const std::string base = dir.file("pelqa-misuse");
+    std::atomic<int> handled{0};
+    std::atomic<int32_t> replyType{-1};
+    createBroker(base, Master, [&](Message&) {
+        Message reply;
+        reply.type = 99;
+        send_message_sync(getBroker(), M2S_Render, 0, nullptr, 0, reply, 0);
+        replyType = reply.type;
+        destroyBroker();
+        handled.fetch_add(1);
+    });
+    {
+        BrokerBase slave(base, Slave, [](Message&) {});
+        slave.send_message_async(S2M_Exiting, 0, nullptr, 0);
+        for (int i = 0; i < 500 && handled.load() == 0; ++i)
+            std::this_thread::sleep_for(10ms);
+        EXPECT_EQ(handled.load(), 1);
+        EXPECT_EQ(replyType.load(), Msg_None);
+        EXPECT_TRUE(shutdownRequested());
+        EXPECT_NE(getBroker(), nullptr);
+        destroyBroker();
+    }
+    EXPECT_EQ(getBroker(), nullptr);
+    const std::string text = readFile(dir.file("trace.log"));
+    EXPECT_NE(text.find("send_message_sync( 5 ) - called from a message handler, not sent"),
+              std::string::npos);
+    EXPECT_NE(text.find("destroyBroker: called from a message handler, channel shut down only"),
+              std::string::npos);
+}
+
+} // namespace
