@@ -1,10 +1,16 @@
 #include "tools/ofxhost/Image.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
 namespace Pelqa::OfxTestHost {
+
+namespace {
+// Not 0, so that a plug-in clearing a whole row including its padding is caught too.
+constexpr uint8_t kPaddingByte = 0xA5;
+} // namespace
 
 const char* depthName(PixelDepth depth)
 {
@@ -42,7 +48,23 @@ Image::Image(int width, int height, PixelDepth depth, Components components, Ima
     rowBytes_ = int(layout.negativeRowBytes ? -stride : stride);
     storage_.assign(size_t(stride) * size_t(height), 0);
     origin_ = layout.negativeRowBytes && height > 0 ? size_t(stride) * size_t(height - 1) : 0;
+    const size_t used = size_t(width) * size_t(pixelBytes());
+    for (size_t row = 0; row < size_t(height) && layout.rowPadding > 0; ++row)
+        std::memset(storage_.data() + row * size_t(stride) + used, kPaddingByte, size_t(layout.rowPadding));
     premultiplication_ = components == Components::RGBA ? "OfxImageAlphaPremultiplied" : "OfxImageOpaque";
+}
+
+bool Image::paddingIntact() const
+{
+    if (layout_.rowPadding == 0)
+        return true;
+    const size_t stride = size_t(std::abs(rowBytes_));
+    const size_t used = size_t(width_) * size_t(pixelBytes());
+    for (size_t row = 0; row < size_t(height_); ++row)
+        for (size_t i = used; i < stride; ++i)
+            if (storage_[row * stride + i] != kPaddingByte)
+                return false;
+    return true;
 }
 
 int Image::componentCount() const

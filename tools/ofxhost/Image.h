@@ -54,6 +54,9 @@ public:
     void setComponent(int x, int y, int c, float value);
     void fill(float r, float g, float b, float a = 1.0f);
 
+    // Row padding holds a fixed pattern from the start; false once anything overwrote it.
+    bool paddingIntact() const;
+
     // The whole allocation, padding included, for checks that nothing outside was touched.
     const std::vector<uint8_t>& storage() const { return storage_; }
     std::vector<uint8_t>& storage() { return storage_; }

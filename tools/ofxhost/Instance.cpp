@@ -290,6 +290,8 @@ OfxStatus Instance::render(const Image& source, Image& output, const RenderSetti
         if (!context.images.empty())
             host.log().violation(std::to_string(context.images.size()) +
                                  " image(s) fetched and not released by the end of the render");
+        if (!output.paddingIntact())
+            host.log().violation("the plug-in wrote into the row padding of its output image");
         if (checkSource && hashBytes(source.storage()) != before)
             host.log().violation("the plug-in wrote into its source image");
     }

@@ -252,7 +252,12 @@ OfxStatus Plugin::unload()
     if (!loaded_)
         return kOfxStatOK;
     loaded_ = false;
-    return callAction("OfxActionUnload", nullptr, nullptr, nullptr);
+    const OfxStatus status = callAction("OfxActionUnload", nullptr, nullptr, nullptr);
+    if (const size_t live = host_.liveAllocations()) {
+        ProtocolLog::ActionScope scope("OfxActionUnload");
+        host_.log().violation(std::to_string(live) + " memory block(s) from the memory suites still allocated");
+    }
+    return status;
 }
 
 } // namespace Pelqa::OfxTestHost

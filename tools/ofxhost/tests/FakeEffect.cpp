@@ -236,6 +236,8 @@ OfxStatus render(OfxImageEffectHandle effect, OfxPropertySetHandle in)
         gain = -1; // a depth it does not read
     if (std::strcmp(components, kOfxImageComponentRGBA) != 0 && std::strcmp(components, kOfxImageComponentRGB) != 0)
         gain = -1;
+    if (fault("write-padding")) // one pixel past the end of the first row
+        store<unsigned char>(d + (long)(dstBounds[2] - dstBounds[0]) * comps, 0, 0.0f);
     if (fault("write-source"))
         static_cast<unsigned char*>(srcData)[0] ^= 0xff;
     if (!fault("leak-image"))

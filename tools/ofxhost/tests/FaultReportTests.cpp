@@ -28,8 +28,10 @@ TEST_P(FaultReport, IsNamedInTheViolations)
     if (c.step == Step::Edit)
         s.instance->edit("preset", "Bright");
     if (c.step == Step::Render) {
-        Image source(4, 4, PixelDepth::Byte, Components::RGBA);
-        Image output(4, 4, PixelDepth::Byte, Components::RGBA);
+        ImageLayout padded;
+        padded.rowPadding = 8;
+        Image source(4, 4, PixelDepth::Byte, Components::RGBA, padded);
+        Image output(4, 4, PixelDepth::Byte, Components::RGBA, padded);
         s.instance->render(source, output, {});
     }
     const std::string report = s.host.log().violationReport();
@@ -54,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"set-during-render", Step::Render, "\"gain\" set during a render"},
                     FaultCase{"read-only-image", Step::Render, "\"OfxImagePropRowBytes\" of a image is read-only"},
                     FaultCase{"leak-image", Step::Render, "1 image(s) fetched and not released"},
-                    FaultCase{"write-source", Step::Render, "wrote into its source image"}),
+                    FaultCase{"write-source", Step::Render, "wrote into its source image"},
+                    FaultCase{"write-padding", Step::Render, "wrote into the row padding of its output"}),
     [](const testing::TestParamInfo<FaultCase>& info) {
         std::string name = info.param.fault;
         for (char& ch : name)
