@@ -30,8 +30,6 @@ std::chrono::steady_clock::time_point slotDeadline()
     return std::chrono::steady_clock::now() + channelTimeouts().slotWait;
 }
 
-// Waiter ids are opaque: starting from a random value makes a forged or stale id from the peer
-// unlikely to name a live waiter, and the registry makes it harmless when it does not.
 // A fresh multi-megabyte buffer would otherwise take one page fault per 4 KiB while the payload
 // is copied into it, which costs more than the copy itself; asking for huge pages first turns
 // that into a few faults. The advice is a hint: where it is refused nothing changes.
@@ -48,6 +46,8 @@ void copyPayload(std::vector<uint8_t>& out, const uint8_t* from, size_t n)
     out.assign(from, from + n);
 }
 
+// Waiter ids are opaque: starting from a random value makes a forged or stale id from the peer
+// unlikely to name a live waiter, and the registry makes it harmless when it does not.
 uint64_t randomWaiterBase()
 {
     std::random_device rd;
