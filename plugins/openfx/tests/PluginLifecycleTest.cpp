@@ -159,6 +159,26 @@ TEST(PluginLoad, NothingRemainsAfterTheHostProcessExits)
     EXPECT_EQ(slotFiles, 0);
 }
 
+TEST(PluginLoad, UnloadingTheModuleStopsTheChildFirst)
+{
+    // A host that unloads the module must not leave our receiver thread running in unmapped
+    // code: the connection ends when the module goes.
+    StubEnvironment env;
+    HostOptions options;
+    options.closeLibraries = true;
+    {
+        Host host(options);
+        Bundle bundle(host, makeBundle(env.dir.path(), stubChildPath()));
+        ASSERT_EQ(bundle.plugin(0).load(), kOfxStatOK);
+        ASSERT_EQ(bundle.plugin(0).unload(), kOfxStatOK);
+    }
+    const std::vector<int> pids = launches(env.record);
+    ASSERT_EQ(pids.size(), 1u);
+    EXPECT_TRUE(processGone(pids[0]));
+    for (const auto& e : fs::directory_iterator(env.dir.path()))
+        EXPECT_EQ(e.path().filename().string().find('_'), std::string::npos) << e.path();
+}
+
 TEST(PluginRender, ChildKilledDuringARequestFailsWithinSeconds)
 {
     StubEnvironment env("die-on-render");
