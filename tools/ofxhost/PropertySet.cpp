@@ -252,7 +252,7 @@ PropertySet::Property* PropertySet::pluginProperty(const char* function, const c
 }
 
 OfxStatus PropertySet::pluginSet(const char* function, const char* name, PropType type, int index, int count,
-                                 const void* values)
+                                 const void* values, bool replaceAll)
 {
     std::lock_guard lock(mutex_);
     Property* p = pluginProperty(function, name, type);
@@ -271,9 +271,7 @@ OfxStatus PropertySet::pluginSet(const char* function, const char* name, PropTyp
                        std::to_string(dim) + ")");
         return kOfxStatErrBadIndex;
     }
-    // A whole-array write of a variable property replaces it; a single write may extend it.
-    const bool whole = function[std::char_traits<char>::length(function) - 1] == 'N';
-    if (dim == 0 && whole)
+    if (dim == 0 && replaceAll)
         p->resize(count);
     else if (index + count > p->count())
         p->resize(index + count);

@@ -52,9 +52,10 @@ public:
     // Copies every property that both sets hold (used to build an instance from its descriptor).
     void copyCommonFrom(const PropertySet& other);
 
-    // Plug-in side: the property suite's checked operations.
+    // Plug-in side: the property suite's checked operations. replaceAll: the N form, which
+    // makes a variable-size property exactly count long; the single form only grows it.
     OfxStatus pluginSet(const char* function, const char* name, PropType type, int index, int count,
-                        const void* values);
+                        const void* values, bool replaceAll);
     OfxStatus pluginGet(const char* function, const char* name, PropType type, int index, int count,
                         void* values);
     OfxStatus pluginReset(const char* name);

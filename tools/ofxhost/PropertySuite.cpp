@@ -12,11 +12,11 @@ PropertySet* setOf(OfxPropertySetHandle handle, const char* function)
 }
 
 OfxStatus set(const char* function, OfxPropertySetHandle h, const char* name, PropType type, int index, int count,
-              const void* values)
+              const void* values, bool replaceAll = false)
 {
     return suiteGuard(function, [&] {
         PropertySet* s = setOf(h, function);
-        return s ? s->pluginSet(function, name, type, index, count, values) : kOfxStatErrBadHandle;
+        return s ? s->pluginSet(function, name, type, index, count, values, replaceAll) : kOfxStatErrBadHandle;
     });
 }
 
@@ -47,19 +47,19 @@ OfxStatus propSetInt(OfxPropertySetHandle h, const char* p, int i, int v)
 }
 OfxStatus propSetPointerN(OfxPropertySetHandle h, const char* p, int n, void* const* v)
 {
-    return set("propSetPointerN", h, p, PropType::Pointer, 0, n, v);
+    return set("propSetPointerN", h, p, PropType::Pointer, 0, n, v, true);
 }
 OfxStatus propSetStringN(OfxPropertySetHandle h, const char* p, int n, const char* const* v)
 {
-    return set("propSetStringN", h, p, PropType::String, 0, n, v);
+    return set("propSetStringN", h, p, PropType::String, 0, n, v, true);
 }
 OfxStatus propSetDoubleN(OfxPropertySetHandle h, const char* p, int n, const double* v)
 {
-    return set("propSetDoubleN", h, p, PropType::Double, 0, n, v);
+    return set("propSetDoubleN", h, p, PropType::Double, 0, n, v, true);
 }
 OfxStatus propSetIntN(OfxPropertySetHandle h, const char* p, int n, const int* v)
 {
-    return set("propSetIntN", h, p, PropType::Int, 0, n, v);
+    return set("propSetIntN", h, p, PropType::Int, 0, n, v, true);
 }
 OfxStatus propGetPointer(OfxPropertySetHandle h, const char* p, int i, void** v)
 {

@@ -33,7 +33,7 @@ TEST_P(PropertyAccess, ChecksNameKindTypeIndexAndPermission)
     void* values = c.type == PropType::Int      ? static_cast<void*>(ints)
                    : c.type == PropType::Double ? static_cast<void*>(doubles)
                                                 : static_cast<void*>(strings);
-    const OfxStatus status = c.write ? set.pluginSet("propSet", c.name, c.type, c.index, 1, values)
+    const OfxStatus status = c.write ? set.pluginSet("propSet", c.name, c.type, c.index, 1, values, false)
                                      : set.pluginGet("propGet", c.name, c.type, c.index, 1, values);
     EXPECT_EQ(status, c.status);
     const std::string report = log.violationReport();
@@ -78,10 +78,10 @@ TEST(PropertyStore, WholeArrayWritesReplaceVariableProperties)
     ProtocolLog log;
     PropertySet set(SetKind::EffectDescriptor, log);
     const char* three[] = {"OfxBitDepthByte", "OfxBitDepthShort", "OfxBitDepthFloat"};
-    ASSERT_EQ(set.pluginSet("propSetStringN", "OfxImageEffectPropSupportedPixelDepths", PropType::String, 0, 3, three),
+    ASSERT_EQ(set.pluginSet("propSetStringN", "OfxImageEffectPropSupportedPixelDepths", PropType::String, 0, 3, three, true),
               kOfxStatOK);
     const char* one[] = {"OfxBitDepthFloat"};
-    ASSERT_EQ(set.pluginSet("propSetStringN", "OfxImageEffectPropSupportedPixelDepths", PropType::String, 0, 1, one),
+    ASSERT_EQ(set.pluginSet("propSetStringN", "OfxImageEffectPropSupportedPixelDepths", PropType::String, 0, 1, one, true),
               kOfxStatOK);
     int count = 0;
     ASSERT_EQ(set.pluginDimension("OfxImageEffectPropSupportedPixelDepths", &count), kOfxStatOK);
@@ -100,12 +100,13 @@ TEST(PropertyStore, ParameterValuePropertiesFollowTheParameterType)
     ProtocolLog log;
     PropertySet rgb(SetKind::ParamDescriptor, log, "OfxParamTypeRGB");
     const double colour[3] = {1.0, 0.5, 0.0};
-    EXPECT_EQ(rgb.pluginSet("propSetDoubleN", "OfxParamPropDefault", PropType::Double, 0, 3, colour), kOfxStatOK);
+    EXPECT_EQ(rgb.pluginSet("propSetDoubleN", "OfxParamPropDefault", PropType::Double, 0, 3, colour, true),
+              kOfxStatOK);
     EXPECT_FALSE(rgb.has("OfxParamPropMin")); // colours have no range
 
     PropertySet choice(SetKind::ParamDescriptor, log, "OfxParamTypeChoice");
     const double wrong = 1.0;
-    EXPECT_EQ(choice.pluginSet("propSetDouble", "OfxParamPropDefault", PropType::Double, 0, 1, &wrong),
+    EXPECT_EQ(choice.pluginSet("propSetDouble", "OfxParamPropDefault", PropType::Double, 0, 1, &wrong, false),
               kOfxStatErrValue);
     EXPECT_TRUE(choice.has("OfxParamPropChoiceOption"));
 
