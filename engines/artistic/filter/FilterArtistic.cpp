@@ -1,6 +1,6 @@
 #include "engines/artistic/filter/FilterArtistic.h"
 
-#include "engines/artistic/filter/CanvasBands.h"
+#include "engines/artistic/filter/CanvasTiles.h"
 #include "engines/artistic/filter/FrameRandom.h"
 #include "engines/artistic/filter/SeedOrder.h"
 #include "engines/artistic/filter/SharedPixels.h"
@@ -313,11 +313,11 @@ bool FilterArtistic(Detail::SizeT<int> const& size, unsigned char const* src, in
         order = seedOrder(static_cast<int32_t>(nw));
     clock.end(kShuffle);
 
-    // Row locks of the canvases, so that every worker may paint anywhere.
-    CanvasBands workBands(canvas, ww, wh);
-    std::unique_ptr<CanvasBands> fullBands;
+    // Tile locks of the canvases, so that every worker may paint anywhere.
+    CanvasTiles workTiles(canvas, ww, wh);
+    std::unique_ptr<CanvasTiles> fullTiles;
     if (scaled)
-        fullBands = std::make_unique<CanvasBands>(fullCanvas.get(), w, h);
+        fullTiles = std::make_unique<CanvasTiles>(fullCanvas.get(), w, h);
 
     StrokeFrame frame;
     frame.full = {w, h};
@@ -334,8 +334,8 @@ bool FilterArtistic(Detail::SizeT<int> const& size, unsigned char const* src, in
     frame.params = &p;
     frame.progress = progress;
     frame.random = &random;
-    frame.workBands = &workBands;
-    frame.fullBands = scaled ? fullBands.get() : &workBands;
+    frame.workTiles = &workTiles;
+    frame.fullTiles = scaled ? fullTiles.get() : &workTiles;
 
     // [nume] Curved strokes along the strong edges.
     if (stageProgress.cancelled())

@@ -137,12 +137,12 @@ void StampBrush(int w, int h, float const* colour, float* canvas, float x, float
 
 namespace Artistic {
 
-DabRows dabRows(int h, float const* colour, float y, float width)
+DabBox dabBox(int w, int h, float const* colour, float x, float y, float width)
 {
     float const r = radiusOf(lumaOf(colour), width);
-    if (h <= 0 || !(r > 0.0f))
-        return {0, -1};
-    return {boxFirst(y, r, h), boxLast(y, r, h)};
+    if (w <= 0 || h <= 0 || !(r > 0.0f))
+        return {0, -1, 0, -1};
+    return {boxFirst(y, r, h), boxLast(y, r, h), boxFirst(x, r, w), boxLast(x, r, w)};
 }
 
 } // namespace Artistic

@@ -6,18 +6,20 @@ namespace Pelqa {
 // colour: B, G, R (0..1); canvas: interleaved B, G, R image of w x h; (x, y): dab centre in
 // that image's pixels. Dark colours give larger dabs, up to twice width, and a softer colour
 // falloff towards the rim; a white colour paints nothing. Not synchronised: threads that share
-// a canvas serialise dabs on the same rows (Artistic::CanvasBands).
+// a canvas serialise dabs on the same pixels (Artistic::CanvasTiles).
 void StampBrush(int w, int h, float const* colour, float* canvas, float x, float y, float alpha,
                 float width);
 
 namespace Artistic {
 
-// The rows a dab of StampBrush may touch: first .. last, empty when last < first.
-struct DabRows {
-    int first;
-    int last;
+// The pixels a dab of StampBrush may touch; empty when a last is below its first.
+struct DabBox {
+    int firstRow;
+    int lastRow;
+    int firstColumn;
+    int lastColumn;
 };
-DabRows dabRows(int h, float const* colour, float y, float width);
+DabBox dabBox(int w, int h, float const* colour, float x, float y, float width);
 
 } // namespace Artistic
 

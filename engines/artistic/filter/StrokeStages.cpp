@@ -31,9 +31,9 @@ float seedScore(StrokeFrame const& f, int x, int y)
     int const w = f.work.width;
     int const h = f.work.height;
     int64_t const i = static_cast<int64_t>(y) * w + x;
-    // The canvas is being painted by other workers: read the pixel under its row lock.
+    // The canvas is being painted by other workers: read the pixel under its tile lock.
     float canvas[3];
-    f.workBands->readPixel(x, y, canvas);
+    f.workTiles->readPixel(x, y, canvas);
     float const dist = SquaredRgbDistance(0, canvas, f.image + 3 * i);
     int const border = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
     float const maxLength = f.params->maxLength;
@@ -49,7 +49,7 @@ StraightStrokeResult traceStraight(StrokeFrame const& f, int x, int y, float ang
     GrafelArtistic_paramsCalc const& p = *f.params;
     return TraceStraightStroke(f.work, f.workCanvas, f.full, f.fullCanvas, x, y, f.scale, p.step,
                                p.accuracy, p.minLength, p.maxLength, angle, p.strokeWidth,
-                               p.strokeAlpha, painted, f.mask, f.image, f.workBands, f.fullBands);
+                               p.strokeAlpha, painted, f.mask, f.image, f.workTiles, f.fullTiles);
 }
 
 // True when the stage must stop; otherwise counts one unit when a stroke was painted.
@@ -112,9 +112,9 @@ int32_t drawEdgeStrokes(StrokeFrame const& f, int32_t edgeCandidates)
                 float const strength =
                     count == 1 ? p.edgeAlpha
                                : taper(static_cast<float>(k) / static_cast<float>(count - 1)) * p.edgeAlpha;
-                f.workBands->stamp(colour, points[k].x, points[k].y, strength, p.edgeWidth);
+                f.workTiles->stamp(colour, points[k].x, points[k].y, strength, p.edgeWidth);
                 if (f.scale != 1.0f)
-                    f.fullBands->stamp(colour, f.scale * points[k].x, f.scale * points[k].y, strength,
+                    f.fullTiles->stamp(colour, f.scale * points[k].x, f.scale * points[k].y, strength,
                                        f.scale * p.edgeWidth);
             }
             if (progressAfterStroke(f.progress, true))

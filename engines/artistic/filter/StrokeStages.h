@@ -2,7 +2,7 @@
 // The three stroke stages of the drawing. Each runs its body on every worker of the pool at
 // once; the workers share the frame's canvases, mask and counters.
 
-#include "engines/artistic/filter/CanvasBands.h"
+#include "engines/artistic/filter/CanvasTiles.h"
 #include "engines/artistic/filter/FrameRandom.h"
 #include "engines/artistic/filter/GrafelArtistic_paramsCalc.h"
 #include "engines/common/Geometry.h"
@@ -31,8 +31,8 @@ struct StrokeFrame {
     GrafelArtistic_paramsCalc const* params = nullptr;
     DataStorage::ProgressData* progress = nullptr;
     FrameRandom* random = nullptr;    // the frame's generator, after the angles were drawn
-    CanvasBands* workBands = nullptr; // the work canvas with its row locks
-    CanvasBands* fullBands = nullptr; // the full canvas with its row locks, when scale is not 1
+    CanvasTiles* workTiles = nullptr; // the work canvas with its tile locks
+    CanvasTiles* fullTiles = nullptr; // the full canvas with its tile locks, when scale is not 1
 };
 
 // Curved strokes along edges, seeded at the edge candidates (mask 0) in shuffled order, until

@@ -1,6 +1,6 @@
 #include "engines/artistic/filter/StrokeTracing.h"
 
-#include "engines/artistic/filter/CanvasBands.h"
+#include "engines/artistic/filter/CanvasTiles.h"
 #include "engines/artistic/filter/SharedPixels.h"
 #include "engines/artistic/filter/StampBrush.h"
 
@@ -132,7 +132,7 @@ Detail::PointT<float> walk(int w, int h, int seedX, int seedY, float ex, float e
     return {x, y};
 }
 
-void paintSegment(int w, int h, float* canvas, Artistic::CanvasBands* bands, float const* colour,
+void paintSegment(int w, int h, float* canvas, Artistic::CanvasTiles* tiles, float const* colour,
                   Detail::PointT<float> e, Detail::PointT<float> f, float length, float step,
                   float alpha, float width)
 {
@@ -145,8 +145,8 @@ void paintSegment(int w, int h, float* canvas, Artistic::CanvasBands* bands, flo
         float const u = t / length;
         float const px = e.x + u * dx;
         float const py = e.y + u * dy;
-        if (bands)
-            bands->stamp(colour, px, py, taper(u) * alpha, width);
+        if (tiles)
+            tiles->stamp(colour, px, py, taper(u) * alpha, width);
         else
             StampBrush(w, h, colour, canvas, px, py, taper(u) * alpha, width);
     }
@@ -160,8 +160,8 @@ StraightStrokeResult TraceStraightStroke(Detail::SizeT<int> const& workSize, flo
                                          float tolerance, float minLength, float maxLength,
                                          float angle, float width, float alpha,
                                          std::atomic<int32_t>& painted, uint8_t* mask,
-                                         float const* work, Artistic::CanvasBands* workBands,
-                                         Artistic::CanvasBands* fullBands)
+                                         float const* work, Artistic::CanvasTiles* workTiles,
+                                         Artistic::CanvasTiles* fullTiles)
 {
     int const w = workSize.width;
     int const h = workSize.height;
@@ -185,11 +185,11 @@ StraightStrokeResult TraceStraightStroke(Detail::SizeT<int> const& workSize, flo
         return {false, length};
     }
 
-    paintSegment(w, h, workCanvas, workBands, colour, e, f, length, step, alpha, width);
+    paintSegment(w, h, workCanvas, workTiles, colour, e, f, length, step, alpha, width);
     if (scale != 1.0f) {
         Detail::PointT<float> const se{scale * e.x, scale * e.y};
         Detail::PointT<float> const sf{scale * f.x, scale * f.y};
-        paintSegment(fullSize.width, fullSize.height, fullCanvas, fullBands, colour, se, sf,
+        paintSegment(fullSize.width, fullSize.height, fullCanvas, fullTiles, colour, se, sf,
                      length * scale, step, alpha, scale * width);
     }
     painted.fetch_add(1, std::memory_order_relaxed);

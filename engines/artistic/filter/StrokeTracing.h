@@ -11,7 +11,7 @@
 namespace Pelqa {
 
 namespace Artistic {
-class CanvasBands;
+class CanvasTiles;
 }
 
 // Points one half of an edge stroke may append, and the size of a buffer that holds a whole
@@ -38,8 +38,8 @@ struct StraightStrokeResult {
 // seed's (at most maxLength each way). A stroke not longer than minLength marks the seed as no
 // straight-stroke seed in mask and is not painted; otherwise it is painted with the seed's
 // colour on the work canvas and, when scale is not 1, on the full canvas scaled by it, and
-// painted is incremented. When workers share the canvases, workBands and fullBands (the same
-// canvases with their row locks) serialise the dabs; without them the canvases are painted
+// painted is incremented. When workers share the canvases, workTiles and fullTiles (the same
+// canvases with their tile locks) serialise the dabs; without them the canvases are painted
 // directly.
 StraightStrokeResult TraceStraightStroke(Detail::SizeT<int> const& workSize, float* workCanvas,
                                          Detail::SizeT<int> const& fullSize, float* fullCanvas,
@@ -48,8 +48,8 @@ StraightStrokeResult TraceStraightStroke(Detail::SizeT<int> const& workSize, flo
                                          float angle, float width, float alpha,
                                          std::atomic<int32_t>& painted, uint8_t* mask,
                                          float const* work,
-                                         Artistic::CanvasBands* workBands = nullptr,
-                                         Artistic::CanvasBands* fullBands = nullptr);
+                                         Artistic::CanvasTiles* workTiles = nullptr,
+                                         Artistic::CanvasTiles* fullTiles = nullptr);
 
 namespace Artistic {
 

@@ -142,9 +142,9 @@ TEST(EdgeStrokes, OnePointStrokeIsStampedOnceWithFullStrength)
     frame.angles = angles.data();
     frame.params = &p;
     frame.random = &random;
-    Pelqa::Artistic::CanvasBands bands(work.canvas.data(), 1, 1);
-    frame.workBands = &bands;
-    frame.fullBands = &bands;
+    Pelqa::Artistic::CanvasTiles tiles(work.canvas.data(), 1, 1);
+    frame.workTiles = &tiles;
+    frame.fullTiles = &tiles;
     // Workers that pass the target test together may each paint one (the stage allows that).
     EXPECT_GE(Pelqa::Artistic::drawEdgeStrokes(frame, 1), 1);
     EXPECT_EQ(work.canvas, std::vector<float>(3, 0.f));
