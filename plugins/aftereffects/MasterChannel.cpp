@@ -167,7 +167,7 @@ std::string bundleFilePath(const std::string& relative)
 {
     Dl_info info{};
     if (dladdr(reinterpret_cast<const void*>(&bundleFilePath), &info) == 0 || !info.dli_fname) {
-        rpcTrace("*** PathFormUrl failed ***");
+        rpcTrace("bundleFilePath(): the module's own path is unknown\n");
         return {};
     }
     std::error_code ec;

@@ -31,8 +31,14 @@ ConnectionState& connection()
 // it). Made only after a connection succeeded, so that it is destroyed before the channel's
 // own process-wide objects, which were all made before it.
 struct ConnectionGuard {
+    // A process forked from the host inherits this object but neither the channel's threads
+    // nor the child; only the process that connected may end the connection.
+    const uint32_t owner = VRPC::currentProcessId();
+
     ~ConnectionGuard()
     {
+        if (VRPC::currentProcessId() != owner)
+            return;
         try {
             doneConnection();
         } catch (...) {
