@@ -4,7 +4,9 @@
 
 #include "plugins/openfx/api/Ofx.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -17,6 +19,7 @@ const OfxPropertySuiteV1* g_props = nullptr;
 const OfxImageEffectSuiteV1* g_effects = nullptr;
 const OfxParameterSuiteV1* g_params = nullptr;
 const OfxMessageSuiteV1* g_messages = nullptr;
+const OfxMultiThreadSuiteV1* g_threads = nullptr;
 
 std::mutex g_mutex;
 std::string g_fault; // the protocol breach to commit, empty for none
@@ -46,7 +49,8 @@ OfxStatus describe(OfxImageEffectHandle effect)
     g_effects = static_cast<const OfxImageEffectSuiteV1*>(g_host->fetchSuite(g_host->host, kOfxImageEffectSuite, 1));
     g_params = static_cast<const OfxParameterSuiteV1*>(g_host->fetchSuite(g_host->host, kOfxParameterSuite, 1));
     g_messages = static_cast<const OfxMessageSuiteV1*>(g_host->fetchSuite(g_host->host, kOfxMessageSuite, 1));
-    if (!g_props || !g_effects || !g_params || !g_messages)
+    g_threads = static_cast<const OfxMultiThreadSuiteV1*>(g_host->fetchSuite(g_host->host, kOfxMultiThreadSuite, 1));
+    if (!g_props || !g_effects || !g_params || !g_messages || !g_threads)
         return kOfxStatErrMissingHostFeature;
     OfxPropertySetHandle p;
     g_effects->getPropertySet(effect, &p);
@@ -164,9 +168,9 @@ void store(unsigned char* p, int c, float f)
 
 template <class T>
 void process(const unsigned char* src, int srcRowBytes, const int* srcBounds, unsigned char* dst, int dstRowBytes,
-             const int* dstBounds, const int* window, int comps, float gain, bool invert)
+             const int* dstBounds, const int* window, int comps, float gain, bool invert, int y1, int y2)
 {
-    for (int y = window[1]; y < window[3]; ++y)
+    for (int y = y1; y < y2; ++y)
         for (int x = window[0]; x < window[2]; ++x) {
             const unsigned char* s = src + (long)(y - srcBounds[1]) * srcRowBytes +
                                      (long)(x - srcBounds[0]) * comps * sizeof(T);
@@ -181,6 +185,32 @@ void process(const unsigned char* src, int srcRowBytes, const int* srcBounds, un
                 store<T>(d, c, v);
             }
         }
+}
+
+// Rows split over the host's threads; every thread also fetches its own source image to show
+// that the host treats spawned threads as part of the render.
+struct Band {
+    OfxImageClipHandle sourceClip;
+    double time;
+    const int* window;
+    std::function<void(int y1, int y2)> rows;
+    std::atomic<int> failures{0};
+};
+
+void bandThread(unsigned int index, unsigned int count, void* arg)
+{
+    auto* band = static_cast<Band*>(arg);
+    unsigned int reported = 99;
+    g_threads->multiThreadIndex(&reported);
+    if (reported != index || !g_threads->multiThreadIsSpawnedThread())
+        ++band->failures;
+    OfxPropertySetHandle extra = nullptr;
+    if (g_effects->clipGetImage(band->sourceClip, band->time, nullptr, &extra) != kOfxStatOK)
+        ++band->failures;
+    else
+        g_effects->clipReleaseImage(extra);
+    const int h = band->window[3] - band->window[1];
+    band->rows(band->window[1] + int(h * index / count), band->window[1] + int(h * (index + 1) / count));
 }
 
 OfxStatus render(OfxImageEffectHandle effect, OfxPropertySetHandle in)
@@ -226,14 +256,27 @@ OfxStatus render(OfxImageEffectHandle effect, OfxPropertySetHandle in)
     const int comps = std::strcmp(components, kOfxImageComponentRGBA) == 0 ? 4 : 3;
     const auto* s = static_cast<const unsigned char*>(srcData);
     auto* d = static_cast<unsigned char*>(dstData);
-    if (std::strcmp(depth, kOfxBitDepthByte) == 0)
-        process<unsigned char>(s, srcRowBytes, srcBounds, d, dstRowBytes, dstBounds, window, comps, float(gain), invert);
-    else if (std::strcmp(depth, kOfxBitDepthShort) == 0)
-        process<unsigned short>(s, srcRowBytes, srcBounds, d, dstRowBytes, dstBounds, window, comps, float(gain), invert);
-    else if (std::strcmp(depth, kOfxBitDepthFloat) == 0)
-        process<float>(s, srcRowBytes, srcBounds, d, dstRowBytes, dstBounds, window, comps, float(gain), invert);
-    else
+    const auto rows = [&](int y1, int y2) {
+        if (std::strcmp(depth, kOfxBitDepthByte) == 0)
+            process<unsigned char>(s, srcRowBytes, srcBounds, d, dstRowBytes, dstBounds, window, comps, float(gain),
+                                   invert, y1, y2);
+        else if (std::strcmp(depth, kOfxBitDepthShort) == 0)
+            process<unsigned short>(s, srcRowBytes, srcBounds, d, dstRowBytes, dstBounds, window, comps, float(gain),
+                                    invert, y1, y2);
+        else if (std::strcmp(depth, kOfxBitDepthFloat) == 0)
+            process<float>(s, srcRowBytes, srcBounds, d, dstRowBytes, dstBounds, window, comps, float(gain), invert,
+                           y1, y2);
+    };
+    const bool knownDepth = std::strcmp(depth, kOfxBitDepthByte) == 0 || std::strcmp(depth, kOfxBitDepthShort) == 0 ||
+                            std::strcmp(depth, kOfxBitDepthFloat) == 0;
+    if (!knownDepth)
         gain = -1; // a depth it does not read
+    else if (fault("threaded")) {
+        Band band{sourceClip, time, window, rows};
+        if (g_threads->multiThread(bandThread, 4, &band) != kOfxStatOK || band.failures != 0)
+            gain = -1;
+    } else
+        rows(window[1], window[3]);
     if (std::strcmp(components, kOfxImageComponentRGBA) != 0 && std::strcmp(components, kOfxImageComponentRGB) != 0)
         gain = -1;
     if (fault("write-padding")) // one pixel past the end of the first row

@@ -173,6 +173,19 @@ TEST(HostDriving, OverriddenDepthOrComponentsReachThePlugin)
               "OfxBitDepthFloat");
 }
 
+TEST(HostDriving, SpawnedThreadsShareTheRender)
+{
+    ::setenv("FAKE_OFX_FAULT", "threaded", 1); // a mode rather than a fault: render on four host threads
+    Session s(FAKE_BUNDLE);
+    Image source(7, 9, PixelDepth::Short, Components::RGBA);
+    source.fill(0.2f, 0.4f, 0.6f, 1.0f);
+    Image output(7, 9, PixelDepth::Short, Components::RGBA);
+    ASSERT_EQ(s.instance->render(source, output, {}), kOfxStatOK);
+    for (int y = 0; y < 9; ++y)
+        EXPECT_NEAR(output.component(6, y, 2), 0.6f, 1e-4f) << y;
+    EXPECT_EQ(s.host.log().violationReport(), "");
+}
+
 TEST(HostDriving, BundleErrorsNameThePath)
 {
     Host host;
