@@ -22,52 +22,68 @@ inline Byte* rowOf(Byte* frame, int stride, int y)
 
 // The per-pixel combine: dodge the source by its blur, darken the drawing by the mean of the
 // three channels, then cut and stretch the contrast.
-class Shading {
-public:
+struct Shading {
+    float amplitude;
+    float lowCut;
+    float highCut;
+    // 255 - contrast * 255, or 1 when nothing is left between the cuts (the quotient is then
+    // never selected, see stretch()).
+    float span;
+
     explicit Shading(PostProcessSettings const& s)
-        : amplitude_(s.noise)
-        , lowCut_(s.contrast * 255.0f / 2.0f)
-        , highCut_(255.0f - s.contrast * 255.0f / 2.0f)
-        , span_(255.0f - s.contrast * 255.0f)
+        : amplitude(s.noise)
+        , lowCut(s.contrast * 255.0f / 2.0f)
+        , highCut(255.0f - s.contrast * 255.0f / 2.0f)
+        , span(255.0f - s.contrast * 255.0f > 0.0f ? 255.0f - s.contrast * 255.0f : 1.0f)
     {
     }
 
-    // src, dst: one A, R, G, B pixel each; blurred: R, G, B on 0..255; grain: 3 values or null.
-    void apply(unsigned char const* src, float const* blurred, float const* grain,
-               unsigned char* dst) const
+    // The quotients below are computed whether or not they are selected, so that the loop has
+    // no branches; their divisors are therefore kept away from zero without changing any
+    // selected value.
+    static float dodge(float blurred, float source)
     {
-        float q = 0.0f;
-        for (int ch = 0; ch < 3; ++ch) {
-            float b = blurred[ch];
-            if (grain)
-                b += grain[ch] * amplitude_;
+        // blurred > source >= 0 with whole-number sources: blurred is at least 1 unless the
+        // source is 0, where the quotient is 0 whatever the divisor.
+        float const q = 255.0f * source / std::max(blurred, 1.0f);
+        return blurred > source ? q : 255.0f;
+    }
+
+    unsigned char stretch(float v) const
+    {
+        float const t = std::clamp((v - lowCut) * 255.0f / span, 0.0f, 255.0f);
+        int const out = v <= lowCut ? 0 : v >= highCut ? 255 : static_cast<int>(t);
+        return static_cast<unsigned char>(out);
+    }
+
+    // One row: src and dst A, R, G, B pixels; blurred R, G, B planes; grain 3 values per pixel
+    // (read only when Grain). Written without branches on the data, over restrict pointers,
+    // so that the compiler can run it on vectors.
+    template <bool Grain>
+    void row(int w, unsigned char const* __restrict src, float const* __restrict br,
+             float const* __restrict bg, float const* __restrict bb,
+             float const* __restrict grain, unsigned char* __restrict dst) const
+    {
+        for (int x = 0; x < w; ++x) {
+            float r = br[x], g = bg[x], b = bb[x];
+            if constexpr (Grain) {
+                r += grain[3 * x] * amplitude;
+                g += grain[3 * x + 1] * amplitude;
+                b += grain[3 * x + 2] * amplitude;
+            }
+            r = std::clamp(r, 0.0f, 255.0f);
+            g = std::clamp(g, 0.0f, 255.0f);
             b = std::clamp(b, 0.0f, 255.0f);
-            float const sv = src[1 + ch];
             // Where the source is darker than its surroundings the shading darkens.
-            q += b > sv ? 255.0f * sv / b : 255.0f;
-        }
-        float const m = q / 3.0f;
-        for (int ch = 0; ch < 3; ++ch) {
-            float const v = std::clamp(m * dst[1 + ch] / 255.0f, 0.0f, 255.0f);
-            dst[1 + ch] = static_cast<unsigned char>(stretch(v));
+            float const m = (dodge(r, src[4 * x + 1]) + dodge(g, src[4 * x + 2]) +
+                             dodge(b, src[4 * x + 3])) /
+                            3.0f;
+            for (int ch = 1; ch <= 3; ++ch) {
+                float const v = std::clamp(m * dst[4 * x + ch] / 255.0f, 0.0f, 255.0f);
+                dst[4 * x + ch] = stretch(v);
+            }
         }
     }
-
-private:
-    // Tested in this order, so that a contrast of 1 or more (no span left) never divides.
-    int stretch(float v) const
-    {
-        if (v <= lowCut_)
-            return 0;
-        if (v >= highCut_)
-            return 255;
-        return std::clamp(static_cast<int>((v - lowCut_) * 255.0f / span_), 0, 255);
-    }
-
-    float amplitude_;
-    float lowCut_;
-    float highCut_;
-    float span_;
 };
 
 } // namespace
@@ -91,11 +107,11 @@ void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, 
         mark = now;
     };
 
-    // One plane per channel, which the blur turns from source into result in place, and three
-    // scratch planes shared by the channel blurs. The channels are blurred one after the other:
-    // each blur already spreads over every worker, and sharing the scratch halves the memory
-    // a frame needs. Every plane is fully written before it is read.
-    PlaneBuffer<float> planes(6 * n);
+    // One plane per channel, which the blur turns from source into result in place, and the
+    // two scratch planes the blur needs, shared by the channels. The channels are blurred one
+    // after the other: each blur already spreads over every worker, and sharing the scratch
+    // keeps the memory of a frame small. Every plane is fully written before it is read.
+    PlaneBuffer<float> planes(5 * n);
     auto plane = [&](int k) { return planes.data() + static_cast<std::size_t>(k) * n; };
     lap(t.alloc);
 
@@ -122,7 +138,7 @@ void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, 
                            : 0;
     for (int ch = 0; ch < 3; ++ch)
         FastSmartBluringMono(w, h, radius, settings.epsRoot, plane(ch), plane(ch), plane(3),
-                             plane(4), plane(5));
+                             plane(4), nullptr);
     lap(t.blur);
     // The source values are read straight from the source frame below, so the planes that the
     // blur scaled in place need no reload.
@@ -137,15 +153,16 @@ void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, 
     }
     Shading const shading(settings);
     forEachRowRange(h, [&](uint32_t from, uint32_t to) {
-        float const* blurred[3] = {plane(0), plane(1), plane(2)};
         for (int y = int(from); y < int(to); ++y) {
+            std::size_t const off = static_cast<std::size_t>(y) * w;
             unsigned char const* s = rowOf(src, srcStride, y);
             unsigned char* d = rowOf(dst, dstStride, y);
-            std::size_t const first = static_cast<std::size_t>(y) * w;
-            for (std::size_t i = first; i < first + w; ++i, s += 4, d += 4) {
-                float const b[3] = {blurred[0][i], blurred[1][i], blurred[2][i]};
-                shading.apply(s, b, grain ? noise + 3 * i : nullptr, d);
-            }
+            if (grain)
+                shading.row<true>(w, s, plane(0) + off, plane(1) + off, plane(2) + off,
+                                  noise + 3 * off, d);
+            else
+                shading.row<false>(w, s, plane(0) + off, plane(1) + off, plane(2) + off,
+                                   nullptr, d);
         }
     });
     lap(t.combine);

@@ -1,0 +1,123 @@
+#pragma once
+// The box-mean machinery behind BoxMean and the guided filters: box means of K planes in one
+// pass over the rows, the planes' values produced by a loader (so that a product or a square
+// needs no plane of its own) and each finished row of means handed to an emitter (so that a
+// filter can combine them at once instead of storing them).
+
+#include "appkit/JobsPool.h"
+#include "engines/common/WorkerCount.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Pelqa::Detail {
+
+// The radius BoxMean uses: the window must fit the plane; a negative radius counts as 0.
+inline int boxRadius(int radius, int w, int h)
+{
+    return std::max(0, std::min({radius, (w - 1) / 2, (h - 1) / 2}));
+}
+
+// Rows [y0, y1): running column sums over the window rows and, along each row, a prefix sum of
+// them, so the cost per pixel does not depend on the radius. Sums are kept in double: long
+// add/subtract chains in float drift visibly on large planes, and in double a constant plane
+// comes out exactly constant.
+//   load(k, y, x) -> float: value of plane k at (x, y)
+//   emit(y, float const* const* means): means[k][x] for row y, valid during the call
+template <int K, typename Load, typename Emit>
+void boxMeanBand(int r, int w, int h, Load const& load, Emit const& emit, int y0, int y1)
+{
+    // The prefix sum along a row is one long chain of dependent additions; running it as
+    // kChains interleaved chains over equal segments (the tail padded with zeros) lets the
+    // processor overlap them, and the segment offsets are added afterwards.
+    constexpr int kChains = 4;
+    int const seg = (w + kChains - 1) / kChains;
+    std::size_t const padded = static_cast<std::size_t>(seg) * kChains;
+    std::vector<double> colSum(K * padded, 0.0);
+    std::vector<double> prefix(padded + 1, 0.0);
+    std::vector<double> invCols(static_cast<std::size_t>(w));
+    std::vector<float> meanRows(K * static_cast<std::size_t>(w));
+    float const* means[K];
+    for (int k = 0; k < K; ++k)
+        means[k] = meanRows.data() + k * static_cast<std::size_t>(w);
+    for (int x = 0; x < w; ++x)
+        invCols[x] = 1.0 / (std::min(w - 1, x + r) - std::max(0, x - r) + 1);
+
+    auto addRow = [&](int yy, double sign) {
+        for (int k = 0; k < K; ++k) {
+            double* col = colSum.data() + k * padded;
+            for (int x = 0; x < w; ++x)
+                col[x] += sign * double(load(k, yy, x));
+        }
+    };
+    for (int yy = std::max(0, y0 - r); yy <= std::min(h - 1, y0 + r); ++yy)
+        addRow(yy, 1.0);
+
+    for (int y = y0; y < y1; ++y) {
+        if (y > y0) {
+            if (y + r < h)
+                addRow(y + r, 1.0);
+            if (y - r - 1 >= 0)
+                addRow(y - r - 1, -1.0);
+        }
+        double const invRows = 1.0 / (std::min(h - 1, y + r) - std::max(0, y - r) + 1);
+        for (int k = 0; k < K; ++k) {
+            double const* col = colSum.data() + k * padded;
+            double acc[kChains] = {};
+            for (int i = 0; i < seg; ++i) {
+                for (int c = 0; c < kChains; ++c) {
+                    acc[c] += col[c * seg + i];
+                    prefix[c * seg + i + 1] = acc[c];
+                }
+            }
+            double offset = 0.0;
+            for (int c = 1; c < kChains; ++c) {
+                offset += acc[c - 1];
+                double* part = prefix.data() + c * seg + 1;
+                for (int i = 0; i < seg; ++i)
+                    part[i] += offset;
+            }
+            float* out = meanRows.data() + k * static_cast<std::size_t>(w);
+            auto clipped = [&](int x) {
+                int const lo = std::max(0, x - r);
+                int const hi = std::min(w, x + r + 1);
+                out[x] = static_cast<float>((prefix[hi] - prefix[lo]) * invRows * invCols[x]);
+            };
+            // Away from the borders the window is whole and the loop runs on vectors.
+            int const leftEnd = std::min(w, r);
+            int const rightStart = std::max(leftEnd, w - r);
+            for (int x = 0; x < leftEnd; ++x)
+                clipped(x);
+            double const* pre = prefix.data();
+            for (int x = leftEnd; x < rightStart; ++x)
+                out[x] = static_cast<float>((pre[x + r + 1] - pre[x - r]) * invRows * invCols[x]);
+            for (int x = rightStart; x < w; ++x)
+                clipped(x);
+        }
+        emit(y, means);
+    }
+}
+
+// Box means of K planes over the whole w x h plane, rows spread over the pool. Bands read rows
+// beyond their own, so the emitter must not write any plane that the loader reads; it may read
+// and write row y of other planes (the guided filters write their result over the guide).
+template <int K, typename Load, typename Emit>
+void boxMeans(int radius, int w, int h, Load const& load, Emit const& emit)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    int const r = boxRadius(radius, w, h);
+    // Each band pays for filling its column sums over 2r+1 rows, so bands are kept tall
+    // compared with the window.
+    uint32_t const minRows = static_cast<uint32_t>(std::max(32, 4 * r));
+    JobsPool::parallelFor(
+        0, static_cast<uint32_t>(h),
+        [&](uint32_t from, uint32_t to) {
+            boxMeanBand<K>(r, w, h, load, emit, static_cast<int>(from), static_cast<int>(to));
+        },
+        minRows, workerCount());
+}
+
+} // namespace Pelqa::Detail
