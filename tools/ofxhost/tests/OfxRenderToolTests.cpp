@@ -84,6 +84,23 @@ TEST(OfxRenderTool, RendersASequenceOnSeveralThreadsAtEachDepth)
     }
 }
 
+TEST(OfxRenderTool, ReadsANumberedInputSequence)
+{
+    const auto dir = scratch();
+    std::filesystem::copy_file(testPicture(), dir / "in_7.png");
+    QImage small(8, 4, QImage::Format_RGBA8888);
+    small.fill(QColor(200, 100, 50));
+    ASSERT_TRUE(small.save(QString::fromStdString((dir / "in_8.png").string())));
+    const ToolRun r = run("--input " + (dir / "in_#.png").string() + " --output " + (dir / "out_#.png").string() +
+                          " --frames 7-8 --components rgb --strict");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(QImage(QString::fromStdString((dir / "out_7.png").string())).size(), QSize(451, 300));
+    const QImage eight(QString::fromStdString((dir / "out_8.png").string()));
+    ASSERT_EQ(eight.size(), QSize(8, 4));
+    EXPECT_EQ(eight.pixelColor(3, 2), QColor(200, 100, 50));
+    std::filesystem::remove_all(dir);
+}
+
 TEST(OfxRenderTool, RejectsBadInputWithAReason)
 {
     struct Case {
