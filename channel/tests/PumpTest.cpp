@@ -12,6 +12,8 @@
 #include <system_error>
 #include <thread>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,18 +161,20 @@ TEST(Pump, EraserRetriesUntilRemovedOrReportsOnceAtItsDeadline)
     EXPECT_NE(text.find(error), std::string::npos);
     EXPECT_EQ(text.find(error), text.rfind(error));
 
-    // Removable on a later try: the directory is replaced by a file meanwhile.
+    // Removable on a later try: the directory and a file trade places atomically meanwhile.
     const std::string later = dir.file("later_m2s");
+    const std::string spare = dir.file("spare");
     ASSERT_EQ(::mkdir(later.c_str(), 0700), 0);
+    std::ofstream(spare) << "x";
     std::thread swap([&] {
         std::this_thread::sleep_for(100ms);
-        ::rmdir(later.c_str());
-        std::ofstream(later) << "x";
+        ::renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, later.c_str(), RENAME_EXCHANGE);
     });
     eraserThread(later);
     swap.join();
     setChannelTimeouts(ChannelTimeouts{});
     EXPECT_FALSE(fileExists(later));
+    EXPECT_TRUE(fileExists(spare));  // the directory, now under the spare name
     EXPECT_EQ(readFile(log).find("can't remove " + later), std::string::npos);
 }
 

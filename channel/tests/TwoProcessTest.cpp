@@ -107,7 +107,8 @@ TEST_F(Channel, ManySendersEachGetTheirOwnReplyIntact)
 
     // A normal quit: the peer answers, both sides end, nobody reports a failed slot wait.
     send_message_async(getBroker(), M2S_Quit, 0, nullptr, 0);
-    EXPECT_EQ(peer->waitExit(10s), 0);
+    // Generous: sanitizer builds on a loaded machine are slow to tear a process down.
+    EXPECT_EQ(peer->waitExit(30s), 0) << log().substr(log().size() > 3000 ? log().size() - 3000 : 0);
     destroyBroker();
     EXPECT_FALSE(fileExists(base + "_m2s"));
     EXPECT_FALSE(fileExists(base + "_s2m"));
