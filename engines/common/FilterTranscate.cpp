@@ -74,7 +74,7 @@ void FilterTranscate(int radius, int threshold, int w, int h, float scale,
 
     // The frame's colours as three contiguous byte planes, so that the gate loops below read
     // memory in order and vectorise.
-    PlaneBuffer<uint8_t> colours(3 * n);
+    PlaneBuffer<uint8_t> colours(3 * n, PlaneBuffer<uint8_t>::Fill::Uninitialised);
     uint8_t* const R = colours.data();
     uint8_t* const G = R + n;
     uint8_t* const B = G + n;

@@ -1,33 +1,90 @@
 #include "engines/common/PlaneBuffer.h"
 
+#include "appkit/JobsPool.h"
+#include "engines/common/WorkerCount.h"
+
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <new>
 #include <sys/mman.h>
+#include <vector>
 
 namespace Pelqa::Detail {
 
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
+// Enough for every plane of a few 4K frames in flight; beyond it released buffers are unmapped.
+constexpr std::size_t kMaxCachedBytes = std::size_t(1) << 30;
 
 inline std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
-} // namespace
-
-void* allocatePlaneBytes(std::size_t bytes)
-{
-    if (bytes == 0)
-        return nullptr;
-    if (bytes < kHugePage) {
-        void* p = std::calloc(bytes, 1);
-        if (!p)
-            throw std::bad_alloc();
-        return p;
+// Mappings released by finished frames, oldest first. Never destroyed: detached render threads
+// may release buffers while the process exits.
+class MappingCache {
+public:
+    static MappingCache& instance()
+    {
+        static MappingCache* const cache = new MappingCache;
+        return *cache;
     }
+
+    // A cached mapping of exactly `size` bytes, or null.
+    void* take(std::size_t size)
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it) {
+            if (it->size == size) {
+                void* p = it->p;
+                bytes_ -= size;
+                blocks_.erase(std::next(it).base());
+                return p;
+            }
+        }
+        return nullptr;
+    }
+
+    void give(void* p, std::size_t size) noexcept
+    {
+        std::vector<Block> evicted;
+        {
+            std::lock_guard lock(mutex_);
+            if (size > kMaxCachedBytes) {
+                evicted.push_back({p, size});
+            } else {
+                try {
+                    blocks_.push_back({p, size});
+                    bytes_ += size;
+                } catch (...) {
+                    evicted.push_back({p, size});
+                }
+                while (bytes_ > kMaxCachedBytes && !blocks_.empty()) {
+                    bytes_ -= blocks_.front().size;
+                    evicted.push_back(blocks_.front());
+                    blocks_.erase(blocks_.begin());
+                }
+            }
+        }
+        for (Block const& b : evicted)
+            munmap(b.p, b.size);
+    }
+
+private:
+    struct Block {
+        void* p;
+        std::size_t size;
+    };
+    std::mutex mutex_;
+    std::vector<Block> blocks_;
+    std::size_t bytes_ = 0;
+};
+
+void* mapHugeAligned(std::size_t size)
+{
     // Map one huge page more than needed so that the buffer can start on a huge-page
     // boundary, then give the unused head and tail back.
-    std::size_t const size = roundUp(bytes, kHugePage);
     std::size_t const mapped = size + kHugePage;
     void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
@@ -45,6 +102,39 @@ void* allocatePlaneBytes(std::size_t bytes)
     return p;
 }
 
+void zeroInParallel(void* p, std::size_t size)
+{
+    auto* bytes = static_cast<unsigned char*>(p);
+    auto const pages = static_cast<uint32_t>(size / kHugePage);
+    JobsPool::parallelFor(
+        0, pages,
+        [bytes](uint32_t from, uint32_t to) {
+            std::memset(bytes + from * kHugePage, 0, (to - from) * kHugePage);
+        },
+        1, workerCount());
+}
+
+} // namespace
+
+void* allocatePlaneBytes(std::size_t bytes, bool zeroed)
+{
+    if (bytes == 0)
+        return nullptr;
+    if (bytes < kHugePage) {
+        void* p = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
+        if (!p)
+            throw std::bad_alloc();
+        return p;
+    }
+    std::size_t const size = roundUp(bytes, kHugePage);
+    if (void* p = MappingCache::instance().take(size)) {
+        if (zeroed)
+            zeroInParallel(p, size);
+        return p;
+    }
+    return mapHugeAligned(size); // fresh pages are zero
+}
+
 void releasePlaneBytes(void* p, std::size_t bytes) noexcept
 {
     if (!p)
@@ -52,7 +142,7 @@ void releasePlaneBytes(void* p, std::size_t bytes) noexcept
     if (bytes < kHugePage)
         std::free(p);
     else
-        munmap(p, roundUp(bytes, kHugePage));
+        MappingCache::instance().give(p, roundUp(bytes, kHugePage));
 }
 
 } // namespace Pelqa::Detail

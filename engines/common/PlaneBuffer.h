@@ -1,7 +1,8 @@
 #pragma once
-// Owner of one frame's worth of planes. Large buffers come straight from the kernel: they are
-// zero-filled at no extra cost and backed by huge pages where the system allows it, which
-// saves most of the page faults a fresh 100 MB buffer would otherwise take on first touch.
+// Owner of one frame's worth of planes. Large buffers come straight from the kernel, backed by
+// huge pages where the system allows it, and go back to a small process-wide cache when
+// released, so that the next frame of the same size finds them already mapped: first-touch
+// page faults on fresh memory cost more than most of the per-pixel work of a frame.
 
 #include <cstddef>
 #include <type_traits>
@@ -10,8 +11,8 @@
 namespace Pelqa {
 
 namespace Detail {
-// Always zero-filled. Throws std::bad_alloc.
-void* allocatePlaneBytes(std::size_t bytes);
+// Throws std::bad_alloc. zeroed: every byte 0; otherwise the contents are unspecified.
+void* allocatePlaneBytes(std::size_t bytes, bool zeroed);
 void releasePlaneBytes(void* p, std::size_t bytes) noexcept;
 } // namespace Detail
 
@@ -20,10 +21,12 @@ class PlaneBuffer {
     static_assert(std::is_trivially_copyable_v<T>, "planes hold plain numbers");
 
 public:
+    enum class Fill { Zero, Uninitialised };
+
     PlaneBuffer() = default;
-    // count elements, all zero.
-    explicit PlaneBuffer(std::size_t count)
-        : data_(static_cast<T*>(Detail::allocatePlaneBytes(count * sizeof(T))))
+    // count elements, all zero unless the caller will write every one before reading it.
+    explicit PlaneBuffer(std::size_t count, Fill fill = Fill::Zero)
+        : data_(static_cast<T*>(Detail::allocatePlaneBytes(count * sizeof(T), fill == Fill::Zero)))
         , size_(count)
     {
     }

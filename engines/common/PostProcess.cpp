@@ -111,7 +111,7 @@ void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, 
     // two scratch planes the blur needs, shared by the channels. The channels are blurred one
     // after the other: each blur already spreads over every worker, and sharing the scratch
     // keeps the memory of a frame small. Every plane is fully written before it is read.
-    PlaneBuffer<float> planes(5 * n);
+    PlaneBuffer<float> planes(5 * n, PlaneBuffer<float>::Fill::Uninitialised);
     auto plane = [&](int k) { return planes.data() + static_cast<std::size_t>(k) * n; };
     lap(t.alloc);
 

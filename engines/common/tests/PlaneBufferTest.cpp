@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace Pelqa {
@@ -28,6 +29,24 @@ TEST(PlaneBuffer, ZeroFilledWritableAndMovable)
         a = std::move(b);
         EXPECT_EQ(a.size(), count);
     }
+}
+
+TEST(PlaneBuffer, ReusedMappingsComeBackZeroed)
+{
+    // A released large buffer is kept for the next frame of the same size; a zero-filled
+    // request must not see what the previous frame left in it.
+    std::size_t const count = std::size_t(5) << 20;
+    float* first = nullptr;
+    {
+        PlaneBuffer<float> a(count, PlaneBuffer<float>::Fill::Uninitialised);
+        first = a.data();
+        std::fill_n(a.data(), count, 7.0f);
+    }
+    PlaneBuffer<float> b(count);
+    EXPECT_EQ(b.data(), first); // the mapping was reused
+    for (std::size_t i = 0; i < count; i += 1021)
+        ASSERT_EQ(b[i], 0.0f) << i;
+    EXPECT_EQ(b[count - 1], 0.0f);
 }
 
 } // namespace
