@@ -242,6 +242,34 @@ OfxStatus Instance::render(const Image& source, Image& output, const RenderSetti
     else if (safety != "OfxImageEffectRenderFullySafe")
         lock = std::unique_lock(renderMutex_);
 
+    // Hosts ask for the output's extent and the inputs' needs before each frame; this host
+    // renders whole images anyway, so it only checks the answers.
+    const OfxRectI sb = source.bounds();
+    const std::vector<double> sourceRect = {double(sb.x1), double(sb.y1), double(sb.x2), double(sb.y2)};
+    PropertySet rodArgs(SetKind::ArgsRegionOfDefinition, host.log());
+    rodArgs.setDouble("OfxPropTime", 0, settings.time);
+    rodArgs.setDoubles("OfxImageEffectPropRenderScale", {1.0, 1.0});
+    PropertySet rodOut(SetKind::OutRegionOfDefinition, host.log());
+    rodOut.setDoubles("OfxImageEffectPropRegionOfDefinition", sourceRect);
+    if (plugin_.callAction("OfxImageEffectActionGetRegionOfDefinition", effect_->handle(), &rodArgs, &rodOut) ==
+        kOfxStatOK) {
+        const std::vector<double> rod = rodOut.getDoubles("OfxImageEffectPropRegionOfDefinition");
+        if (rod[0] > rod[2] || rod[1] > rod[3]) {
+            ProtocolLog::ActionScope scope("OfxImageEffectActionGetRegionOfDefinition");
+            host.log().violation("the region of definition is inverted");
+        }
+    }
+    PropertySet roiArgs(SetKind::ArgsRegionsOfInterest, host.log());
+    roiArgs.setDouble("OfxPropTime", 0, settings.time);
+    roiArgs.setDoubles("OfxImageEffectPropRenderScale", {1.0, 1.0});
+    roiArgs.setDoubles("OfxImageEffectPropRegionOfInterest",
+                       {double(window.x1), double(window.y1), double(window.x2), double(window.y2)});
+    PropertySet roiOut(SetKind::OutRegionsOfInterest, host.log(), {}, effect_->clipNames());
+    for (const std::string& clip : effect_->clipNames())
+        roiOut.setDoubles("OfxImageClipPropRoI_" + clip,
+                          {double(window.x1), double(window.y1), double(window.x2), double(window.y2)});
+    plugin_.callAction("OfxImageEffectActionGetRegionsOfInterest", effect_->handle(), &roiArgs, &roiOut);
+
     PropertySet identityArgs(SetKind::ArgsIsIdentity, host.log());
     identityArgs.setDouble("OfxPropTime", 0, settings.time);
     identityArgs.setString("OfxImageEffectPropFieldToRender", 0, settings.field);
