@@ -27,12 +27,9 @@ bool ok(OfxStatus s)
     return s == kOfxStatOK || s == kOfxStatReplyDefault;
 }
 
-int run(const RenderOptions& options)
+// Loads, describes and instantiates the plug-in, applies the edits, then lists or renders.
+int drive(Host& host, const RenderOptions& options)
 {
-    HostOptions hostOptions;
-    hostOptions.echo = options.verbose;
-    hostOptions.notifyPluginEdits = options.notifyPluginEdits;
-    Host host(hostOptions);
     Bundle bundle(host, options.bundle);
     Plugin* plugin = nullptr;
     if (options.pluginId.empty()) {
@@ -46,7 +43,7 @@ int run(const RenderOptions& options)
         return 1;
     }
 
-    const auto step = [&](OfxStatus status, const char* what) {
+    const auto step = [&](OfxStatus status, const std::string& what) {
         if (!ok(status))
             std::cerr << "ofx-render: " << what << " failed with status " << status << "\n";
         return ok(status);
@@ -59,7 +56,6 @@ int run(const RenderOptions& options)
     if (!step(status, "the create-instance action"))
         return 2;
 
-    int result = 0;
     for (const ParamEdit& e : options.edits) {
         std::string name = e.name, value = e.value, error;
         if (e.preset) {
@@ -71,7 +67,7 @@ int run(const RenderOptions& options)
             value = std::to_string(index);
         }
         try {
-            if (!step(instance->edit(name, value), ("the edit of " + name).c_str()))
+            if (!step(instance->edit(name, value), "the edit of " + name))
                 return 2;
         } catch (const std::exception& ex) {
             std::cerr << "ofx-render: " << ex.what() << "\n";
@@ -79,13 +75,32 @@ int run(const RenderOptions& options)
         }
     }
 
-    if (options.list)
+    if (options.list) {
         printParams(*instance, std::cout);
-    else
-        result = renderFrames(*instance, options, std::cerr);
+        return 0;
+    }
+    return renderFrames(*instance, options, std::cerr);
+}
 
-    instance->destroy();
-    instance.reset();
+int run(const RenderOptions& options)
+{
+    HostOptions hostOptions;
+    hostOptions.echo = options.verbose;
+    hostOptions.notifyPluginEdits = options.notifyPluginEdits;
+    Host host(hostOptions);
+    int result = 1;
+    try {
+        result = drive(host, options);
+    } catch (const std::exception& e) {
+        std::cerr << "ofx-render: " << e.what() << "\n";
+    }
+
+    // What the plug-in told the user matters most when something failed; verbose runs have
+    // printed everything already.
+    if (!options.verbose)
+        for (const PluginMessage& m : host.log().messages())
+            if (m.type == "OfxMessageError" || m.type == "OfxMessageFatal" || m.type == "OfxMessageWarning")
+                std::cerr << "ofx-render: the plug-in says (" << m.type.substr(10) << "): " << m.text << "\n";
 
     const size_t violations = host.log().violationCount();
     if (violations) {
