@@ -147,7 +147,9 @@ OfxStatus render(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs)
     if (total > VRPC::MAX_PAYLOAD)
         throw std::runtime_error("send_message_sync -- too big data");
 
-    std::vector<uint8_t> request(size_t(total), 0);
+    // Every byte is written below (the conversion fills the whole window), so the frame-sized
+    // buffer is not cleared first.
+    const std::unique_ptr<uint8_t[]> request = std::make_unique_for_overwrite<uint8_t[]>(size_t(total));
     Child::RenderRequestHeader header{};
     header.width = int32_t(w);
     header.height = int32_t(h);
@@ -160,16 +162,15 @@ OfxStatus render(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs)
     header.textLength = int32_t(values.size());
     header.paramCount = 0;
     header.bytesPerChannel = 1;
-    std::memcpy(request.data(), &header, sizeof(header));
-    std::memcpy(request.data() + kHeaderSize, values.data(), values.size());
-    uint8_t* pixels = request.data() + kHeaderSize + values.size();
+    std::memcpy(request.get(), &header, sizeof(header));
+    std::memcpy(request.get() + kHeaderSize, values.data(), values.size());
+    uint8_t* pixels = request.get() + kHeaderSize + values.size();
     if (!ofxToArgb8(src, window, pixels))
         return fail(effect, "unsupported source depth");
 
     VRPC::Message reply;
-    VRPC::send_message_sync(connectionBroker(), VRPC::M2S_Render, 0, request.data(),
-                            int32_t(request.size()), reply, 0);
-    std::vector<uint8_t>().swap(request);
+    VRPC::send_message_sync(connectionBroker(), VRPC::M2S_Render, 0, request.get(), int32_t(total),
+                            reply, 0);
 
     if (reply.type == VRPC::Msg_None) {
         return fail(effect, VRPC::childIsRunning()
