@@ -31,6 +31,7 @@ const char* renderUsage()
            "  --preset NAME             choose a preset by name as a user edit\n"
            "  --frames FIRST-LAST       frames to render (default 0-0); a range needs '#' in --output\n"
            "  --threads N               frames rendered at once (default: hardware threads, at most 8)\n"
+           "  --timeout SECONDS         give up (exit status 4) when rendering takes longer\n"
            "  --plugin IDENTIFIER       plug-in of the bundle (default: the first)\n"
            "  --strict                  fail when the plug-in breaks the OpenFX protocol\n"
            "  --notify-plugin-edits     tell the plug-in about values it set itself, as interactive hosts do\n"
@@ -149,6 +150,13 @@ bool parseRenderOptions(const std::vector<std::string>& args, RenderOptions& o, 
                                 : parseInt(v.substr(0, dash), o.first) && parseInt(v.substr(dash + 1), o.last);
             if (!ok || o.last < o.first) {
                 error = "--frames takes FIRST-LAST with FIRST <= LAST, not \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--timeout") {
+            if (!value(v))
+                return false;
+            if (!parseInt(v, o.timeoutSeconds) || o.timeoutSeconds < 1) {
+                error = "--timeout takes a number of seconds, not \"" + v + "\"";
                 return false;
             }
         } else if (a == "--threads") {

@@ -24,6 +24,7 @@ struct RenderOptions {
     std::vector<ParamEdit> edits; // applied in order, each as one user edit
     int first = 0, last = 0;      // frames (times) to render
     int threads = 0;              // frames in flight; 0: up to the hardware threads, at most 8
+    int timeoutSeconds = 0;       // give up when the frames take longer; 0: wait as long as it takes
     bool list = false;
     bool strict = false; // protocol violations make the run fail
     bool verbose = false;

@@ -1,10 +1,13 @@
 #include "tools/ofxhost/render/SequenceRenderer.h"
 
 #include "tools/ofxhost/ImageFiles.h"
+#include "tools/ofxhost/render/ScratchChannelDir.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -91,6 +94,23 @@ int renderFrames(Instance& instance, const RenderOptions& options, std::ostream&
         }
     };
 
+    // A plug-in that never returns must not hold a script or a build forever: past the limit the
+    // whole process ends, and with it the plug-in's helper processes' reason to live.
+    std::mutex doneMutex;
+    std::condition_variable doneChanged;
+    bool finished = false;
+    std::thread watchdog;
+    if (options.timeoutSeconds > 0)
+        watchdog = std::thread([&] {
+            std::unique_lock lock(doneMutex);
+            if (!doneChanged.wait_for(lock, std::chrono::seconds(options.timeoutSeconds), [&] { return finished; })) {
+                report("ofx-render: rendering took longer than " + std::to_string(options.timeoutSeconds) +
+                       " s; giving up\n");
+                ScratchChannelDir::removeNow();
+                std::_Exit(4);
+            }
+        });
+
     if (sequence)
         instance.beginSequence(options.first, options.last);
     std::vector<std::thread> pool;
@@ -101,6 +121,14 @@ int renderFrames(Instance& instance, const RenderOptions& options, std::ostream&
         t.join();
     if (sequence)
         instance.endSequence(options.first, options.last);
+    if (watchdog.joinable()) {
+        {
+            std::lock_guard lock(doneMutex);
+            finished = true;
+        }
+        doneChanged.notify_all();
+        watchdog.join();
+    }
 
     if (!failed && sequence) {
         const double seconds =
