@@ -17,8 +17,10 @@ namespace Pelqa::VRPC {
 namespace {
 
 std::atomic<bool> g_shutdown{false};
-// Set on receiver threads: a handler must never destroy the broker that runs it.
-thread_local bool t_onReceiverThread = false;
+// The broker whose receiver runs on this thread (null elsewhere). Lets a handler's shutdown skip
+// the join of its own thread without touching the thread object that another thread may be
+// joining, and keeps a handler from destroying the broker that runs it.
+thread_local const BrokerBase* t_receiverOf = nullptr;
 std::atomic<uint64_t> g_watchedPid{0};
 
 const char* roleName(Role role) { return role == Master ? "Master" : "Slave"; }
@@ -139,8 +141,11 @@ void BrokerBase::shutdown()
 
 void BrokerBase::joinReceiver()
 {
+    // Checked before the lock: another thread may hold it while it joins this very thread.
+    if (t_receiverOf == this)
+        return;
     std::lock_guard lock(joinMutex_);
-    if (receiverThread_.joinable() && receiverThread_.get_id() != std::this_thread::get_id())
+    if (receiverThread_.joinable())
         receiverThread_.join();
 }
 
@@ -222,7 +227,7 @@ void BrokerBase::send_message_sync(uint32_t type, uint64_t reply_to, const void*
         rpcLog("send_message_sync( %d ) - extra is NULL, xlen = %d\n", int(type), xlen);
         throw std::runtime_error("send_message_sync() - extra is NULL");
     }
-    if (t_onReceiverThread) {
+    if (t_receiverOf == this) {
         // Its reply could only be delivered by this very thread: it would wait forever.
         rpcLog("send_message_sync( %d ) - called from a message handler, not sent\n", int(type));
         reply = Message{};
@@ -302,7 +307,7 @@ void BrokerBase::deliverReply(Message& message)
 
 void BrokerBase::receiver()
 {
-    t_onReceiverThread = true;
+    t_receiverOf = this;
     PumpHeader* h = incoming_->header();
     try {
         if (shutdownRequested())
@@ -448,7 +453,7 @@ BrokerHolder getBroker()
 
 void destroyBroker()
 {
-    if (t_onReceiverThread) {
+    if (t_receiverOf != nullptr) {
         // Destroying here would free the broker under the receiver loop that called the
         // handler. End the channel instead; the owner's own destroyBroker frees it later.
         rpcLog("destroyBroker: called from a message handler, channel shut down only\n");

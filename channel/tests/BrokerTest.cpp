@@ -194,3 +194,47 @@ TEST(HandlerMisuse, SyncSendAndDestroyFromAHandlerNeitherHangNorFreeTheRunningBr
 }
 
 } // namespace
+
+namespace {
+
+// The child's quit path: its handler shuts the channel down on the receiver thread while the
+// main loop, having seen the flag, is already destroying the broker and joining that thread.
+TEST(HandlerMisuse, ShutdownFromAHandlerWhileTheOwnerJoinsTheReceiverDoesNotDeadlock)
+{
+    TempDir dir;
+    setThunkLogPath(dir.file("trace.log"));
+    const std::string base = dir.file("pelqa-join");
+    std::atomic<BrokerBase*> self{nullptr};
+    std::atomic<bool> entered{false};
+    createBroker(base, Master, [&](Message&) {
+        entered = true;
+        for (int i = 0; i < 500 && getBroker(); ++i)
+            std::this_thread::sleep_for(2ms);
+        std::this_thread::sleep_for(50ms);  // the owner is inside the join by now
+        self.load()->shutdown();
+    });
+    self = getBroker().get();
+    BrokerBase slave(base, Slave, [](Message&) {});
+    slave.send_message_async(S2M_Exiting, 0, nullptr, 0);
+    for (int i = 0; i < 500 && !entered; ++i)
+        std::this_thread::sleep_for(2ms);
+    ASSERT_TRUE(entered);
+
+    std::atomic<bool> destroyed{false};
+    std::thread owner([&] {
+        destroyBroker();
+        destroyed = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    while (!destroyed) {
+        if (std::chrono::steady_clock::now() - start > 10s) {
+            ADD_FAILURE() << "destroyBroker never returned";
+            std::_Exit(1);  // a deadlocked thread cannot be joined
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    owner.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+} // namespace

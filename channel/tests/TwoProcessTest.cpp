@@ -48,6 +48,12 @@ protected:
     }
 
     std::string log() const { return readFile(dir.file("trace.log")); }
+    // Shown when a peer does not end: the last lines say where it stopped.
+    std::string logTail() const
+    {
+        const std::string text = log();
+        return text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
+    }
 
     TempDir dir;
     std::string base;
@@ -108,7 +114,7 @@ TEST_F(Channel, ManySendersEachGetTheirOwnReplyIntact)
     // A normal quit: the peer answers, both sides end, nobody reports a failed slot wait.
     send_message_async(getBroker(), M2S_Quit, 0, nullptr, 0);
     // Generous: sanitizer builds on a loaded machine are slow to tear a process down.
-    EXPECT_EQ(peer->waitExit(30s), 0) << log().substr(log().size() > 3000 ? log().size() - 3000 : 0);
+    EXPECT_EQ(peer->waitExit(30s), 0) << logTail();
     destroyBroker();
     EXPECT_FALSE(fileExists(base + "_m2s"));
     EXPECT_FALSE(fileExists(base + "_s2m"));
@@ -146,7 +152,7 @@ TEST_F(Channel, ShutdownByThisSideReleasesEveryBlockedSenderAndEndsThePeer)
 {
     auto peer = startMaster("stall");
     expectAllReleasedWithin(1s, [] { getBroker()->shutdown(); });
-    EXPECT_EQ(peer->waitExit(5s), 0);
+    EXPECT_EQ(peer->waitExit(5s), 0) << logTail();
 
     // A broker made after a shut-down one in the same process receives again.
     destroyBroker();
@@ -163,7 +169,7 @@ TEST_F(Channel, ShutdownByThePeerReleasesEveryBlockedSender)
     auto peer = startMaster("stall", {"600"});
     expectAllReleasedWithin(1300ms, [] {});
     EXPECT_TRUE(shutdownRequested());
-    EXPECT_EQ(peer->waitExit(5s), 0);
+    EXPECT_EQ(peer->waitExit(5s), 0) << logTail();
 }
 
 TEST_F(Channel, ForgedAndStrayRepliesAreDroppedAndLogged)
