@@ -163,17 +163,50 @@ std::string sharedName()
     return s.baseName;
 }
 
+// The file mapped at an address of this process, from the kernel's own list: always absolute,
+// whatever path the module was loaded by.
+std::string mappedFileAt(const void* address)
+{
+    std::FILE* maps = std::fopen("/proc/self/maps", "r");
+    if (!maps)
+        return {};
+    const auto a = reinterpret_cast<uintptr_t>(address);
+    std::string found;
+    char line[4096];
+    while (found.empty() && std::fgets(line, sizeof(line), maps)) {
+        unsigned long lo = 0, hi = 0;
+        int pathStart = 0;
+        if (std::sscanf(line, "%lx-%lx %*s %*s %*s %*s %n", &lo, &hi, &pathStart) < 2 || pathStart == 0)
+            continue;
+        if (a >= lo && a < hi && line[pathStart] == '/') {
+            found = line + pathStart;
+            while (!found.empty() && (found.back() == '\n' || found.back() == ' '))
+                found.pop_back();
+        }
+    }
+    std::fclose(maps);
+    return found;
+}
+
 std::string bundleFilePath(const std::string& relative)
 {
+    const void* self = reinterpret_cast<const void*>(&bundleFilePath);
     Dl_info info{};
-    if (dladdr(reinterpret_cast<const void*>(&bundleFilePath), &info) == 0 || !info.dli_fname) {
+    std::string file;
+    if (dladdr(self, &info) != 0 && info.dli_fname)
+        file = info.dli_fname;
+    // A host may load us by a relative path; that names a file relative to a current
+    // directory that may have changed since, so the kernel's absolute name is used instead.
+    if (file.empty() || file.front() != '/')
+        file = mappedFileAt(self);
+    if (file.empty()) {
         rpcTrace("bundleFilePath(): the module's own path is unknown\n");
         return {};
     }
     std::error_code ec;
-    std::filesystem::path module = std::filesystem::canonical(info.dli_fname, ec);
+    std::filesystem::path module = std::filesystem::canonical(file, ec);
     if (ec)
-        module = info.dli_fname;
+        module = file;
     // <bundle>/Contents/<arch>/<module>
     const std::filesystem::path bundle = module.parent_path().parent_path().parent_path();
     return (bundle / relative).string();

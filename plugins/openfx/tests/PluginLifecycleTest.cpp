@@ -110,6 +110,19 @@ TEST(PluginLoad, MissingChildIsReportedAndALaterLoadRetries)
     EXPECT_EQ(host.log().violationCount(), 0u) << host.log().violationReport();
 }
 
+TEST(PluginLoad, ChildIsFoundBesideTheModuleNotTheCurrentDirectory)
+{
+    StubEnvironment env;
+    makeBundle(env.dir.path(), stubChildPath());
+    ASSERT_EQ(chdir(env.dir.path().c_str()), 0);
+    Host host;
+    // Loaded by a relative path, then the current directory moves away.
+    Bundle bundle(host, "GrafelVideoArtistic.ofx.bundle");
+    ASSERT_EQ(chdir("/"), 0);
+    EXPECT_EQ(bundle.plugin(0).load(), kOfxStatOK) << messagesOf(host);
+    EXPECT_EQ(launches(env.record).size(), 1u);
+}
+
 TEST(PluginLoad, WrongHandshakeFailsForGoodWithoutRelaunch)
 {
     StubEnvironment env("bad-handshake");
