@@ -5,6 +5,8 @@
 #include "plugins/openfx/api/Ofx.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <functional>
 #include <cstring>
@@ -219,6 +221,8 @@ OfxStatus render(OfxImageEffectHandle effect, OfxPropertySetHandle in)
         throw std::runtime_error("fake failure");
     if (fault("bad-status"))
         return 42;
+    if (fault("hang"))
+        std::this_thread::sleep_for(std::chrono::seconds(30));
     double time = 0;
     int window[4];
     g_props->propGetDouble(in, kOfxPropTime, 0, &time);

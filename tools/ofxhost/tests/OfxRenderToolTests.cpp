@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -20,9 +21,9 @@ struct ToolRun {
     std::string out;
 };
 
-ToolRun run(const std::string& args)
+ToolRun run(const std::string& args, const std::string& environment = {})
 {
-    std::string command = std::string(OFX_RENDER) + " --bundle " + FAKE_BUNDLE + " " + args + " 2>&1";
+    std::string command = environment + " " + std::string(OFX_RENDER) + " --bundle " + FAKE_BUNDLE + " " + args + " 2>&1";
 #ifdef PELQA_TSAN
     command = "TSAN_OPTIONS=suppressions=" QT_TSAN_SUPPRESSIONS " " + command;
 #endif
@@ -122,6 +123,17 @@ TEST(OfxRenderTool, RejectsBadInputWithAReason)
         EXPECT_EQ(r.code, 1) << c.args;
         EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.args << "\n" << r.out;
     }
+}
+
+TEST(OfxRenderTool, GivesUpOnAHungPluginAfterTheTimeout)
+{
+    const auto dir = scratch();
+    const auto t0 = std::chrono::steady_clock::now();
+    const ToolRun r = run("--input " + testPicture() + " --output " + (dir / "o.png").string() + " --timeout 1",
+                          "FAKE_OFX_FAULT=hang");
+    EXPECT_EQ(r.code, 4) << r.out;
+    EXPECT_NE(r.out.find("rendering took longer than 1 s"), std::string::npos) << r.out;
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(15));
 }
 
 TEST(OfxRenderTool, FramePatterns)
