@@ -10,10 +10,11 @@ function(pelqa_add_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}"
-               ENVIRONMENT "PELQA_TESTDATA=${PROJECT_SOURCE_DIR}/testdata")
+  set(props TIMEOUT ${T_TIMEOUT} ENVIRONMENT "PELQA_TESTDATA=${PROJECT_SOURCE_DIR}/testdata")
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ${props})
 endfunction()
 
 # pelqa_add_benchmark(<name> SOURCES <files...> LIBS <targets...>): built, never run by ctest.
