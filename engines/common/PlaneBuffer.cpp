@@ -16,6 +16,13 @@ namespace Pelqa::Detail {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
+#ifdef PELQA_SANITIZED
+// Sanitizer builds take every buffer from the allocator, whose redzones catch overruns that a
+// bare mapping would not.
+constexpr std::size_t kMappedFrom = ~std::size_t(0);
+#else
+constexpr std::size_t kMappedFrom = kHugePage;
+#endif
 // Enough for every plane of a few 4K frames in flight; beyond it released buffers are unmapped.
 constexpr std::size_t kMaxCachedBytes = std::size_t(1) << 30;
 
@@ -120,7 +127,7 @@ void* allocatePlaneBytes(std::size_t bytes, bool zeroed)
 {
     if (bytes == 0)
         return nullptr;
-    if (bytes < kHugePage) {
+    if (bytes < kMappedFrom) {
         void* p = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
         if (!p)
             throw std::bad_alloc();
@@ -139,7 +146,7 @@ void releasePlaneBytes(void* p, std::size_t bytes) noexcept
 {
     if (!p)
         return;
-    if (bytes < kHugePage)
+    if (bytes < kMappedFrom)
         std::free(p);
     else
         MappingCache::instance().give(p, roundUp(bytes, kHugePage));

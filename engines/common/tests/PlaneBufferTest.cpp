@@ -36,14 +36,16 @@ TEST(PlaneBuffer, ReusedMappingsComeBackZeroed)
     // A released large buffer is kept for the next frame of the same size; a zero-filled
     // request must not see what the previous frame left in it.
     std::size_t const count = std::size_t(5) << 20;
-    float* first = nullptr;
+    [[maybe_unused]] float* first = nullptr;
     {
         PlaneBuffer<float> a(count, PlaneBuffer<float>::Fill::Uninitialised);
         first = a.data();
         std::fill_n(a.data(), count, 7.0f);
     }
     PlaneBuffer<float> b(count);
+#ifndef PELQA_SANITIZED
     EXPECT_EQ(b.data(), first); // the mapping was reused
+#endif
     for (std::size_t i = 0; i < count; i += 1021)
         ASSERT_EQ(b[i], 0.0f) << i;
     EXPECT_EQ(b[count - 1], 0.0f);
