@@ -1,6 +1,6 @@
 #include "appkit/Locations.h"
 
-#include "child/ProductInfo.h"
+#include "appkit/ProductInfo.h"
 
 #include <QDir>
 #include <QFileInfo>

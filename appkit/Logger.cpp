@@ -5,7 +5,7 @@
 #include "appkit/LogLine.h"
 #include "appkit/LogRules.h"
 #include "appkit/SystemInfo.h"
-#include "child/ProductInfo.h"
+#include "appkit/ProductInfo.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QtGlobal>
 
@@ -132,6 +133,13 @@ void destroyApplication()
 
 void showAboutBox(bool watchMaster)
 {
+    const char* autoClose = std::getenv("PELQA_ABOUT_AUTOCLOSE_MS");
+    // On the offscreen platform (render nodes, no display) nobody can see or close the box:
+    // waiting for it would block the host's thread that pressed the button for good.
+    if (!autoClose && QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        rpcTrace("[VMain] No display: About box skipped\n");
+        return;
+    }
     std::unique_ptr<QDialog> dialog(Standins::createAboutBox());
 
     QTimer masterCheck;
@@ -143,8 +151,8 @@ void showAboutBox(bool watchMaster)
         masterCheck.start(masterCheckMs);
     }
     // Unattended runs (tests) have nobody to press the close button.
-    if (const char* ms = std::getenv("PELQA_ABOUT_AUTOCLOSE_MS")) {
-        const int delay = std::atoi(ms);
+    if (autoClose) {
+        const int delay = std::atoi(autoClose);
         if (delay > 0)
             QTimer::singleShot(delay, dialog.get(), [&dialog] { dialog->done(QDialog::Accepted); });
     }

@@ -1,6 +1,6 @@
 #include "child/standins/StandinAboutBox.h"
 
-#include "child/ProductInfo.h"
+#include "appkit/ProductInfo.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #include "child/standins/StandinApplication.h"
 
-#include "child/ProductInfo.h"
+#include "appkit/ProductInfo.h"
 
 #include <QApplication>
 #include <QSettings>

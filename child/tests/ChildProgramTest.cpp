@@ -136,10 +136,21 @@ TEST(ChildProgram, QuitEndsTheChildWithStatusZero)
     EXPECT_NE(log.find("Child program finished"), std::string::npos) << log;
 }
 
+TEST(ChildProgram, AboutBoxWithoutDisplayIsAnsweredAtOnce)
+{
+    // Nobody could close a box on the offscreen platform: the host's button press must return.
+    TestMaster master;
+    master.spawn(testChild);
+    ASSERT_EQ(master.handshake().type, V::S2M_Started);
+    const auto start = Clock::now();
+    EXPECT_EQ(master.request(V::M2S_DoDialog).type, V::S2M_Ok);
+    EXPECT_LT(msSince(start), 1000);
+}
+
 TEST(ChildProgram, QuitDuringRenderAndOpenAboutBoxDoesNotHang)
 {
     TestMaster master;
-    master.spawn(testChild);
+    master.spawn(testChild, {"PELQA_ABOUT_AUTOCLOSE_MS=60000"});
     ASSERT_EQ(master.handshake().type, V::S2M_Started);
 
     auto dialog = std::async(std::launch::async, [&] { return master.request(V::M2S_DoDialog); });
