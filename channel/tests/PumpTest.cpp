@@ -14,7 +14,10 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Pelqa::VRPC;
@@ -124,6 +127,32 @@ TEST(Pump, OpenerRefusesMissingWrongSizedAndLinkedFiles)
         EXPECT_TRUE(S_ISREG(st.st_mode));
     }
     EXPECT_EQ(readFile(victim), "keep me");
+}
+
+TEST(Pump, CreatorThatCannotReserveTheSpaceFailsAtOnceAndLeavesNoFile)
+{
+    TempDir dir;
+    const std::string path = dir.file("full_m2s");
+    // A file-size limit stands in for a full disk; it is per process, so a child takes it.
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1 << 20, 1 << 20};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        int status = 1;
+        try {
+            Pump pump(path, SLOT_CAPACITY, true);
+            status = 2;  // created although the space is not there
+        } catch (const std::system_error&) {
+            status = fileExists(path) ? 3 : 0;
+        }
+        ::_exit(status);
+    }
+    ASSERT_GT(child, 0);
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(Pump, CreatorRemovesItsFileAndTheOpenerDoesNot)
