@@ -1,5 +1,6 @@
 #include "channel/ParamDescription.h"
 
+#include "channel/ClassicNumbers.h"
 #include "channel/RpcLog.h"
 
 #include <boost/property_tree/info_parser.hpp>
@@ -68,16 +69,16 @@ ParamTree deserialize(std::string_view text)
 
 void addParamCommon(ParamTree& node, int32_t id, std::string_view name, int32_t flags)
 {
-    node.put("id", id);
+    putNumber(node, "id", id);
     node.put("name", std::string(name));
     if (flags & ParamDisabled)
-        node.put("disabled", true);
+        putNumber(node, "disabled", true);
     if (flags & ParamHidden)
-        node.put("hidden", true);
+        putNumber(node, "hidden", true);
     if (flags & ParamSupervise)
-        node.put("supervise", true);
+        putNumber(node, "supervise", true);
     if (flags & ParamForce)
-        node.put("force", true);
+        putNumber(node, "force", true);
 }
 
 void addAngleParam(ParamTree& tree, int32_t id, std::string_view name, int32_t flags, float def,
@@ -86,8 +87,8 @@ void addAngleParam(ParamTree& tree, int32_t id, std::string_view name, int32_t f
     ParamTree& node = appendParam(tree);
     addParamCommon(node, id, name, flags);
     node.put("type", "angle");
-    node.put("def", def);
-    node.put("value", value);
+    putNumber(node, "def", def);
+    putNumber(node, "value", value);
 }
 
 void addSliderParam(ParamTree& tree, int32_t id, std::string_view name, int32_t def,
@@ -96,10 +97,10 @@ void addSliderParam(ParamTree& tree, int32_t id, std::string_view name, int32_t 
     ParamTree& node = appendParam(tree);
     addParamCommon(node, id, name, flags);
     node.put("type", "slider");
-    node.put("def", def);
-    node.put("min", minimum);
-    node.put("max", maximum);
-    node.put("value", value);
+    putNumber(node, "def", def);
+    putNumber(node, "min", minimum);
+    putNumber(node, "max", maximum);
+    putNumber(node, "value", value);
 }
 
 void addCheckboxParam(ParamTree& tree, int32_t id, std::string_view name, bool def, bool value,
@@ -108,8 +109,8 @@ void addCheckboxParam(ParamTree& tree, int32_t id, std::string_view name, bool d
     ParamTree& node = appendParam(tree);
     addParamCommon(node, id, name, flags);
     node.put("type", "checkbox");
-    node.put("def", def);
-    node.put("value", value);
+    putNumber(node, "def", def);
+    putNumber(node, "value", value);
 }
 
 void addComboboxParam(ParamTree& tree, int32_t id, std::string_view name, int32_t def,
@@ -118,8 +119,8 @@ void addComboboxParam(ParamTree& tree, int32_t id, std::string_view name, int32_
     ParamTree& node = appendParam(tree);
     addParamCommon(node, id, name, flags);
     node.put("type", "combobox");
-    node.put("def", def);
-    node.put("value", value);
+    putNumber(node, "def", def);
+    putNumber(node, "value", value);
     node.put("values", std::string(items));
 }
 
@@ -134,7 +135,7 @@ void addEndGroup(ParamTree& tree, int32_t id)
 {
     ParamTree& node = appendParam(tree);
     node.put("type", "endgroup");
-    node.put("id", id);
+    putNumber(node, "id", id);
 }
 
 } // namespace Pelqa::VRPC

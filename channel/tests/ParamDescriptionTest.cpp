@@ -1,5 +1,7 @@
+#include "channel/ClassicNumbers.h"
 #include "channel/ParamDescription.h"
 #include "channel/RpcLog.h"
+#include "channel/tests/GermanLocale.h"
 #include "channel/tests/PeerProcess.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <functional>
 
 using namespace Pelqa::VRPC;
+using Pelqa::VRPC::Testing::GermanGlobalLocale;
 using Pelqa::VRPC::Testing::TempDir;
 
 namespace {
@@ -23,6 +26,10 @@ const BuilderCase kBuilderCases[] = {
      [](ParamTree& t) { addSliderParam(t, 5, "Width", 10, 12, 0, 100, ParamSupervise); },
      "param\n{\n    id 5\n    name Width\n    supervise true\n    type slider\n"
      "    def 10\n    min 0\n    max 100\n    value 12\n}\n"},
+    {"slider with thousands: no grouping",
+     [](ParamTree& t) { addSliderParam(t, 6, "Size", 1000, 12345, -2000, 100000, 0); },
+     "param\n{\n    id 6\n    name Size\n    type slider\n"
+     "    def 1000\n    min -2000\n    max 100000\n    value 12345\n}\n"},
     {"endgroup holds only type then id", [](ParamTree& t) { addEndGroup(t, 9); },
      "param\n{\n    type endgroup\n    id 9\n}\n"},
     {"checkbox without flags",
@@ -64,6 +71,27 @@ TEST(ParamDescription, BuildersWriteExactTextsThatReadBackUnchanged)
         EXPECT_EQ(text, c.text);
         EXPECT_EQ(deserialize(text), tree);
     }
+}
+
+// A host may set a global locale with a decimal comma and grouped thousands: the texts (and
+// what is read back from them) must stay the same, or the two processes disagree on values.
+TEST(ParamDescription, TextsDoNotFollowTheGlobalLocale)
+{
+    GermanGlobalLocale german;
+    for (const auto& c : kBuilderCases) {
+        SCOPED_TRACE(c.what);
+        ParamTree tree;
+        c.build(tree);
+        EXPECT_EQ(serialize(tree), c.text);
+    }
+    ParamTree tree;
+    addAngleParam(tree, 1000, "Angle", 0, 0.5f, 1234.5f);
+    const ParamTree back = deserialize(serialize(tree));
+    const ParamTree& node = back.front().second;
+    EXPECT_EQ(readNumber<int32_t>(node, "id", 0), 1000);
+    EXPECT_EQ(readNumber<float>(node, "def", 0.0f), 0.5f);
+    EXPECT_EQ(findNumber<float>(node, "value"), 1234.5f);
+    EXPECT_EQ(findNumber<float>(node, "name"), std::nullopt);
 }
 
 TEST(ParamDescription, ReadValuesKeepTheirTypes)

@@ -1,6 +1,7 @@
 // Instance-change blocks and the forwarding of user edits to the child, whose answer is
 // applied back to the host's parameters.
 
+#include "channel/ClassicNumbers.h"
 #include "channel/Message.h"
 #include "channel/RpcLog.h"
 #include "plugins/openfx/Actions.h"
@@ -63,7 +64,7 @@ void applyValue(OfxParamHandle param, const ParamDef& def, const ParamValue& v)
 
 void applyEntry(OfxParamSetHandle paramSet, const ParamDefs& defs, const VRPC::ParamTree& entry)
 {
-    const int32_t id = entry.get<int32_t>("id", -1);
+    const int32_t id = VRPC::readNumber<int32_t>(entry, "id", -1);
     const auto it = defs.find(id);
     if (it == defs.end()) {
         VRPC::rpcLog("parse_changes() : id %d not found in params_def\n", id);

@@ -1,5 +1,7 @@
 #include "plugins/openfx/ParamDef.h"
 
+#include "channel/ClassicNumbers.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,7 +17,7 @@ constexpr double kValueEpsilon = double(0.0001f);
 
 double numberOr(const VRPC::ParamTree& node, const char* key, double fallback)
 {
-    const auto v = node.get_optional<double>(key);
+    const auto v = VRPC::findNumber<double>(node, key);
     return v && std::isfinite(*v) ? *v : fallback;
 }
 
@@ -87,7 +89,7 @@ int32_t idFromOfxName(std::string_view name)
 ParamDef paramDefFromNode(const VRPC::ParamTree& node)
 {
     ParamDef d;
-    d.id = node.get<int32_t>("id", -1);
+    d.id = VRPC::readNumber<int32_t>(node, "id", -1);
     d.name = node.get<std::string>("name", "");
     d.ofxName = ofxParamName(d.id);
     d.s_type = paramKindFromText(node.get<std::string>("type", ""));
@@ -95,20 +97,24 @@ ParamDef paramDefFromNode(const VRPC::ParamTree& node)
     d.max = numberOr(node, "max", 100.0);
     d.caption = node.get<std::string>("caption", "");
     d.values = node.get<std::string>("values", "");
-    d.supervise = node.get<bool>("supervise", false);
-    d.hidden = node.get<bool>("hidden", false);
-    d.disabled = node.get<bool>("disabled", false);
+    d.supervise = VRPC::readNumber<bool>(node, "supervise", false);
+    d.hidden = VRPC::readNumber<bool>(node, "hidden", false);
+    d.disabled = VRPC::readNumber<bool>(node, "disabled", false);
     switch (d.s_type) {
     case ParamKind::Angle:
     case ParamKind::Slider: d.def = ParamValue::ofDouble(numberOr(node, "def", 0.0)); break;
-    case ParamKind::Checkbox: d.def = ParamValue::ofBool(node.get<bool>("def", false)); break;
+    case ParamKind::Checkbox:
+        d.def = ParamValue::ofBool(VRPC::readNumber<bool>(node, "def", false));
+        break;
     case ParamKind::Combobox: {
-        const auto def = node.get_optional<int32_t>("def");
+        const auto def = VRPC::findNumber<int32_t>(node, "def");
         // Counted from 1 in the text, from 0 in the default; the subtraction must not wrap.
         d.def = ParamValue::ofInt(def && *def > std::numeric_limits<int32_t>::min() ? *def - 1 : -1);
         break;
     }
-    case ParamKind::Color: d.def = ParamValue::ofColor(node.get<uint32_t>("def", 0u)); break;
+    case ParamKind::Color:
+        d.def = ParamValue::ofColor(VRPC::readNumber<uint32_t>(node, "def", 0u));
+        break;
     default: break;
     }
     return d;
@@ -150,12 +156,12 @@ std::string valuesText(const std::vector<std::pair<int32_t, ParamValue>>& values
     VRPC::ParamTree tree;
     for (const auto& [id, v] : values) {
         VRPC::ParamTree& node = tree.add_child("param", VRPC::ParamTree());
-        node.put("id", id);
+        VRPC::putNumber(node, "id", id);
         switch (v.tag) {
-        case ParamValue::Bool: node.put("value", v.b); break;
-        case ParamValue::Int: node.put("value", v.i); break;
-        case ParamValue::Color: node.put("value", v.color); break;
-        case ParamValue::Double: node.put("value", v.d); break;
+        case ParamValue::Bool: VRPC::putNumber(node, "value", v.b); break;
+        case ParamValue::Int: VRPC::putNumber(node, "value", v.i); break;
+        case ParamValue::Color: VRPC::putNumber(node, "value", v.color); break;
+        case ParamValue::Double: VRPC::putNumber(node, "value", v.d); break;
         case ParamValue::String: node.put("value", v.s); break;
         default: break;
         }
@@ -167,7 +173,7 @@ ChangeDecision decideChange(const ParamDef& def, const ParamValue& current,
                             const VRPC::ParamTree& entry, bool enabled, bool secret)
 {
     ChangeDecision out;
-    const bool forced = entry.get<bool>("force", false);
+    const bool forced = VRPC::readNumber<bool>(entry, "force", false);
     const bool hasNew = entry.get_child_optional("value").has_value();
 
     switch (def.s_type) {
@@ -181,7 +187,7 @@ ChangeDecision decideChange(const ParamDef& def, const ParamValue& current,
         break;
     }
     case ParamKind::Checkbox: {
-        const bool v = hasNew ? entry.get<bool>("value", current.b) : current.b;
+        const bool v = hasNew ? VRPC::readNumber<bool>(entry, "value", current.b) : current.b;
         if (forced || v != current.b) {
             out.setValue = true;
             out.value = ParamValue::ofBool(v);
@@ -189,7 +195,7 @@ ChangeDecision decideChange(const ParamDef& def, const ParamValue& current,
         break;
     }
     case ParamKind::Combobox: {
-        const int32_t v = hasNew ? entry.get<int32_t>("value", current.i) : current.i;
+        const int32_t v = hasNew ? VRPC::readNumber<int32_t>(entry, "value", current.i) : current.i;
         if (forced || v != current.i) {
             const int32_t count = int32_t(choiceOptions(def.values).size());
             // The host must never see an index its choice parameter does not have.
@@ -203,7 +209,8 @@ ChangeDecision decideChange(const ParamDef& def, const ParamValue& current,
         break;
     }
     case ParamKind::Color: {
-        const uint32_t v = hasNew ? entry.get<uint32_t>("value", current.color) : current.color;
+        const uint32_t v =
+            hasNew ? VRPC::readNumber<uint32_t>(entry, "value", current.color) : current.color;
         if (forced || (v & 0xFFFFFFu) != (current.color & 0xFFFFFFu)) {
             out.setValue = true;
             out.value = ParamValue::ofColor(v);
@@ -213,8 +220,8 @@ ChangeDecision decideChange(const ParamDef& def, const ParamValue& current,
     default: break;
     }
 
-    const bool hidden = entry.get<bool>("hidden", secret);
-    const bool disabled = entry.get<bool>("disabled", !enabled);
+    const bool hidden = VRPC::readNumber<bool>(entry, "hidden", secret);
+    const bool disabled = VRPC::readNumber<bool>(entry, "disabled", !enabled);
     // A hidden parameter is shown disabled; the host's own secret flag is never written.
     if ((hidden || disabled) == (enabled && !secret)) {
         out.setEnabled = true;

@@ -1,16 +1,19 @@
 #include "engines/common/params/ParamValues.h"
 
-#include "engines/common/params/ClassicNumbers.h"
-
+#include "channel/ClassicNumbers.h"
 #include "channel/ParamDescription.h"
 #include "channel/RpcLog.h"
 
 namespace Pelqa::Params {
 
+using VRPC::findNumber;
+using VRPC::putNumber;
+using VRPC::readNumber;
+
 const Tree* findParam(const Tree& values, int32_t id)
 {
     for (const auto& child : values) {
-        const auto childId = child.second.get_optional<int32_t>("id", classicTranslator<int32_t>());
+        const auto childId = findNumber<int32_t>(child.second, "id");
         if (childId && *childId == id)
             return &child.second;
     }
@@ -27,7 +30,7 @@ T readValue(const Tree& values, int32_t id, const char* notFoundFormat)
         VRPC::rpcLog(notFoundFormat, id);
         return T{};
     }
-    return entry->get<T>("value", T{}, classicTranslator<T>());
+    return readNumber<T>(*entry, "value", T{});
 }
 
 } // namespace
@@ -50,32 +53,32 @@ int32_t getIntValue(const Tree& values, int32_t id)
 Tree& findOrAddParam(Tree& changes, int32_t id)
 {
     for (auto& child : changes) {
-        const auto childId = child.second.get_optional<int32_t>("id", classicTranslator<int32_t>());
+        const auto childId = findNumber<int32_t>(child.second, "id");
         if (childId && *childId == id)
             return child.second;
     }
     Tree entry;
-    entry.put("id", id, classicTranslator<int32_t>());
+    putNumber(entry, "id", id);
     return changes.push_back({"param", std::move(entry)})->second;
 }
 
 void forceBoolValue(Tree& changes, int32_t id, bool value)
 {
     Tree& entry = findOrAddParam(changes, id);
-    entry.put("value", value, classicTranslator<bool>());
-    entry.put("force", true, classicTranslator<bool>());
+    putNumber(entry, "value", value);
+    putNumber(entry, "force", true);
 }
 
 void forceIntValue(Tree& changes, int32_t id, int32_t value)
 {
     Tree& entry = findOrAddParam(changes, id);
-    entry.put("value", value, classicTranslator<int32_t>());
-    entry.put("force", true, classicTranslator<bool>());
+    putNumber(entry, "value", value);
+    putNumber(entry, "force", true);
 }
 
 void putIntValue(Tree& changes, int32_t id, int32_t value)
 {
-    findOrAddParam(changes, id).put("value", value, classicTranslator<int32_t>());
+    putNumber(findOrAddParam(changes, id), "value", value);
 }
 
 std::string onUpdateUI(const std::string& values)

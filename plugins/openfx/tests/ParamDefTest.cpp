@@ -1,5 +1,7 @@
 #include "plugins/openfx/ParamDef.h"
 
+#include "channel/tests/GermanLocale.h"
+
 #include <gtest/gtest.h>
 
 using namespace Pelqa::OFX;
@@ -175,6 +177,26 @@ TEST(ParamDef, ValuesTextCarriesOneEntryPerValue)
     }
     EXPECT_EQ(got, (std::vector<std::pair<int, std::string>>{
                        {1, "1"}, {2, "0.5"}, {5, "true"}, {8, "4279246896"}, {9, "<none>"}}));
+}
+
+// Hosts may set a global locale with a decimal comma and grouped thousands; the texts the child
+// writes and reads stay in the classic form.
+TEST(ParamDef, NumbersDoNotFollowTheGlobalLocale)
+{
+    Pelqa::VRPC::Testing::GermanGlobalLocale german;
+    const ParamDefs defs = paramDefsFromText(kEveryType);
+    ASSERT_EQ(defs.size(), 11u);
+    EXPECT_DOUBLE_EQ(defs.at(10).min, -1000.0);
+    EXPECT_DOUBLE_EQ(defs.at(10).max, 1000.0);
+    EXPECT_EQ(defs.at(8).def.color, 0xFFFF0000u);
+
+    const ChangeDecision d = decideChange(defs.at(3), ParamValue::ofDouble(12.0),
+                                          entry("value 1234.5"), true, false);
+    EXPECT_TRUE(d.setValue);
+    EXPECT_DOUBLE_EQ(d.value.d, 1234.5);
+
+    EXPECT_EQ(valuesText({{1000, ParamValue::ofDouble(0.5)}, {2, ParamValue::ofInt(123456)}}),
+              "param\n{\n    id 1000\n    value 0.5\n}\nparam\n{\n    id 2\n    value 123456\n}\n");
 }
 
 TEST(ParamDef, ChangeAnswersFollowTheRules)

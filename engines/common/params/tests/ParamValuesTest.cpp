@@ -1,12 +1,12 @@
 #include "engines/common/params/ParamValues.h"
 
 #include "channel/ParamDescription.h"
+#include "channel/tests/GermanLocale.h"
 
 #include <gtest/gtest.h>
 
-#include <locale>
-
 using namespace Pelqa::Params;
+using Pelqa::VRPC::Testing::GermanGlobalLocale;
 
 namespace {
 
@@ -14,22 +14,6 @@ Tree parse(const char* text)
 {
     return Pelqa::VRPC::deserialize(text);
 }
-
-// Writes numbers the way a German locale does: decimal comma, grouped thousands.
-struct GermanNumbers : std::numpunct<char> {
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
-class GermanGlobalLocale {
-public:
-    GermanGlobalLocale() : m_previous(std::locale::global(std::locale(std::locale::classic(), new GermanNumbers))) {}
-    ~GermanGlobalLocale() { std::locale::global(m_previous); }
-
-private:
-    std::locale m_previous;
-};
 
 const char* kValues = R"(param
 {
