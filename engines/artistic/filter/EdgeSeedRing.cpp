@@ -1,6 +1,6 @@
 #include "engines/artistic/filter/EdgeSeedRing.h"
 
-#include "engines/artistic/filter/SharedPixels.h"
+#include "engines/artistic/filter/SeedMask.h"
 #include "engines/common/Parallel.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "engines/artistic/filter/CanvasTiles.h"
 #include "engines/artistic/filter/FrameRandom.h"
 #include "engines/artistic/filter/SeedOrder.h"
-#include "engines/artistic/filter/SharedPixels.h"
+#include "engines/artistic/filter/SeedMask.h"
 #include "engines/artistic/filter/StrokeStages.h"
 #include "engines/common/ColourMath.h"
 #include "engines/common/FilterTranscate.h"

@@ -2,7 +2,7 @@
 
 #include "appkit/JobsPool.h"
 #include "engines/artistic/filter/EdgeSeedRing.h"
-#include "engines/artistic/filter/SharedPixels.h"
+#include "engines/artistic/filter/SeedMask.h"
 #include "engines/artistic/filter/SpinLock.h"
 #include "engines/artistic/filter/StrokeTracing.h"
 #include "engines/common/ColourMath.h"

@@ -1,7 +1,7 @@
 #include "engines/artistic/filter/StrokeTracing.h"
 
 #include "engines/artistic/filter/CanvasTiles.h"
-#include "engines/artistic/filter/SharedPixels.h"
+#include "engines/artistic/filter/SeedMask.h"
 #include "engines/artistic/filter/StampBrush.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "engines/artistic/filter/SharedPixels.h"
+#include "engines/artistic/filter/SeedMask.h"
 #include "engines/artistic/filter/StrokeStages.h"
 #include "engines/artistic/filter/StrokeTracing.h"
 

@@ -21,10 +21,4 @@ inline void storeMask(uint8_t* mask, int64_t i, uint8_t v) noexcept
     std::atomic_ref<uint8_t>(mask[i]).store(v, std::memory_order_relaxed);
 }
 
-// Marks i and says whether it carried another value before (only one worker sees true).
-inline bool markMask(uint8_t* mask, int64_t i, uint8_t v) noexcept
-{
-    return std::atomic_ref<uint8_t>(mask[i]).exchange(v, std::memory_order_relaxed) != v;
-}
-
 } // namespace Pelqa::Artistic
