@@ -1,6 +1,7 @@
 #include "engines/artistic/filter/StrokeStages.h"
 
 #include "appkit/JobsPool.h"
+#include "engines/artistic/filter/EdgeDirections.h"
 #include "engines/artistic/filter/EdgeSeedRing.h"
 #include "engines/artistic/filter/SeedMask.h"
 #include "engines/artistic/filter/SpinLock.h"
@@ -73,6 +74,7 @@ int32_t drawEdgeStrokes(StrokeFrame const& f, int32_t edgeCandidates)
     if (target <= 0 || edgeCandidates <= 0)
         return 0;
     EdgeSeedRing ring(f.order, f.mask, f.work.width * f.work.height, edgeCandidates);
+    EdgeDirections directions(f.work.width, f.work.height, f.gx, f.gy);
     std::atomic<int32_t> painted{0};
     int const w = f.work.width;
     int const h = f.work.height;
@@ -90,10 +92,10 @@ int32_t drawEdgeStrokes(StrokeFrame const& f, int32_t edgeCandidates)
             points[0] = {static_cast<float>(x), static_cast<float>(y)};
             int32_t count = 1;
             TraceEdgeStroke(w, h, x, y, -1, count, p.step, p.edgeAccuracy, p.maxLength, p.inertia,
-                            points.get(), f.image, f.gx, f.gy);
+                            points.get(), f.image, f.gx, f.gy, &directions);
             int32_t const backward = count;
             TraceEdgeStroke(w, h, x, y, +1, count, p.step, p.edgeAccuracy, p.maxLength, p.inertia,
-                            points.get(), f.image, f.gx, f.gy);
+                            points.get(), f.image, f.gx, f.gy, &directions);
             if (p.step * static_cast<float>(count) <= p.minLength) {
                 storeMask(f.mask, seed, kNoEdgeSeed);
                 ring.reject(node);

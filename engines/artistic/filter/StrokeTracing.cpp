@@ -1,6 +1,7 @@
 #include "engines/artistic/filter/StrokeTracing.h"
 
 #include "engines/artistic/filter/CanvasTiles.h"
+#include "engines/artistic/filter/EdgeDirections.h"
 #include "engines/artistic/filter/SeedMask.h"
 #include "engines/artistic/filter/StampBrush.h"
 
@@ -17,29 +18,6 @@ namespace {
 
 // Limits the point buffer of absurd lengths; real strokes stay far below it.
 constexpr float kMaxHalfPoints = 1 << 22;
-
-// Orientation of the strongest gradient in the 5 x 5 window around (px, py).
-float edgeOrientation(int w, int h, int px, int py, float const* gx, float const* gy)
-{
-    float sxx = 0.0f;
-    float syy = 0.0f;
-    float sxy = 0.0f;
-    int const y0 = std::max(0, py - 2);
-    int const y1 = std::min(h - 1, py + 2);
-    int const x0 = std::max(0, px - 2);
-    int const x1 = std::min(w - 1, px + 2);
-    for (int y = y0; y <= y1; ++y) {
-        int64_t const row = static_cast<int64_t>(y) * w;
-        for (int x = x0; x <= x1; ++x) {
-            float const a = gx[row + x];
-            float const b = gy[row + x];
-            sxx += a * a;
-            syy += b * b;
-            sxy += a * b;
-        }
-    }
-    return 0.5f * std::atan2(2.0f * sxy, sxx - syy);
-}
 
 } // namespace
 
@@ -61,7 +39,7 @@ int32_t edgeStrokeCapacity(float maxLength, float step)
 void TraceEdgeStroke(int w, int h, int seedX, int seedY, int direction, int32_t& count,
                      float step, float tolerance, float maxLength, float inertia,
                      Detail::PointT<float>* points, float const* work, float const* gx,
-                     float const* gy)
+                     float const* gy, Artistic::EdgeDirections* directions)
 {
     int32_t const limit = count + edgeHalfStrokePoints(maxLength, step);
     float const d = static_cast<float>(direction);
@@ -69,9 +47,12 @@ void TraceEdgeStroke(int w, int h, int seedX, int seedY, int direction, int32_t&
     float const startY = static_cast<float>(seedY);
     float const* seedColour = work + 3 * (static_cast<int64_t>(seedY) * w + seedX);
 
-    float theta = edgeOrientation(w, h, seedX, seedY, gx, gy);
-    float dirX = d * -std::sin(theta);
-    float dirY = d * std::cos(theta);
+    auto across = [&](int ax, int ay) {
+        return directions ? directions->at(ax, ay) : Artistic::edgeDirection(w, h, ax, ay, gx, gy);
+    };
+    Detail::PointT<float> edge = across(seedX, seedY);
+    float dirX = d * edge.x;
+    float dirY = d * edge.y;
     float x = startX;
     float y = startY;
     float previousDistance2 = 0.0f;
@@ -79,9 +60,9 @@ void TraceEdgeStroke(int w, int h, int seedX, int seedY, int direction, int32_t&
     int px = seedX;
     int py = seedY;
     do {
-        theta = edgeOrientation(w, h, px, py, gx, gy);
-        float nx = inertia * dirX + (1.0f - inertia) * d * -std::sin(theta);
-        float ny = inertia * dirY + (1.0f - inertia) * d * std::cos(theta);
+        edge = across(px, py);
+        float nx = inertia * dirX + (1.0f - inertia) * d * edge.x;
+        float ny = inertia * dirY + (1.0f - inertia) * d * edge.y;
         float const norm = std::sqrt(nx * nx + ny * ny);
         if (!(norm > 0.0f))
             break;

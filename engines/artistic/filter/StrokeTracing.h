@@ -12,6 +12,7 @@ namespace Pelqa {
 
 namespace Artistic {
 class CanvasTiles;
+class EdgeDirections;
 }
 
 // Points one half of an edge stroke may append, and the size of a buffer that holds a whole
@@ -23,11 +24,12 @@ int32_t edgeStrokeCapacity(float maxLength, float step);
 // -1 or +1, and appends the positions to points[count..], updating count. Stops when the
 // stroke turns back toward its start, leaves the image, meets a colour further than
 // tolerance from the seed's, or has walked maxLength. points must hold
-// count + edgeHalfStrokePoints(maxLength, step) entries.
+// count + edgeHalfStrokePoints(maxLength, step) entries. directions, when given, keeps the
+// edge direction of each pixel for the frame's other strokes.
 void TraceEdgeStroke(int w, int h, int seedX, int seedY, int direction, int32_t& count,
                      float step, float tolerance, float maxLength, float inertia,
                      Detail::PointT<float>* points, float const* work, float const* gx,
-                     float const* gy);
+                     float const* gy, Artistic::EdgeDirections* directions = nullptr);
 
 struct StraightStrokeResult {
     bool painted = false;
