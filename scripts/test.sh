@@ -12,7 +12,8 @@ if [ -n "$san" ]; then
   bash "$root/scripts/build.sh" -DPELQA_SANITIZE="$san" -DCMAKE_BUILD_TYPE=RelWithDebInfo
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-  export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+  # Races inside libraries not built for the sanitizer only (see cmake/tsan.supp).
+  export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/cmake/tsan.supp}
 else
   export BUILD_DIR=${BUILD_DIR:-$root/build}
   bash "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -25,7 +25,9 @@ ToolRun run(const std::string& args, const std::string& environment = {})
 {
     std::string command = environment + " " + std::string(OFX_RENDER) + " --bundle " + FAKE_BUNDLE + " " + args + " 2>&1";
 #ifdef PELQA_TSAN
-    command = "TSAN_OPTIONS=suppressions=" QT_TSAN_SUPPRESSIONS " " + command;
+    // The tool's exit status is what is tested: it must not depend on whether the caller passed
+    // the suppressions for the uninstrumented libraries.
+    command = "TSAN_OPTIONS=\"$TSAN_OPTIONS:suppressions=" TSAN_SUPPRESSIONS "\" " + command;
 #endif
     FILE* pipe = ::popen(command.c_str(), "r");
     ToolRun r{-1, {}};
