@@ -374,15 +374,15 @@ const char* setKindName(SetKind kind)
 
 const PropSpec* findPropSpec(std::string_view name)
 {
-    // Specs are handed out by pointer, so they live as long as the process.
-    static const auto specs = [] {
+    // Definitions are handed out by pointer, so they live as long as the process.
+    static const auto propDefs = [] {
         std::unordered_map<std::string_view, PropSpec> m;
         for (const NameRow& row : kNames)
             m.emplace(row.name, PropSpec{row.name, row.type, row.dimension, false});
         return m;
     }();
-    const auto it = specs.find(name);
-    return it == specs.end() ? nullptr : &it->second;
+    const auto it = propDefs.find(name);
+    return it == propDefs.end() ? nullptr : &it->second;
 }
 
 bool paramValueShape(std::string_view paramType, ParamValueShape& shape)
@@ -454,9 +454,9 @@ std::vector<PropSpec> layoutOf(SetKind kind, std::string_view paramType, const s
     }
     // Parameter layouts may name a property twice (common and per-type rows); keep the first.
     std::vector<PropSpec> unique;
-    for (PropSpec& spec : out)
-        if (std::none_of(unique.begin(), unique.end(), [&](const PropSpec& s) { return s.name == spec.name; }))
-            unique.push_back(std::move(spec));
+    for (PropSpec& propDef : out)
+        if (std::none_of(unique.begin(), unique.end(), [&](const PropSpec& s) { return s.name == propDef.name; }))
+            unique.push_back(std::move(propDef));
     return unique;
 }
 

@@ -9,7 +9,7 @@ namespace Pelqa::OfxTestHost {
 
 int PropertySet::Property::count() const
 {
-    switch (spec.type) {
+    switch (propDef.type) {
     case PropType::Pointer: return int(pointers.size());
     case PropType::String: return int(strings.size());
     case PropType::Double: return int(doubles.size());
@@ -20,7 +20,7 @@ int PropertySet::Property::count() const
 
 void PropertySet::Property::resize(int n)
 {
-    switch (spec.type) {
+    switch (propDef.type) {
     case PropType::Pointer: pointers.resize(n, nullptr); break;
     case PropType::String: strings.resize(n); break;
     case PropType::Double: doubles.resize(n, 0.0); break;
@@ -30,10 +30,10 @@ void PropertySet::Property::resize(int n)
 
 PropertySet::PropertySet(SetKind kind, ProtocolLog& log, std::vector<PropSpec> layout) : kind_(kind), log_(log)
 {
-    for (PropSpec& spec : layout) {
-        Property p{std::move(spec), {}, {}, {}, {}};
-        p.resize(p.spec.dimension);
-        std::string name = p.spec.name;
+    for (PropSpec& propDef : layout) {
+        Property p{std::move(propDef), {}, {}, {}, {}};
+        p.resize(p.propDef.dimension);
+        std::string name = p.propDef.name;
         props_.emplace(std::move(name), std::move(p));
     }
     HandleRegistry<PropertySet>::add(this);
@@ -76,8 +76,8 @@ PropertySet::Property& PropertySet::hostProperty(const std::string& name, PropTy
     const auto it = props_.find(name);
     if (it == props_.end())
         throw std::logic_error("test host: a " + std::string(setKindName(kind_)) + " has no property " + name);
-    if (it->second.spec.type != type)
-        throw std::logic_error("test host: property " + name + " is a " + propTypeName(it->second.spec.type));
+    if (it->second.propDef.type != type)
+        throw std::logic_error("test host: property " + name + " is a " + propTypeName(it->second.propDef.type));
     return it->second;
 }
 
@@ -117,7 +117,7 @@ void PropertySet::setString(const std::string& name, int index, const std::strin
 {
     std::lock_guard lock(mutex_);
     Property& p = hostProperty(name, PropType::String);
-    checkHostIndex(name, index, p.spec.dimension, p.count());
+    checkHostIndex(name, index, p.propDef.dimension, p.count());
     hostSetOne(p.strings, index, value);
 }
 
@@ -126,15 +126,15 @@ void PropertySet::setStrings(const std::string& name, const std::vector<std::str
     std::lock_guard lock(mutex_);
     Property& p = hostProperty(name, PropType::String);
     p.strings = values;
-    if (p.spec.dimension > 0)
-        p.resize(p.spec.dimension);
+    if (p.propDef.dimension > 0)
+        p.resize(p.propDef.dimension);
 }
 
 void PropertySet::setDouble(const std::string& name, int index, double value)
 {
     std::lock_guard lock(mutex_);
     Property& p = hostProperty(name, PropType::Double);
-    checkHostIndex(name, index, p.spec.dimension, p.count());
+    checkHostIndex(name, index, p.propDef.dimension, p.count());
     hostSetOne(p.doubles, index, value);
 }
 
@@ -143,15 +143,15 @@ void PropertySet::setDoubles(const std::string& name, const std::vector<double>&
     std::lock_guard lock(mutex_);
     Property& p = hostProperty(name, PropType::Double);
     p.doubles = values;
-    if (p.spec.dimension > 0)
-        p.resize(p.spec.dimension);
+    if (p.propDef.dimension > 0)
+        p.resize(p.propDef.dimension);
 }
 
 void PropertySet::setInt(const std::string& name, int index, int value)
 {
     std::lock_guard lock(mutex_);
     Property& p = hostProperty(name, PropType::Int);
-    checkHostIndex(name, index, p.spec.dimension, p.count());
+    checkHostIndex(name, index, p.propDef.dimension, p.count());
     hostSetOne(p.ints, index, value);
 }
 
@@ -160,15 +160,15 @@ void PropertySet::setInts(const std::string& name, const std::vector<int>& value
     std::lock_guard lock(mutex_);
     Property& p = hostProperty(name, PropType::Int);
     p.ints = values;
-    if (p.spec.dimension > 0)
-        p.resize(p.spec.dimension);
+    if (p.propDef.dimension > 0)
+        p.resize(p.propDef.dimension);
 }
 
 void PropertySet::setPointer(const std::string& name, int index, void* value)
 {
     std::lock_guard lock(mutex_);
     Property& p = hostProperty(name, PropType::Pointer);
-    checkHostIndex(name, index, p.spec.dimension, p.count());
+    checkHostIndex(name, index, p.propDef.dimension, p.count());
     hostSetOne(p.pointers, index, value);
 }
 
@@ -219,7 +219,7 @@ void PropertySet::copyCommonFrom(const PropertySet& other)
     std::scoped_lock lock(mutex_, other.mutex_);
     for (auto& [name, p] : props_) {
         const auto it = other.props_.find(name);
-        if (it == other.props_.end() || it->second.spec.type != p.spec.type)
+        if (it == other.props_.end() || it->second.propDef.type != p.propDef.type)
             continue;
         const Property& src = it->second;
         p.strings = src.strings;
@@ -243,9 +243,9 @@ PropertySet::Property* PropertySet::pluginProperty(const char* function, const c
             log_.violation(std::string(function) + ": unknown property \"" + name + "\" on a " + setKindName(kind_));
         return nullptr;
     }
-    if (it->second.spec.type != type) {
+    if (it->second.propDef.type != type) {
         log_.violation(std::string(function) + ": property \"" + name + "\" is a " +
-                       propTypeName(it->second.spec.type) + " property, accessed as " + propTypeName(type));
+                       propTypeName(it->second.propDef.type) + " property, accessed as " + propTypeName(type));
         return nullptr;
     }
     return &it->second;
@@ -258,12 +258,12 @@ OfxStatus PropertySet::pluginSet(const char* function, const char* name, PropTyp
     Property* p = pluginProperty(function, name, type);
     if (!p)
         return props_.count(name ? name : "") ? kOfxStatErrValue : kOfxStatErrUnknown;
-    if (!p->spec.pluginWritable) {
+    if (!p->propDef.pluginWritable) {
         log_.violation(std::string(function) + ": property \"" + name + "\" of a " + setKindName(kind_) +
                        " is read-only for plug-ins");
         return kOfxStatErrValue;
     }
-    const int dim = p->spec.dimension;
+    const int dim = p->propDef.dimension;
     const bool bad = count < 0 || index < 0 || (dim > 0 && index + count > dim) || (count > 0 && !values);
     if (bad) {
         log_.violation(std::string(function) + ": index " + std::to_string(index) + " count " +
@@ -335,7 +335,7 @@ OfxStatus PropertySet::pluginReset(const char* name)
     p.doubles.clear();
     p.ints.clear();
     p.pointers.clear();
-    p.resize(p.spec.dimension);
+    p.resize(p.propDef.dimension);
     return kOfxStatOK;
 }
 

@@ -63,7 +63,7 @@ public:
 
 private:
     struct Property {
-        PropSpec spec;
+        PropSpec propDef;
         std::vector<std::string> strings;
         std::vector<double> doubles;
         std::vector<int> ints;
