@@ -6,11 +6,15 @@
 // process of this program with PELQA_WORKERS set; that also gives each its own peak memory.
 //
 //   pelqa_artistic_filter_bench [--frames N] [--sizes 720,1080,2160] [--out DIR]
-// --out writes each drawn picture as a PNG.
+//   pelqa_artistic_filter_bench --hashes [--sizes 720,1080,2160]
+// --out writes each drawn picture as a PNG. --hashes draws every picture with every preset with
+// one worker and a fixed noise seed and prints a hash of each drawing: the list must not change
+// when only the speed of the engine is meant to.
 
 #include "engines/artistic/ArtisticCalc.h"
 #include "engines/artistic/ArtisticPresets.h"
 #include "engines/artistic/filter/FilterArtistic.h"
+#include "engines/common/NoiseTableTesting.h"
 
 #include <QImage>
 #include <QString>
@@ -21,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -130,6 +135,39 @@ int runConfiguration(FrameSize size, int presetIndex, int frames, std::string co
     return 0;
 }
 
+uint64_t fnv1a(std::vector<unsigned char> const& bytes)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char const b : bytes)
+        h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+// One line per size, preset and picture; run with one worker.
+int printHashes(std::vector<FrameSize> const& sizes)
+{
+    for (FrameSize const size : sizes) {
+        for (int p = 0; p < static_cast<int>(std::size(kPresets)); ++p) {
+            auto const* ui = findPreset(kPresets[p], resolutionClass(size.width, size.height));
+            if (!ui)
+                return 2;
+            GrafelArtistic_paramsCalc const calc =
+                Artistic::makeParamsCalc(*ui, size.width, size.height, {}, {});
+            for (char const* picture : kPictures) {
+                NoiseTableTestAccess::fixSeed(1234u);
+                std::vector<unsigned char> const source = loadFrame(picture, size);
+                std::vector<unsigned char> drawn(source.size());
+                int const stride = size.width * 4;
+                FilterArtistic({size.width, size.height}, source.data(), stride, drawn.data(), stride, 0, calc);
+                std::printf("%4dx%-5d %-24s %-14s %016llx\n", size.width, size.height, kPresets[p],
+                            picture, static_cast<unsigned long long>(fnv1a(drawn)));
+                std::fflush(stdout);
+            }
+        }
+    }
+    return 0;
+}
+
 struct Result {
     double ms = 0.0;
     long peakKb = 0;
@@ -188,8 +226,16 @@ int main(int argc, char** argv)
     int frames = 3;
     std::vector<FrameSize> sizes = {{1280, 720}, {1920, 1080}, {3840, 2160}};
     std::string outDir;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool hashes = false;
+    for (int i = 1; i < argc; i += 2) {
         std::string const option = argv[i];
+        if (option == "--hashes") {
+            hashes = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc)
+            break;
         if (option == "--frames") {
             frames = std::max(1, std::atoi(argv[i + 1]));
         } else if (option == "--out") {
@@ -203,6 +249,10 @@ int main(int argc, char** argv)
                                     : std::strcmp(h, "1080") == 0 ? FrameSize{1920, 1080}
                                                                   : FrameSize{3840, 2160});
         }
+    }
+    if (hashes) {
+        setenv("PELQA_WORKERS", "1", 1);
+        return printHashes(sizes);
     }
     char const* env = std::getenv("PELQA_WORKERS");
     int const all = env && std::atoi(env) >= 1 ? std::min(std::atoi(env), 16)
