@@ -10,6 +10,7 @@
 #include "engines/common/Gradients.h"
 #include "engines/common/GuidedFilters.h"
 #include "engines/common/Parallel.h"
+#include "engines/common/PlaneBuffer.h"
 #include "engines/common/PostProcess.h"
 #include "engines/common/ProgressData.h"
 #include "engines/common/Rescale.h"
@@ -111,10 +112,12 @@ private:
     double sum_;
 };
 
+// Per-frame planes come from the plane cache: the next frame of the same size finds them mapped
+// and skips the first-touch page faults, which cost more than most stages of a frame.
 template <typename T>
-std::unique_ptr<T[]> uninitialised(int64_t n)
+PlaneBuffer<T> uninitialised(int64_t n)
 {
-    return std::make_unique_for_overwrite<T[]>(static_cast<size_t>(std::max<int64_t>(n, 0)));
+    return PlaneBuffer<T>(static_cast<size_t>(std::max<int64_t>(n, 0)), PlaneBuffer<T>::Fill::Uninitialised);
 }
 
 // int(v) for a stroke count; a share outside 0..1 or not a number gives no strokes rather than
@@ -196,15 +199,15 @@ bool FilterArtistic(Detail::SizeT<int> const& size, unsigned char const* src, in
     // done with it before the canvas is first written as floats.
     auto fullImage = uninitialised<float>(3 * n);
     auto fullCanvas = uninitialised<float>(3 * n);
-    std::unique_ptr<float[]> workImage;
-    std::unique_ptr<float[]> workCanvasStorage;
-    float* image = fullImage.get();
-    float* canvas = fullCanvas.get();
+    PlaneBuffer<float> workImage;
+    PlaneBuffer<float> workCanvasStorage;
+    float* image = fullImage.data();
+    float* canvas = fullCanvas.data();
     if (scaled) {
         workImage = uninitialised<float>(3 * nw);
         workCanvasStorage = uninitialised<float>(3 * nw);
-        image = workImage.get();
-        canvas = workCanvasStorage.get();
+        image = workImage.data();
+        canvas = workCanvasStorage.data();
     }
     auto lightness = uninitialised<float>(nw);
     auto gx = uninitialised<float>(nw);
@@ -219,16 +222,16 @@ bool FilterArtistic(Detail::SizeT<int> const& size, unsigned char const* src, in
     stageProgress.begin(1, 1);
     if (n > 0)
         FilterTranscate(p.transcateRadius, p.colourThreshold, w, h, 1.0f, src, srcStride,
-                        fullImage.get(), reinterpret_cast<int*>(fullCanvas.get()));
+                        fullImage.data(), reinterpret_cast<int*>(fullCanvas.data()));
     stageProgress.notify();
     clock.end(kTranscat);
 
     // [rescale] Down to the work image, whose pixel count falls with the square of the scale.
     if (scaled) {
         if (hasWork)
-            DataStorage::rescaleBicubic<float, 3>(image, ww, wh, fullImage.get(), w, h, nullptr,
+            DataStorage::rescaleBicubic<float, 3>(image, ww, wh, fullImage.data(), w, h, nullptr,
                                                   false, -1);
-        fullImage.reset(); // not read again; frees a third of the frame's memory early
+        fullImage = {}; // not read again; back to the cache for the next frame
     }
     clock.end(kRescale);
 
@@ -256,8 +259,8 @@ bool FilterArtistic(Detail::SizeT<int> const& size, unsigned char const* src, in
         stageProgress.begin(2, 1);
         if (hasWork) {
             auto scratch = uninitialised<float>(nw);
-            FastSmartBluring(ww, wh, p.blurRadius, p.blurEps, image, image, canvas, gx.get(),
-                             gy.get(), angles.get(), scratch.get());
+            FastSmartBluring(ww, wh, p.blurRadius, p.blurEps, image, image, canvas, gx.data(),
+                             gy.data(), angles.data(), scratch.data());
         }
         stageProgress.notify();
     }
@@ -268,8 +271,8 @@ bool FilterArtistic(Detail::SizeT<int> const& size, unsigned char const* src, in
         return false;
     stageProgress.begin(2, 1);
     if (hasWork)
-        MakeGrads(0.85f, ww, wh, lightness.get(), gx.get(), gy.get(), nullptr, canvas, canvas + nw);
-    lightness.reset();
+        MakeGrads(0.85f, ww, wh, lightness.data(), gx.data(), gy.data(), nullptr, canvas, canvas + nw);
+    lightness = {};
     stageProgress.notify();
     clock.end(kGrads);
 
@@ -278,7 +281,7 @@ bool FilterArtistic(Detail::SizeT<int> const& size, unsigned char const* src, in
         std::fill(canvas + from, canvas + to, 1.0f);
     });
     if (scaled && n > 0) {
-        float* full = fullCanvas.get();
+        float* full = fullCanvas.data();
         forEachPixelRange(static_cast<size_t>(3 * n), [&](uint32_t from, uint32_t to) {
             std::fill(full + from, full + to, 1.0f);
         });
@@ -302,7 +305,7 @@ bool FilterArtistic(Detail::SizeT<int> const& size, unsigned char const* src, in
     // [shuffle] The frame's generator starts from the same seed every frame; the angles take
     // its first draws and the random strokes the rest.
     FrameRandom random(0);
-    fillStrokeAngles(random, angles.get(), static_cast<int32_t>(nw), p.angle, p.angleJitter);
+    fillStrokeAngles(random, angles.data(), static_cast<int32_t>(nw), p.angle, p.angleJitter);
     int32_t const gradeTarget = strokeTarget(p.grade * static_cast<float>(p.strokeCount));
     int32_t const ungradeTarget = strokeTarget((1.0f - p.grade) * static_cast<float>(p.strokeCount));
     // Strokes need a forward step; without one no stroke could end.
@@ -317,7 +320,7 @@ bool FilterArtistic(Detail::SizeT<int> const& size, unsigned char const* src, in
     CanvasTiles workTiles(canvas, ww, wh);
     std::unique_ptr<CanvasTiles> fullTiles;
     if (scaled)
-        fullTiles = std::make_unique<CanvasTiles>(fullCanvas.get(), w, h);
+        fullTiles = std::make_unique<CanvasTiles>(fullCanvas.data(), w, h);
 
     StrokeFrame frame;
     frame.full = {w, h};
@@ -325,12 +328,12 @@ bool FilterArtistic(Detail::SizeT<int> const& size, unsigned char const* src, in
     frame.scale = S;
     frame.image = image;
     frame.workCanvas = canvas;
-    frame.fullCanvas = fullCanvas.get();
-    frame.gx = gx.get();
-    frame.gy = gy.get();
-    frame.mask = mask.get();
+    frame.fullCanvas = fullCanvas.data();
+    frame.gx = gx.data();
+    frame.gy = gy.data();
+    frame.mask = mask.data();
     frame.order = order ? order->data() : nullptr;
-    frame.angles = angles.get();
+    frame.angles = angles.data();
     frame.params = &p;
     frame.progress = progress;
     frame.random = &random;
@@ -368,20 +371,20 @@ bool FilterArtistic(Detail::SizeT<int> const& size, unsigned char const* src, in
     // [out]
     if (stageProgress.cancelled())
         return false;
-    // The work planes are done with: free them before the post-processing allocates its own.
+    // The work planes are done with: hand them back before the post-processing takes its own.
     order.reset();
-    gx.reset();
-    gy.reset();
-    angles.reset();
-    mask.reset();
-    workImage.reset();
+    gx = {};
+    gy = {};
+    angles = {};
+    mask = {};
+    workImage = {};
     if (scaled)
-        workCanvasStorage.reset();
+        workCanvasStorage = {};
     else
-        fullImage.reset();
+        fullImage = {};
     if (n > 0)
-        writeOutput({w, h}, src, srcStride, dst, dstStride, fullCanvas.get(), p.blackWhite);
-    fullCanvas.reset();
+        writeOutput({w, h}, src, srcStride, dst, dstStride, fullCanvas.data(), p.blackWhite);
+    fullCanvas = {};
     clock.end(kOut);
 
     // [PP] Pencil shading from the source.
