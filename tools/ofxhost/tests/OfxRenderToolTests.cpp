@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 using namespace Pelqa::OfxTestHost;
@@ -40,14 +42,34 @@ ToolRun run(const std::string& args, const std::string& environment = {})
     return r;
 }
 
-std::filesystem::path scratch()
-{
-    auto dir = std::filesystem::temp_directory_path() /
-               ("ofxhost-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+// A fresh directory of this run's own, removed with its frames however the test ends: the same
+// test may run at the same time from another build directory (a sanitizer build beside the plain
+// one), and a shared name would let one run remove the other's frames.
+class Scratch {
+public:
+    Scratch()
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() /
+             ("ofxhost-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-XXXXXX"))
+                .string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed for " + pattern);
+        path_ = pattern;
+    }
+    ~Scratch()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    std::filesystem::path operator/(const char* name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
 
 std::string testPicture()
 {
@@ -67,7 +89,7 @@ TEST(OfxRenderTool, ListsParametersAfterAPreset)
 TEST(OfxRenderTool, RendersASequenceOnSeveralThreadsAtEachDepth)
 {
     for (const char* depth : {"8", "16", "float"}) {
-        const auto dir = scratch();
+        const Scratch dir;
         const ToolRun r = run("--input " + testPicture() + " --output " + (dir / "out_###.png").string() +
                           " --frames 1-4 --threads 3 --set gain=0.5 --strict --depth " + depth);
         ASSERT_EQ(r.code, 0) << r.out;
@@ -83,13 +105,12 @@ TEST(OfxRenderTool, RendersASequenceOnSeveralThreadsAtEachDepth)
             EXPECT_NEAR(b.red(), a.red() / 2.0, 1.5) << depth << " " << name;
             EXPECT_NEAR(b.green(), a.green() / 2.0, 1.5) << depth << " " << name;
         }
-        std::filesystem::remove_all(dir);
     }
 }
 
 TEST(OfxRenderTool, ReadsANumberedInputSequence)
 {
-    const auto dir = scratch();
+    const Scratch dir;
     std::filesystem::copy_file(testPicture(), dir / "in_7.png");
     QImage small(8, 4, QImage::Format_RGBA8888);
     small.fill(QColor(200, 100, 50));
@@ -101,7 +122,6 @@ TEST(OfxRenderTool, ReadsANumberedInputSequence)
     const QImage eight(QString::fromStdString((dir / "out_8.png").string()));
     ASSERT_EQ(eight.size(), QSize(8, 4));
     EXPECT_EQ(eight.pixelColor(3, 2), QColor(200, 100, 50));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(OfxRenderTool, RejectsBadInputWithAReason)
@@ -110,7 +130,7 @@ TEST(OfxRenderTool, RejectsBadInputWithAReason)
         std::string args;
         const char* expected;
     };
-    const auto dir = scratch();
+    const Scratch dir;
     const std::string out = " --output " + (dir / "o.png").string();
     const Case cases[] = {
         {"--input " + testPicture() + out + " --set gain=abc", "\"abc\" is not a number for gain"},
@@ -129,7 +149,7 @@ TEST(OfxRenderTool, RejectsBadInputWithAReason)
 
 TEST(OfxRenderTool, GivesUpOnAHungPluginAfterTheTimeout)
 {
-    const auto dir = scratch();
+    const Scratch dir;
     const auto t0 = std::chrono::steady_clock::now();
     const ToolRun r = run("--input " + testPicture() + " --output " + (dir / "o.png").string() + " --timeout 1",
                           "FAKE_OFX_FAULT=hang");
