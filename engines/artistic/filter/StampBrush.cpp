@@ -1,6 +1,6 @@
 #include "engines/artistic/filter/StampBrush.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +67,124 @@ void blendRow(float* c, float const* falloff, int m, float b, float g, float r)
     }
 }
 
+// 1 - 2.5 t^1.5 + 1.5 t^2.5 with t = distance / r, times the dab's strength: full at the
+// centre, 0 with zero slope at the rim. dx2 holds the squared column distances, dy2 the squared
+// row distances; n values are computed, rounded up to the vector width (the buffers hold them).
+// Both forms round exactly as the scalar one: square root, division, no fused multiply-add.
+void falloffSse(float const* dx, float const* dy2, float* out, int n, float r, float strength)
+{
+    __m128 const vr = _mm_set1_ps(r);
+    __m128 const vStrength = _mm_set1_ps(strength);
+    __m128 const one = _mm_set1_ps(1.0f);
+    for (int i = 0; i < n; i += 4) {
+        __m128 const d = _mm_loadu_ps(dx + i);
+        __m128 const d2 = _mm_add_ps(_mm_mul_ps(d, d), _mm_loadu_ps(dy2 + i));
+        __m128 const t = _mm_div_ps(_mm_sqrt_ps(d2), vr);
+        __m128 const t15 = _mm_mul_ps(t, _mm_sqrt_ps(t));
+        __m128 const curve = _mm_add_ps(_mm_sub_ps(one, _mm_mul_ps(_mm_set1_ps(2.5f), t15)),
+                                        _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(1.5f), t15), t));
+        _mm_storeu_ps(out + i, _mm_mul_ps(vStrength, curve));
+    }
+}
+
+// Eight at a time where the processor has AVX (and only AVX: "fma" would let the compiler fuse
+// the multiply-adds and change the result).
+__attribute__((target("avx"))) void falloffAvx(float const* dx, float const* dy2, float* out, int n,
+                                               float r, float strength)
+{
+    __m256 const vr = _mm256_set1_ps(r);
+    __m256 const vStrength = _mm256_set1_ps(strength);
+    __m256 const one = _mm256_set1_ps(1.0f);
+    for (int i = 0; i < n; i += 8) {
+        __m256 const d = _mm256_loadu_ps(dx + i);
+        __m256 const d2 = _mm256_add_ps(_mm256_mul_ps(d, d), _mm256_loadu_ps(dy2 + i));
+        __m256 const t = _mm256_div_ps(_mm256_sqrt_ps(d2), vr);
+        __m256 const t15 = _mm256_mul_ps(t, _mm256_sqrt_ps(t));
+        __m256 const curve =
+            _mm256_add_ps(_mm256_sub_ps(one, _mm256_mul_ps(_mm256_set1_ps(2.5f), t15)),
+                          _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(1.5f), t15), t));
+        _mm256_storeu_ps(out + i, _mm256_mul_ps(vStrength, curve));
+    }
+}
+
+bool const g_hasAvx = __builtin_cpu_supports("avx");
+
+// A run of columns of one row inside the dab.
+struct DabSpan {
+    float* pixels; // first pixel of the run
+    int count;
+};
+
+// Collects the runs of a dab, then computes the falloff of all their pixels in one flat loop
+// and blends them. Done for many rows at once so that the square roots and quotients, which
+// dominate the brush, keep the vector unit busy rather than waiting row by row.
+class DabBatch {
+public:
+    DabBatch(float const* colour, float x, float r, float strength)
+        : colour_(colour), x_(x), r_(r), strength_(strength)
+    {
+    }
+
+    // Adds the columns first..first + count - 1 of a row; they are painted by this call or by
+    // a later one.
+    void add(float* row, int first, int count, float dy2)
+    {
+        while (count > 0) {
+            if (spanCount_ == kSpans || used_ == kValues)
+                flush();
+            int const m = std::min(count, kValues - used_);
+            spans_[spanCount_++] = {row + 3 * first, m};
+            for (int j = 0; j < m; ++j) {
+                float const dx = static_cast<float>(first + j) - x_;
+                dx_[used_ + j] = dx;
+                dy2_[used_ + j] = dy2;
+            }
+            used_ += m;
+            first += m;
+            count -= m;
+        }
+    }
+
+    // Paints every run added since the last call.
+    void flush()
+    {
+        if (used_ == 0)
+            return;
+        // The lanes past the last value are computed and never used; keep them plain numbers.
+        for (int j = used_; j < used_ + kPad; ++j) {
+            dx_[j] = 0.0f;
+            dy2_[j] = 0.0f;
+        }
+        if (g_hasAvx)
+            falloffAvx(dx_, dy2_, falloff_, used_, r_, strength_);
+        else
+            falloffSse(dx_, dy2_, falloff_, used_, r_, strength_);
+        float const* k = falloff_;
+        for (int s = 0; s < spanCount_; ++s) {
+            blendRow(spans_[s].pixels, k, spans_[s].count, colour_[0], colour_[1], colour_[2]);
+            k += spans_[s].count;
+        }
+        spanCount_ = 0;
+        used_ = 0;
+    }
+
+private:
+    static constexpr int kSpans = 128;
+    static constexpr int kValues = 2048;
+    static constexpr int kPad = 8;
+
+    float const* colour_;
+    float x_;
+    float r_;
+    float strength_;
+    DabSpan spans_[kSpans];
+    int spanCount_ = 0;
+    int used_ = 0;
+    float dx_[kValues + kPad];
+    float dy2_[kValues + kPad];
+    float falloff_[kValues + kPad];
+};
+
 } // namespace
 
 void StampBrush(int w, int h, float const* colour, float* canvas, float x, float y, float alpha,
@@ -87,14 +205,7 @@ void StampBrush(int w, int h, float const* colour, float* canvas, float x, float
 
     float const strength = static_cast<float>((1.0 - luma) * alpha);
     float const r2 = r * r;
-    // The falloff of a run of pixels is computed four at a time into a small buffer, then
-    // blended. SSE's square root and division round exactly as the scalar ones do.
-    constexpr int kSpan = 64;
-    alignas(16) float falloff[kSpan];
-    __m128 const vx = _mm_set1_ps(x);
-    __m128 const vr = _mm_set1_ps(r);
-    __m128 const one = _mm_set1_ps(1.0f);
-    __m128 const vStrength = _mm_set1_ps(strength);
+    DabBatch batch(colour, x, r, strength);
     for (int py = y0; py <= y1; ++py) {
         float const dy = static_cast<float>(py) - y;
         float const dy2 = dy * dy;
@@ -114,25 +225,10 @@ void StampBrush(int w, int h, float const* colour, float* canvas, float x, float
         while (cx1 >= cx0 && !inside(cx1))
             --cx1;
         float* row = canvas + (static_cast<int64_t>(py) * w) * 3;
-        __m128 const vdy2 = _mm_set1_ps(dy2);
-        for (int xs = cx0; xs <= cx1; xs += kSpan) {
-            int const m = std::min(kSpan, cx1 - xs + 1);
-            // Rounded up to four columns: the extra values are never used.
-            for (int j = 0; j < m; j += 4) {
-                __m128 const px =
-                    _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(xs + j), _mm_setr_epi32(0, 1, 2, 3)));
-                __m128 const dx = _mm_sub_ps(px, vx);
-                __m128 const d2 = _mm_add_ps(_mm_mul_ps(dx, dx), vdy2);
-                // 1 - 2.5 t^1.5 + 1.5 t^2.5: full at the centre, 0 with zero slope at the rim.
-                __m128 const t = _mm_div_ps(_mm_sqrt_ps(d2), vr);
-                __m128 const t15 = _mm_mul_ps(t, _mm_sqrt_ps(t));
-                __m128 const curve = _mm_add_ps(_mm_sub_ps(one, _mm_mul_ps(_mm_set1_ps(2.5f), t15)),
-                                                _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(1.5f), t15), t));
-                _mm_store_ps(falloff + j, _mm_mul_ps(vStrength, curve));
-            }
-            blendRow(row + 3 * xs, falloff, m, colour[0], colour[1], colour[2]);
-        }
+        if (cx0 <= cx1)
+            batch.add(row, cx0, cx1 - cx0 + 1, dy2);
     }
+    batch.flush();
 }
 
 namespace Artistic {
