@@ -291,11 +291,20 @@ std::set<std::string> threadNames()
 TEST(JobsPool, WorkersAreNamedByIndex)
 {
     WorkerPool pool(12);
-    pool.runParallel(0, [] {}); // the workers have certainly started and named themselves
-    std::this_thread::sleep_for(20ms);
-    const std::set<std::string> names = threadNames();
-    for (const char* expected : {"JobsPool #00", "JobsPool #09", "JobsPool #11"})
-        EXPECT_EQ(names.count(expected), 1u) << expected;
+    const char* const expected[] = {"JobsPool #00", "JobsPool #09", "JobsPool #11"};
+    // A worker names itself when it first runs, which on a loaded machine may be well after the
+    // pool is made (a caller can run every queued task itself): wait for the ones looked at.
+    std::set<std::string> names;
+    auto allNamed = [&] {
+        names = threadNames();
+        return std::all_of(std::begin(expected), std::end(expected),
+                           [&](const char* name) { return names.count(name) == 1; });
+    };
+    for (const auto end = std::chrono::steady_clock::now() + 10s;
+         !allNamed() && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(5ms);
+    for (const char* name : expected)
+        EXPECT_EQ(names.count(name), 1u) << name;
     EXPECT_EQ(names.count("JobsPool #12"), 0u);
 }
 
