@@ -20,6 +20,28 @@ int truncClamped(float v, int lo, int hi)
     return static_cast<int>(v);
 }
 
+// truncClamped(std::floor(v), -1, n) and truncClamped(std::ceil(v), -1, n) for n below 2^24,
+// without the library's floor and ceil: the baseline x86-64 instruction set has no rounding
+// instruction, and the emulation costs more than the rest of a dab's row.
+int floorClamped(float v, int n)
+{
+    if (!(v >= 0.0f)) // floor(v) > -1
+        return -1;
+    if (!(v < static_cast<float>(n))) // floor(v) < n
+        return n;
+    return static_cast<int>(v);
+}
+int ceilClamped(float v, int n)
+{
+    if (!(v > -1.0f)) // ceil(v) > -1
+        return -1;
+    if (!(v < static_cast<float>(n))) // ceil(v) >= v >= n
+        return n;
+    int const t = static_cast<int>(v);
+    int const c = t + static_cast<int>(static_cast<float>(t) < v);
+    return c < n ? c : n;
+}
+
 double lumaOf(float const* colour)
 {
     return 0.114 * colour[0] + 0.587 * colour[1] + 0.299 * colour[2];
@@ -134,10 +156,15 @@ public:
                 flush();
             int const m = std::min(count, kValues - used_);
             spans_[spanCount_++] = {row + 3 * first, m};
-            for (int j = 0; j < m; ++j) {
-                float const dx = static_cast<float>(first + j) - x_;
-                dx_[used_ + j] = dx;
-                dy2_[used_ + j] = dy2;
+            // Four at a time: up to three values past the run, overwritten by the next run or
+            // by flush.
+            __m128 const vx = _mm_set1_ps(x_);
+            __m128 const vdy2 = _mm_set1_ps(dy2);
+            for (int j = 0; j < m; j += 4) {
+                __m128i const columns =
+                    _mm_add_epi32(_mm_set1_epi32(first + j), _mm_setr_epi32(0, 1, 2, 3));
+                _mm_storeu_ps(dx_ + used_ + j, _mm_sub_ps(_mm_cvtepi32_ps(columns), vx));
+                _mm_storeu_ps(dy2_ + used_ + j, vdy2);
             }
             used_ += m;
             first += m;
@@ -214,12 +241,16 @@ void StampBrush(int w, int h, float const* colour, float* canvas, float x, float
         // The columns inside the disc on this row: a superset from the square root, trimmed
         // by the exact test (contiguous: the distance grows monotonically away from x).
         float const half = std::sqrt(r2 - dy2);
-        int cx0 = std::max(x0, truncClamped(std::floor(x - half), -1, w));
-        int cx1 = std::min(x1, truncClamped(std::ceil(x + half), -1, w));
+        int cx0 = std::max(x0, floorClamped(x - half, w));
+        int cx1 = std::min(x1, ceilClamped(x + half, w));
         auto inside = [&](int px) {
             float const dx = static_cast<float>(px) - x;
             return dx * dx + dy2 < r2;
         };
+        // The first test of each end without a branch: whether it fails is a coin toss that a
+        // branch would mispredict half the time. A second step is rare.
+        cx0 += static_cast<int>(!inside(cx0));
+        cx1 -= static_cast<int>(!inside(cx1));
         while (cx0 <= cx1 && !inside(cx0))
             ++cx0;
         while (cx1 >= cx0 && !inside(cx1))
