@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -64,6 +65,61 @@ TEST(StampBrush, DabsAtAndBeyondTheBorderStayInside)
             ASSERT_TRUE(std::isfinite(v) && v >= 0.f && v <= 1.f) << c.x << "," << c.y;
     }
     StampBrush(0, 0, black, nullptr, 0.f, 0.f, 1.f, 2.f);
+}
+
+// The dab written plainly, one pixel at a time: the vectorised brush must match it bit for bit.
+void referenceDab(int w, int h, float const* colour, float* canvas, float x, float y, float alpha,
+                  float width)
+{
+    double const luma = 0.114 * colour[0] + 0.587 * colour[1] + 0.299 * colour[2];
+    float const r = static_cast<float>((2.0 - luma) * width);
+    Pelqa::Artistic::DabBox const box = Pelqa::Artistic::dabBox(w, h, colour, x, y, width);
+    float const strength = static_cast<float>((1.0 - luma) * alpha);
+    float const r2 = r * r;
+    for (int py = box.firstRow; py <= box.lastRow; ++py) {
+        float const dy = static_cast<float>(py) - y;
+        for (int px = box.firstColumn; px <= box.lastColumn; ++px) {
+            float const dx = static_cast<float>(px) - x;
+            float const d2 = dx * dx + dy * dy;
+            if (!(d2 < r2))
+                continue;
+            float const t = std::sqrt(d2) / r;
+            float const t15 = t * std::sqrt(t);
+            float const k = strength * ((1.0f - 2.5f * t15) + 1.5f * t15 * t);
+            float* c = canvas + 3 * (static_cast<size_t>(py) * w + px);
+            for (int i = 0; i < 3; ++i)
+                c[i] = colour[i] * k + c[i] * (1.0f - k);
+        }
+    }
+}
+
+TEST(StampBrush, MatchesThePlainPerPixelFormBitForBit)
+{
+    // Centres on, between and beyond pixels and borders; radii from under a pixel to wider than
+    // the canvas; a canvas whose width is no multiple of four.
+    int const w = 37;
+    int const h = 23;
+    struct Case {
+        float x, y, width, alpha;
+        float colour[3];
+    };
+    Case const cases[] = {
+        {10.f, 10.f, 2.f, 1.f, {0.f, 0.f, 0.f}},       {10.37f, 5.81f, 3.3f, 0.4f, {0.2f, 0.5f, 0.7f}},
+        {0.2f, 0.7f, 4.1f, 0.8f, {0.1f, 0.1f, 0.3f}},  {36.6f, 22.5f, 2.7f, 0.6f, {0.3f, 0.2f, 0.1f}},
+        {-1.5f, 11.f, 3.f, 1.f, {0.f, 0.3f, 0.f}},     {38.2f, -0.9f, 2.2f, 1.f, {0.5f, 0.5f, 0.5f}},
+        {18.5f, 11.5f, 0.3f, 1.f, {0.f, 0.f, 0.f}},    {18.49f, 11.51f, 40.f, 0.3f, {0.6f, 0.1f, 0.2f}},
+        {5.f, 17.25f, 1.7f, 0.9f, {0.05f, 0.9f, 0.4f}}, {30.75f, 3.125f, 6.6f, 0.5f, {0.4f, 0.4f, 0.9f}},
+    };
+    std::vector<float> expected(static_cast<size_t>(w) * h * 3);
+    for (size_t i = 0; i < expected.size(); ++i)
+        expected[i] = 0.5f + 0.5f * static_cast<float>((i * 7919) % 101) / 101.0f;
+    std::vector<float> actual = expected;
+    for (Case const& c : cases) {
+        referenceDab(w, h, c.colour, expected.data(), c.x, c.y, c.alpha, c.width);
+        StampBrush(w, h, c.colour, actual.data(), c.x, c.y, c.alpha, c.width);
+        ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), expected.size() * sizeof(float)))
+            << "dab at " << c.x << "," << c.y << " width " << c.width;
+    }
 }
 
 } // namespace
