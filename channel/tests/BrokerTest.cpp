@@ -119,12 +119,15 @@ TEST_F(LoneMaster, WriterThatFindsNoFreeSlotReportsAndEndsTheChannelOnBothSlots)
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0], entry);
 
-    // Every later send returns at once without writing.
+    // Every later send returns at once without writing: with a long slot deadline now, a send
+    // that still waited for a free slot would take seconds, a loaded machine only a fraction.
+    t.slotWait = 20s;
+    setChannelTimeouts(t);
     const auto later = std::chrono::steady_clock::now();
     Message reply;
     send_message_sync(broker, M2S_Render, 0, nullptr, 0, reply, 0);
     EXPECT_EQ(reply.type, Msg_None);
-    EXPECT_LT(std::chrono::steady_clock::now() - later, 100ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - later, 2s);
 }
 
 TEST_F(LoneMaster, SyncSendPastItsDeadlineReturnsEmptyAndEndsTheChannel)
