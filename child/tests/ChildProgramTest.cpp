@@ -102,12 +102,14 @@ TEST(ChildProgram, SlowRendersRunSideBySide)
     ASSERT_EQ(master.handshake().type, V::S2M_Started);
 
     const auto start = Clock::now();
-    auto render = [&] { return master.request(V::M2S_Render, renderPayload(8, 8, "sleep 1000")); };
+    // One after the other they would take at least 3 s; side by side 1.5 s and whatever a loaded
+    // machine adds.
+    auto render = [&] { return master.request(V::M2S_Render, renderPayload(8, 8, "sleep 1500")); };
     auto first = std::async(std::launch::async, render);
     auto second = std::async(std::launch::async, render);
     EXPECT_EQ(replyStatus(first.get()), 0);
     EXPECT_EQ(replyStatus(second.get()), 0);
-    EXPECT_LT(msSince(start), 1900) << "the two renders ran one after the other";
+    EXPECT_LT(msSince(start), 2900) << "the two renders ran one after the other";
 }
 
 TEST(ChildProgram, QuitEndsTheChildWithStatusZero)
