@@ -81,12 +81,24 @@ void addParamCommon(ParamTree& node, int32_t id, std::string_view name, int32_t 
         putNumber(node, "force", true);
 }
 
-void addAngleParam(ParamTree& tree, int32_t id, std::string_view name, int32_t flags, float def,
-                   float value)
+namespace {
+
+// The entry's common keys, then its type: the order every reader of the text expects.
+ParamTree& appendTypedParam(ParamTree& tree, int32_t id, std::string_view name, int32_t flags,
+                            const char* type)
 {
     ParamTree& node = appendParam(tree);
     addParamCommon(node, id, name, flags);
-    node.put("type", "angle");
+    node.put("type", type);
+    return node;
+}
+
+} // namespace
+
+void addAngleParam(ParamTree& tree, int32_t id, std::string_view name, int32_t flags, float def,
+                   float value)
+{
+    ParamTree& node = appendTypedParam(tree, id, name, flags, "angle");
     putNumber(node, "def", def);
     putNumber(node, "value", value);
 }
@@ -94,9 +106,7 @@ void addAngleParam(ParamTree& tree, int32_t id, std::string_view name, int32_t f
 void addSliderParam(ParamTree& tree, int32_t id, std::string_view name, int32_t def,
                     int32_t value, int32_t minimum, int32_t maximum, int32_t flags)
 {
-    ParamTree& node = appendParam(tree);
-    addParamCommon(node, id, name, flags);
-    node.put("type", "slider");
+    ParamTree& node = appendTypedParam(tree, id, name, flags, "slider");
     putNumber(node, "def", def);
     putNumber(node, "min", minimum);
     putNumber(node, "max", maximum);
@@ -106,9 +116,7 @@ void addSliderParam(ParamTree& tree, int32_t id, std::string_view name, int32_t 
 void addCheckboxParam(ParamTree& tree, int32_t id, std::string_view name, bool def, bool value,
                       int32_t flags)
 {
-    ParamTree& node = appendParam(tree);
-    addParamCommon(node, id, name, flags);
-    node.put("type", "checkbox");
+    ParamTree& node = appendTypedParam(tree, id, name, flags, "checkbox");
     putNumber(node, "def", def);
     putNumber(node, "value", value);
 }
@@ -116,9 +124,7 @@ void addCheckboxParam(ParamTree& tree, int32_t id, std::string_view name, bool d
 void addComboboxParam(ParamTree& tree, int32_t id, std::string_view name, int32_t def,
                       int32_t value, std::string_view items, int32_t flags)
 {
-    ParamTree& node = appendParam(tree);
-    addParamCommon(node, id, name, flags);
-    node.put("type", "combobox");
+    ParamTree& node = appendTypedParam(tree, id, name, flags, "combobox");
     putNumber(node, "def", def);
     putNumber(node, "value", value);
     node.put("values", std::string(items));
@@ -126,9 +132,7 @@ void addComboboxParam(ParamTree& tree, int32_t id, std::string_view name, int32_
 
 void addStartGroup(ParamTree& tree, int32_t id, std::string_view name)
 {
-    ParamTree& node = appendParam(tree);
-    addParamCommon(node, id, name, 0);
-    node.put("type", "startgroup");
+    ParamTree& node = appendTypedParam(tree, id, name, 0, "startgroup");
 }
 
 void addEndGroup(ParamTree& tree, int32_t id)

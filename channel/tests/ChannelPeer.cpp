@@ -46,6 +46,24 @@ void echoHandler(Message& m)
     sendReply(m, S2M_Rendered, EchoProtocol::makeReply(m.data));
 }
 
+// Opens the channel, says "ready" to the test and serves until the channel is shut down.
+int servePeer(const std::string& base, Role role, const MessageHandler& handler)
+{
+    try {
+        std::lock_guard lock(brokerMutex());
+        createBroker(base, role, handler);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "peer: %s\n", e.what());
+        return 3;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    while (!shutdownRequested())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    destroyBroker();
+    return 0;
+}
+
 int runSlave(const std::string& mode, const std::string& base, int extraMs)
 {
     MessageHandler handler;
@@ -92,35 +110,12 @@ int runSlave(const std::string& mode, const std::string& base, int extraMs)
     } else {
         return 2;
     }
-    try {
-        std::lock_guard lock(brokerMutex());
-        createBroker(base, Slave, handler);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "peer: %s\n", e.what());
-        return 3;
-    }
-    std::printf("ready\n");
-    std::fflush(stdout);
-    while (!shutdownRequested())
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    destroyBroker();
-    return 0;
+    return servePeer(base, Slave, handler);
 }
 
 int runMaster(const std::string& base)
 {
-    try {
-        createBroker(base, Master, [](Message&) {});
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "peer: %s\n", e.what());
-        return 3;
-    }
-    std::printf("ready\n");
-    std::fflush(stdout);
-    while (!shutdownRequested())
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    destroyBroker();
-    return 0;
+    return servePeer(base, Master, [](Message&) {});
 }
 
 int runLogLines(int lines)

@@ -157,6 +157,22 @@ OfxStatus Instance::userEdit(const std::string& name, const ParamValue& value, d
         throw std::invalid_argument("choice " + std::to_string(value.numbers[0]) + " is outside the options of \"" +
                                     name + "\"");
     p.setValue(value);
+    return announceUserEdit(name, time);
+}
+
+ParamValue Instance::parsedValue(const std::string& name, const std::string& text)
+{
+    ParamValue value;
+    std::string error;
+    if (!param(name).parseValue(text, value, error))
+        throw std::invalid_argument(error);
+    return value;
+}
+
+// Tells the plug-in about a user edit; outside a change block the plug-in's own edits in answer
+// are delivered back as a host would.
+OfxStatus Instance::announceUserEdit(const std::string& name, double time)
+{
     if (!inChangeBlock_)
         takePluginEdits();
     const OfxStatus status = instanceChanged(name, "OfxTypeParameter", "OfxChangeUserEdited", time);
@@ -165,28 +181,19 @@ OfxStatus Instance::userEdit(const std::string& name, const ParamValue& value, d
 
 OfxStatus Instance::userEditText(const std::string& name, const std::string& text, double time)
 {
-    ParamValue value;
-    std::string error;
-    if (!param(name).parseValue(text, value, error))
-        throw std::invalid_argument(error);
+    const ParamValue value = parsedValue(name, text);
     return userEdit(name, value, time);
 }
 
 OfxStatus Instance::pressButton(const std::string& name, double time)
 {
     param(name); // must exist
-    if (!inChangeBlock_)
-        takePluginEdits();
-    const OfxStatus status = instanceChanged(name, "OfxTypeParameter", "OfxChangeUserEdited", time);
-    return inChangeBlock_ ? status : deliverPluginEdits(status);
+    return announceUserEdit(name, time);
 }
 
 OfxStatus Instance::edit(const std::string& name, const std::string& text, double time)
 {
-    ParamValue value;
-    std::string error;
-    if (!param(name).parseValue(text, value, error))
-        throw std::invalid_argument(error);
+    const ParamValue value = parsedValue(name, text);
     const OfxStatus begin = beginChanges();
     const OfxStatus changed = userEdit(name, value, time);
     const OfxStatus end = endChanges();

@@ -132,6 +132,8 @@ private:
                               double time);
     // Tells the plug-in about the values it set itself, when the host options ask for it.
     OfxStatus deliverPluginEdits(OfxStatus status);
+    ParamValue parsedValue(const std::string& name, const std::string& text);
+    OfxStatus announceUserEdit(const std::string& name, double time);
 
     Plugin& plugin_;
     std::unique_ptr<Effect> effect_;

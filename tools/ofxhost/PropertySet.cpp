@@ -113,63 +113,61 @@ V hostGetOne(const std::vector<V>& values, const std::string& name, int index)
 
 } // namespace
 
-void PropertySet::setString(const std::string& name, int index, const std::string& value)
+template <class V>
+void PropertySet::hostSet(const std::string& name, PropType type, std::vector<V> Property::*values, int index,
+                          V value)
 {
     std::lock_guard lock(mutex_);
-    Property& p = hostProperty(name, PropType::String);
+    Property& p = hostProperty(name, type);
     checkHostIndex(name, index, p.propDef.dimension, p.count());
-    hostSetOne(p.strings, index, value);
+    hostSetOne(p.*values, index, std::move(value));
+}
+
+// A whole-array write keeps a fixed-dimension property at its dimension.
+template <class V>
+void PropertySet::hostSetAll(const std::string& name, PropType type, std::vector<V> Property::*values,
+                             const std::vector<V>& all)
+{
+    std::lock_guard lock(mutex_);
+    Property& p = hostProperty(name, type);
+    p.*values = all;
+    if (p.propDef.dimension > 0)
+        p.resize(p.propDef.dimension);
+}
+
+void PropertySet::setString(const std::string& name, int index, const std::string& value)
+{
+    hostSet(name, PropType::String, &Property::strings, index, value);
 }
 
 void PropertySet::setStrings(const std::string& name, const std::vector<std::string>& values)
 {
-    std::lock_guard lock(mutex_);
-    Property& p = hostProperty(name, PropType::String);
-    p.strings = values;
-    if (p.propDef.dimension > 0)
-        p.resize(p.propDef.dimension);
+    hostSetAll(name, PropType::String, &Property::strings, values);
 }
 
 void PropertySet::setDouble(const std::string& name, int index, double value)
 {
-    std::lock_guard lock(mutex_);
-    Property& p = hostProperty(name, PropType::Double);
-    checkHostIndex(name, index, p.propDef.dimension, p.count());
-    hostSetOne(p.doubles, index, value);
+    hostSet(name, PropType::Double, &Property::doubles, index, value);
 }
 
 void PropertySet::setDoubles(const std::string& name, const std::vector<double>& values)
 {
-    std::lock_guard lock(mutex_);
-    Property& p = hostProperty(name, PropType::Double);
-    p.doubles = values;
-    if (p.propDef.dimension > 0)
-        p.resize(p.propDef.dimension);
+    hostSetAll(name, PropType::Double, &Property::doubles, values);
 }
 
 void PropertySet::setInt(const std::string& name, int index, int value)
 {
-    std::lock_guard lock(mutex_);
-    Property& p = hostProperty(name, PropType::Int);
-    checkHostIndex(name, index, p.propDef.dimension, p.count());
-    hostSetOne(p.ints, index, value);
+    hostSet(name, PropType::Int, &Property::ints, index, value);
 }
 
 void PropertySet::setInts(const std::string& name, const std::vector<int>& values)
 {
-    std::lock_guard lock(mutex_);
-    Property& p = hostProperty(name, PropType::Int);
-    p.ints = values;
-    if (p.propDef.dimension > 0)
-        p.resize(p.propDef.dimension);
+    hostSetAll(name, PropType::Int, &Property::ints, values);
 }
 
 void PropertySet::setPointer(const std::string& name, int index, void* value)
 {
-    std::lock_guard lock(mutex_);
-    Property& p = hostProperty(name, PropType::Pointer);
-    checkHostIndex(name, index, p.propDef.dimension, p.count());
-    hostSetOne(p.pointers, index, value);
+    hostSet(name, PropType::Pointer, &Property::pointers, index, value);
 }
 
 std::string PropertySet::getString(const std::string& name, int index) const

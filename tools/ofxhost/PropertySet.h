@@ -75,6 +75,11 @@ private:
     Property& hostProperty(const std::string& name, PropType type);
     const Property& hostProperty(const std::string& name, PropType type) const;
     Property* pluginProperty(const char* function, const char* name, PropType type);
+    template <class V>
+    void hostSet(const std::string& name, PropType type, std::vector<V> Property::*values, int index, V value);
+    template <class V>
+    void hostSetAll(const std::string& name, PropType type, std::vector<V> Property::*values,
+                    const std::vector<V>& all);
 
     SetKind kind_;
     ProtocolLog& log_;
