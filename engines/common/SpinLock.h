@@ -14,7 +14,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace Pelqa::Artistic {
+namespace Pelqa {
 
 class SpinLock {
 public:
@@ -62,4 +62,4 @@ private:
     std::atomic<int32_t> state_{kFree};
 };
 
-} // namespace Pelqa::Artistic
+} // namespace Pelqa

@@ -1,0 +1,35 @@
+#pragma once
+// The Draw drawing engine: one 8-bit A, R, G, B frame in, the same frame redrawn as a pencil
+// drawing of traced simple, complex and shading strokes out.
+
+#include "engines/common/Geometry.h"
+#include "engines/draw/filter/GrafelDraw_paramsCalc.h"
+
+#include <atomic>
+
+namespace Pelqa::DataStorage {
+class ProgressData;
+}
+
+namespace Pelqa {
+
+// Draws src (size.width x size.height pixels, A, R, G, B bytes, rows srcStride bytes apart)
+// into dst (same layout, rows dstStride bytes apart), every pixel's four bytes: alpha is the
+// source's, R, G, B the drawing. Only the first 4 * width bytes of each row are touched.
+// progress is accepted for the engines' common form and not used. Returns true; allocation
+// failures propagate as exceptions. Thread-safe: several frames may be drawn at once, each with
+// its own random sequence, so one worker draws the same bytes on every run.
+bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int srcStride,
+                unsigned char* dst, int dstStride, GrafelDraw_paramsCalc const& c,
+                DataStorage::ProgressData* progress = nullptr);
+
+// Per-frame timing line ("FilterDraw: total ...ms, init ..."), off by default; on when the
+// environment variable PELQA_DRAW_TIMING is 1 at start-up.
+extern std::atomic<bool> drawTimingLog;
+
+// Where the timing line goes (the engine has no logging of its own); without a sink it goes to
+// standard error. The sink may be called from several render threads at once.
+using DrawTimingSink = void (*)(char const* line);
+void setDrawTimingSink(DrawTimingSink sink);
+
+} // namespace Pelqa

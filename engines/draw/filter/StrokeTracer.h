@@ -1,0 +1,34 @@
+#pragma once
+// Places one stroke of the Draw engine: picks its start point, follows the direction field both
+// ways while the stroke stays on its edge or tone, keeps it only when it is long enough for how
+// strong its start was, and paints it into the canvas.
+//
+// Modes: 0 simple and 1 complex strokes start at the best of `tries` random candidates climbed
+// to a local maximum of edge strength; 2 shading strokes start at (x0, y0) and are repeated as
+// a fan of offset copies on both sides.
+//
+// Planes are W x H, row-major: E edge strength, T target darkness, theta direction (radians),
+// a and b chroma, C canvas darkness (read and written), U coverage counts (written by modes 0
+// and 1). xs and ys hold room for M points and are the caller's scratch.
+//
+// Threads: simple strokes are traced by one thread while nobody else touches C and U, and use
+// plain reads and writes. Complex and shading strokes may be traced on several threads at once
+// over the same C and U: every read of those planes is an atomic load and every update one
+// atomic read-modify-write of that element. Every random draw goes through `random`.
+
+#include "engines/draw/filter/DrawRandom.h"
+
+#include <cstdint>
+
+namespace Pelqa::Draw {
+
+enum StrokeMode : int { kSimpleStroke = 0, kComplexStroke = 1, kShadingStroke = 2 };
+
+void s_TraceStroke(int mode, int W, int H, int tries, int M, int32_t* U, float edgeThreshold,
+                   float widthFactor, float minimumLength, float dispersion, float inertia,
+                   float tone, float costLimit, float copyCostLimit, float const* E, float const* T,
+                   float* xs, float* ys, float const* theta, float* C, int coverageLimit,
+                   int mostCopies, int x0, int y0, float const* a, float const* b,
+                   float chromaWeight, DrawRandom& random);
+
+} // namespace Pelqa::Draw
