@@ -24,7 +24,7 @@ namespace V = Pelqa::VRPC;
 using Clock = std::chrono::steady_clock;
 
 const std::string testChild = PELQA_TEST_CHILD;
-const std::string esquisseChild = PELQA_ESQUISSE_CHILD;
+const std::string standinChild = PELQA_STANDIN_CHILD;
 
 int64_t msSince(Clock::time_point start)
 {
@@ -377,7 +377,7 @@ TEST(ChildProgram, MissingChannelEndsTheChildWithAnError)
 TEST(ChildProgram, StandInEditionDescribesTwoParametersAndReturnsTheFrame)
 {
     TestMaster master;
-    master.spawn(esquisseChild);
+    master.spawn(standinChild);
     ASSERT_EQ(master.handshake().type, V::S2M_Started);
 
     const V::Message description = master.request(V::M2S_ParamsSetup, bytesOf(int32_t(3)));
