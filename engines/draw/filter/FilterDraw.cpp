@@ -111,7 +111,8 @@ struct StrokePlanes {
     int32_t* U;
     float const* E;
     float const* T;
-    float const* theta;
+    float const* direction;
+    int32_t const* peaks;
     float* C;
     float const* a;
     float const* b;
@@ -122,8 +123,8 @@ void traceOne(StrokeFamily const& f, StrokePlanes const& pl, GrafelDraw_paramsCa
 {
     s_TraceStroke(f.mode, pl.W, pl.H, f.tries, pl.M, pl.U, f.edgeThreshold, f.widthFactor,
                   f.minimumLength, f.dispersion, f.inertia, f.tone, f.costLimit, c.copyCostLimit,
-                  pl.E, pl.T, xs, ys, pl.theta, pl.C, c.coverageLimit, c.maxCopies, x0, y0, pl.a,
-                  pl.b, c.chromaWeight, random);
+                  pl.E, pl.T, xs, ys, pl.direction, pl.C, c.coverageLimit, c.maxCopies, x0, y0,
+                  pl.a, pl.b, c.chromaWeight, random, pl.peaks);
 }
 
 } // namespace
@@ -205,22 +206,27 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
     s_MakeGradientXY(c.gradSigma, W, H, T.data(), gx.data(), gy.data(), E.data());
     clock.end(kGrads);
 
-    // [invLum] Target darkness, empty canvas and coverage, directions of the raw gradient.
+    // [invLum] Target darkness, empty canvas and coverage, directions of the raw gradient, and
+    // where each candidate's climb up the edge strength ends.
     auto C = plane<float>(N);
     auto U = plane<int32_t>(N);
-    auto theta = plane<float>(N);
+    auto direction = plane<float>(2 * N);
+    auto peaks = plane<int32_t>(N);
     forEachPixelRange(static_cast<size_t>(N), [&](uint32_t from, uint32_t to) {
         for (uint32_t i = from; i < to; ++i) {
             T[i] = (1.0f - T[i]) * c.refine;
             C[i] = 0.0f;
             U[i] = 0;
-            theta[i] = std::atan2(gy[i], gx[i]);
         }
     });
+    s_MakeDirections(N, gx.data(), gy.data(), direction.data());
+    bool const strokes = M > 0 && (nSimple > 0 || nComplex > 0);
+    if (strokes)
+        s_ClimbPeaks(W, H, E.data(), peaks.data());
     clock.end(kInvLum);
 
-    StrokePlanes const planes{W, H, M, U.data(), E.data(), T.data(), theta.data(), C.data(),
-                              A.data(), B.data()};
+    StrokePlanes const planes{W, H, M, U.data(), E.data(), T.data(), direction.data(),
+                              strokes ? peaks.data() : nullptr, C.data(), A.data(), B.data()};
     uint32_t const workers = workerCount();
 
     // [simple] One after another on this thread: each stroke sees all the earlier ones.
@@ -271,10 +277,8 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
     clock.end(kSpread);
 
     // [theta] Directions of the spread gradient for the shading strokes.
-    forEachPixelRange(static_cast<size_t>(N), [&](uint32_t from, uint32_t to) {
-        for (uint32_t i = from; i < to; ++i)
-            theta[i] = std::atan2(gy[i], gx[i]);
-    });
+    peaks = {};
+    s_MakeDirections(N, gx.data(), gy.data(), direction.data());
     gx = {};
     gy = {};
     clock.end(kTheta);
@@ -300,7 +304,7 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
     // sends one, a hand-made record draws as the least refined.
     float const refine = c.refine > 0.0f ? c.refine : 1.0f;
     E = {};
-    theta = {};
+    direction = {};
     U = {};
     if (c.blackWhite)
         writeGreyFrame(W, H, src, srcStride, dst, dstStride, C.data(), refine);

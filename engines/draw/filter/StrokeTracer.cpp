@@ -1,5 +1,8 @@
 #include "engines/draw/filter/StrokeTracer.h"
 
+#include "engines/common/Parallel.h"
+#include "engines/common/PlaneBuffer.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -57,6 +60,25 @@ inline int roundAway(float v)
     return static_cast<int>(v >= 0.0f ? v + 0.5f : v - 0.5f);
 }
 
+// The pixel one step of the climb moves to from (x, y) (itself at a local maximum).
+int32_t climbStep(float const* E, int W, int H, int x, int y)
+{
+    int mx = x;
+    int my = y;
+    float m = E[static_cast<int64_t>(y) * W + x];
+    for (int yy = std::max(0, y - 1); yy <= std::min(H - 1, y + 1); ++yy) {
+        for (int xx = std::max(0, x - 1); xx <= std::min(W - 1, x + 1); ++xx) {
+            float const v = E[static_cast<int64_t>(yy) * W + xx];
+            if (v > m) {
+                m = v;
+                mx = xx;
+                my = yy;
+            }
+        }
+    }
+    return my * W + mx;
+}
+
 template <bool Shared>
 class Tracer {
 public:
@@ -64,7 +86,8 @@ public:
     int W, H, M;
     float const* E;
     float const* T;
-    float const* theta;
+    float const* direction;
+    int32_t const* peaks;
     float const* a;
     float const* b;
     Canvas<Shared> canvas;
@@ -80,27 +103,18 @@ public:
         return std::sqrt(da * da + db * db);
     }
 
-    // Moves (x, y) uphill in E through the clipped 3 x 3 window until it is a local maximum;
-    // only a strictly greater value moves it, so the climb ends.
+    // Moves (x, y) uphill in E until it is a local maximum; only a strictly greater value
+    // moves it, so the climb ends.
     void climb(int& x, int& y) const
     {
         for (;;) {
-            int mx = x;
-            int my = y;
-            float m = E[at(x, y)];
-            for (int yy = std::max(0, y - 1); yy <= std::min(H - 1, y + 1); ++yy) {
-                for (int xx = std::max(0, x - 1); xx <= std::min(W - 1, x + 1); ++xx) {
-                    if (E[at(xx, yy)] > m) {
-                        m = E[at(xx, yy)];
-                        mx = xx;
-                        my = yy;
-                    }
-                }
-            }
-            if (mx == x && my == y)
+            int32_t const next = climbStep(E, W, H, x, y);
+            int const nx = next % W;
+            int const ny = next / W;
+            if (nx == x && ny == y)
                 return;
-            x = mx;
-            y = my;
+            x = nx;
+            y = ny;
         }
     }
 
@@ -118,7 +132,13 @@ public:
                 if (canvas.coverage(at(x, y)) <= 0)
                     break;
             }
-            climb(x, y);
+            if (peaks) {
+                int32_t const peak = peaks[at(x, y)];
+                x = peak % W;
+                y = peak / W;
+            } else {
+                climb(x, y);
+            }
             int64_t const i = at(x, y);
             float score = E[i];
             if (mode == kComplexStroke)
@@ -144,8 +164,8 @@ public:
         int const py = std::clamp(static_cast<int>(ys[n0 - 1]), 0, H - 1);
         int64_t const p = at(px, py);
         float const tp = T[p];
-        float ex = step * std::sin(theta[p]);
-        float ey = -step * std::cos(theta[p]);
+        float ex = step * direction[2 * p];
+        float ey = step * direction[2 * p + 1];
         float x = static_cast<float>(px);
         float y = static_cast<float>(py);
         float const maxX = static_cast<float>(W) - 0.5f;
@@ -173,8 +193,8 @@ public:
             sum += cost;
             if (sum > costLimit)
                 return;
-            float dx = step * std::sin(theta[q]);
-            float dy = -step * std::cos(theta[q]);
+            float dx = step * direction[2 * q];
+            float dy = step * direction[2 * q + 1];
             if (dx * ex + dy * ey < 0.0f) {
                 dx = -dx;
                 dy = -dy;
@@ -337,18 +357,66 @@ void trace(Tracer<Shared> const& tr, int tries, float widthFactor, float minimum
 
 } // namespace
 
+void s_MakeDirections(int64_t N, float const* gx, float const* gy, float* direction)
+{
+    forEachPixelRange(static_cast<size_t>(std::max<int64_t>(N, 0)), [&](uint32_t from, uint32_t to) {
+        for (uint32_t i = from; i < to; ++i) {
+            float const m = std::sqrt(gx[i] * gx[i] + gy[i] * gy[i]);
+            bool const flat = !(m > 0.0f);
+            direction[2 * static_cast<int64_t>(i)] = flat ? 0.0f : gy[i] / m;
+            direction[2 * static_cast<int64_t>(i) + 1] = flat ? -1.0f : -gx[i] / m;
+        }
+    });
+}
+
+void s_ClimbPeaks(int W, int H, float const* E, int32_t* peaks)
+{
+    if (W <= 0 || H <= 0)
+        return;
+    int64_t const N = static_cast<int64_t>(W) * H;
+    forEachRowRange(H, [&](uint32_t from, uint32_t to) {
+        for (int y = static_cast<int>(from); y < static_cast<int>(to); ++y)
+            for (int x = 0; x < W; ++x)
+                peaks[static_cast<int64_t>(y) * W + x] = climbStep(E, W, H, x, y);
+    });
+    // Pointer jumping: each round doubles how far every entry has gone along its climb, so a
+    // climb of length L is done in about log2(L) rounds. Rounds read one plane and write the
+    // other, so that no entry is read while it is written.
+    PlaneBuffer<int32_t> other(static_cast<size_t>(N), PlaneBuffer<int32_t>::Fill::Uninitialised);
+    int32_t* from = peaks;
+    int32_t* to = other.data();
+    for (;;) {
+        std::atomic<bool> moved{false};
+        forEachPixelRange(static_cast<size_t>(N), [&](uint32_t lo, uint32_t hi) {
+            bool any = false;
+            for (uint32_t i = lo; i < hi; ++i) {
+                int32_t const next = from[from[i]];
+                any |= next != from[i];
+                to[i] = next;
+            }
+            if (any)
+                moved.store(true, std::memory_order_relaxed);
+        });
+        std::swap(from, to);
+        if (!moved.load(std::memory_order_relaxed))
+            break;
+    }
+    if (from != peaks)
+        std::copy(from, from + N, peaks);
+}
+
 void s_TraceStroke(int mode, int W, int H, int tries, int M, int32_t* U, float edgeThreshold,
                    float widthFactor, float minimumLength, float dispersion, float inertia,
                    float tone, float costLimit, float copyCostLimit, float const* E, float const* T,
-                   float* xs, float* ys, float const* theta, float* C, int coverageLimit,
+                   float* xs, float* ys, float const* direction, float* C, int coverageLimit,
                    int mostCopies, int x0, int y0, float const* a, float const* b,
-                   float chromaWeight, DrawRandom& random)
+                   float chromaWeight, DrawRandom& random, int32_t const* peaks)
 {
     if (W <= 0 || H <= 0 || M < 1 || mode < kSimpleStroke || mode > kShadingStroke)
         return;
     auto run = [&](auto shared) {
         constexpr bool kShared = decltype(shared)::value;
-        Tracer<kShared> const tr{mode, W, H, M, E, T, theta, a, b, Canvas<kShared>{C, U},
+        Tracer<kShared> const tr{mode, W, H, M, E, T, direction, peaks, a, b, Canvas<kShared>{C, U},
                                  edgeThreshold, inertia, costLimit, chromaWeight, coverageLimit};
         trace(tr, tries, widthFactor, minimumLength, dispersion, tone, copyCostLimit, xs, ys,
               mostCopies, x0, y0, random);

@@ -7,9 +7,12 @@
 // to a local maximum of edge strength; 2 shading strokes start at (x0, y0) and are repeated as
 // a fan of offset copies on both sides.
 //
-// Planes are W x H, row-major: E edge strength, T target darkness, theta direction (radians),
-// a and b chroma, C canvas darkness (read and written), U coverage counts (written by modes 0
-// and 1). xs and ys hold room for M points and are the caller's scratch.
+// Planes are W x H, row-major: E edge strength, T target darkness, direction (two floats per
+// pixel: the unit vector (sin θ, -cos θ) of the direction θ, see s_MakeDirections), a and b
+// chroma, C canvas darkness (read and written), U coverage counts (written by modes 0 and 1).
+// peaks (may be null) holds for every pixel the index of the local maximum of E its climb ends
+// on (s_ClimbPeaks); without it the climb is walked. xs and ys hold room for M points and are
+// the caller's scratch.
 //
 // Threads: simple strokes are traced by one thread while nobody else touches C and U, and use
 // plain reads and writes. Complex and shading strokes may be traced on several threads at once
@@ -24,11 +27,23 @@ namespace Pelqa::Draw {
 
 enum StrokeMode : int { kSimpleStroke = 0, kComplexStroke = 1, kShadingStroke = 2 };
 
+// The step direction of every pixel from a gradient: θ = atan2(gy, gx) and the walk goes along
+// (sin θ, -cos θ) = (gy, -gx) / |g|, across the gradient; where the gradient is zero θ is 0,
+// so (0, -1). Stored as a unit vector because the walk needs nothing else, and a square root
+// per pixel is cheaper than an arc tangent per pixel and a sine and cosine per step.
+void s_MakeDirections(int64_t N, float const* gx, float const* gy, float* direction);
+
+// For every pixel, the index of the pixel its candidate climb ends on: move to the largest E of
+// the clipped 3 x 3 window (rows top to bottom, columns left to right, only a strictly greater
+// value moves) until the position stays. E does not change while strokes are traced, so one
+// pass per frame replaces the many climbs of the candidate search. peaks holds W * H entries.
+void s_ClimbPeaks(int W, int H, float const* E, int32_t* peaks);
+
 void s_TraceStroke(int mode, int W, int H, int tries, int M, int32_t* U, float edgeThreshold,
                    float widthFactor, float minimumLength, float dispersion, float inertia,
                    float tone, float costLimit, float copyCostLimit, float const* E, float const* T,
-                   float* xs, float* ys, float const* theta, float* C, int coverageLimit,
+                   float* xs, float* ys, float const* direction, float* C, int coverageLimit,
                    int mostCopies, int x0, int y0, float const* a, float const* b,
-                   float chromaWeight, DrawRandom& random);
+                   float chromaWeight, DrawRandom& random, int32_t const* peaks = nullptr);
 
 } // namespace Pelqa::Draw
