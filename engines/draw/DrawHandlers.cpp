@@ -6,7 +6,7 @@
 
 #include "channel/Message.h"
 #include "channel/ParamDescription.h"
-#include "child/HostState.h"
+#include "engines/common/params/ResolutionClass.h"
 #include "child/Reply.h"
 
 namespace Pelqa::Draw {
@@ -24,7 +24,7 @@ void onParamsSetup(uint64_t waiter)
 std::string onParamChanged(int32_t id, const std::string& values, int32_t resolutionClass)
 {
     if (resolutionClass < 0 || resolutionClass >= int32_t(Params::kPresetVariantCount))
-        resolutionClass = Child::ResolutionSD;
+        resolutionClass = Params::ResolutionSD;
     const Params::PresetChangeContext<GrafelDraw_paramsUi> context{
         kPresetId, paramsUiFields(), &paramRange, presetList()};
     return VRPC::serialize(Params::presetChangeAnswer(context, id, VRPC::deserialize(values), resolutionClass));

@@ -4,16 +4,14 @@
 #include "engines/common/Parallel.h"
 #include "engines/common/PlaneBuffer.h"
 #include "engines/common/PostProcess.h"
+#include "engines/common/StageClock.h"
 #include "engines/draw/filter/DrawImageBlocks.h"
 #include "engines/draw/filter/DrawOutput.h"
 #include "engines/draw/filter/DrawRandom.h"
 #include "engines/draw/filter/StrokeTracer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace Pelqa {
@@ -21,15 +19,6 @@ namespace Pelqa {
 namespace {
 
 using namespace Draw;
-using Clock = std::chrono::steady_clock;
-
-bool timingFromEnvironment()
-{
-    char const* v = std::getenv("PELQA_DRAW_TIMING");
-    return v != nullptr && v[0] == '1';
-}
-
-std::atomic<DrawTimingSink> g_timingSink{nullptr};
 
 // The stages in the order the drawing is made; their names are the labels of the timing line.
 enum Stage {
@@ -37,44 +26,10 @@ enum Stage {
     kShade, kOut, kPost, kStageCount
 };
 
-class StageClock {
-public:
-    void end(Stage s)
-    {
-        Clock::time_point const now = Clock::now();
-        ms_[s] = millis(now - last_);
-        last_ = now;
-    }
-    long long total() const { return millis(last_ - start_); }
-    long long operator[](Stage s) const { return ms_[s]; }
-    static long long millis(Clock::duration d)
-    {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count() / 1000000;
-    }
-
-private:
-    Clock::time_point start_ = Clock::now();
-    Clock::time_point last_ = start_;
-    long long ms_[kStageCount] = {};
+char const* const kStageLabels[kStageCount] = {
+    "init", "coorXY", "load", "blur", "lab", "grads", "invLum", "simple", "complex", "spread",
+    "theta", "shade", "out", "PP",
 };
-
-void writeTimingLine(StageClock const& clock, PostProcessTimings const& pp)
-{
-    auto ms = [](std::chrono::nanoseconds d) { return static_cast<long long>(d.count() / 1000000); };
-    char line[512];
-    std::snprintf(line, sizeof line,
-                  "FilterDraw: total %lldms, init %lld, coorXY %lld, load %lld, blur %lld, lab %lld, "
-                  "grads %lld, invLum %lld, simple %lld, complex %lld, spread %lld, theta %lld, "
-                  "shade %lld, out %lld, PP %lld (PP.init %lld, PP.blur %lld, PP.init2 %lld, PP.do %lld)",
-                  clock.total(), clock[kInit], clock[kCoorXY], clock[kLoad], clock[kBlur],
-                  clock[kLab], clock[kGrads], clock[kInvLum], clock[kSimple], clock[kComplex],
-                  clock[kSpread], clock[kTheta], clock[kShade], clock[kOut], clock[kPost],
-                  ms(pp.alloc + pp.load), ms(pp.blur), ms(pp.reload), ms(pp.combine));
-    if (DrawTimingSink sink = g_timingSink.load(std::memory_order_acquire))
-        sink(line);
-    else
-        std::fprintf(stderr, "%s\n", line);
-}
 
 // Per-frame planes come from the plane cache, so the next frame skips first-touch page faults.
 template <typename T>
@@ -129,18 +84,13 @@ void traceOne(StrokeFamily const& f, StrokePlanes const& pl, GrafelDraw_paramsCa
 
 } // namespace
 
-std::atomic<bool> drawTimingLog{timingFromEnvironment()};
-
-void setDrawTimingSink(DrawTimingSink sink)
-{
-    g_timingSink.store(sink, std::memory_order_release);
-}
+TimingSwitch drawTimingLog{"PELQA_DRAW_TIMING"};
 
 bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int srcStride,
                 unsigned char* dst, int dstStride, GrafelDraw_paramsCalc const& c,
                 DataStorage::ProgressData*)
 {
-    StageClock clock;
+    StageClock<kStageCount> clock;
     PostProcessTimings pp;
 
     // [init] Frame scale, stroke counts and the longest stroke, all in proportion to the
@@ -329,8 +279,13 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
     }
     clock.end(kPost);
 
-    if (drawTimingLog.load(std::memory_order_relaxed))
-        writeTimingLine(clock, pp);
+    if (drawTimingLog.on()) {
+        TimingEntry const ppParts[] = {{"PP.init", clock.millis(pp.alloc + pp.load)},
+                                       {"PP.blur", clock.millis(pp.blur)},
+                                       {"PP.init2", clock.millis(pp.reload)},
+                                       {"PP.do", clock.millis(pp.combine)}};
+        writeTimingLine("FilterDraw", clock, kStageLabels, ppParts);
+    }
     return true;
 }
 

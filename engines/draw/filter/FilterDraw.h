@@ -3,9 +3,8 @@
 // drawing of traced simple, complex and shading strokes out.
 
 #include "engines/common/Geometry.h"
+#include "engines/common/TimingLine.h"
 #include "engines/draw/filter/GrafelDraw_paramsCalc.h"
-
-#include <atomic>
 
 namespace Pelqa::DataStorage {
 class ProgressData;
@@ -24,12 +23,8 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
                 DataStorage::ProgressData* progress = nullptr);
 
 // Per-frame timing line ("FilterDraw: total ...ms, init ..."), off by default; on when the
-// environment variable PELQA_DRAW_TIMING is 1 at start-up.
-extern std::atomic<bool> drawTimingLog;
-
-// Where the timing line goes (the engine has no logging of its own); without a sink it goes to
-// standard error. The sink may be called from several render threads at once.
-using DrawTimingSink = void (*)(char const* line);
-void setDrawTimingSink(DrawTimingSink sink);
+// environment variable PELQA_DRAW_TIMING is 1 at start-up. The line goes where setTimingSink
+// says.
+extern TimingSwitch drawTimingLog;
 
 } // namespace Pelqa
