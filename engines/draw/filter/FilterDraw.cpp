@@ -86,6 +86,14 @@ void traceOne(StrokeFamily const& f, StrokePlanes const& pl, GrafelDraw_paramsCa
 
 TimingSwitch drawTimingLog{"PELQA_DRAW_TIMING"};
 
+StrokeBudget strokeBudget(int width, int height, GrafelDraw_paramsCalc const& c)
+{
+    int64_t const n = static_cast<int64_t>(std::max(width, 0)) * std::max(height, 0);
+    float const s = std::sqrt(static_cast<float>(n)) / 1800.0f;
+    return {scaledCount(static_cast<float>(c.simpleCount), s), scaledCount(static_cast<float>(c.complexCount), s),
+            scaledCount(static_cast<float>(c.shadingCount), s), scaledCount(static_cast<float>(c.maxLenBase), s)};
+}
+
 bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int srcStride,
                 unsigned char* dst, int dstStride, GrafelDraw_paramsCalc const& c,
                 DataStorage::ProgressData*)
@@ -100,12 +108,12 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
     int64_t const N = static_cast<int64_t>(W) * H;
     if (N == 0)
         return true;
-    float const s = std::sqrt(static_cast<float>(N)) / 1800.0f;
-    int32_t const nSimple = scaledCount(static_cast<float>(c.simpleCount), s);
-    int32_t const nComplex = scaledCount(static_cast<float>(c.complexCount), s);
-    int32_t const nShade = scaledCount(static_cast<float>(c.shadingCount), s);
+    StrokeBudget const budget = strokeBudget(W, H, c);
+    int32_t const nSimple = budget.simple;
+    int32_t const nComplex = budget.complex;
+    int32_t const nShade = budget.shading;
     // A stroke needs room for its start point: frames under 13 pixels get none.
-    int32_t const M = scaledCount(static_cast<float>(c.maxLenBase), s);
+    int32_t const M = budget.maxPoints;
     float const w2 = 2.0f * c.strokeWidth;
     DrawRandom random;
     std::vector<int32_t> shadeX(static_cast<size_t>(nShade));

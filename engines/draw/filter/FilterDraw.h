@@ -6,6 +6,8 @@
 #include "engines/common/TimingLine.h"
 #include "engines/draw/filter/GrafelDraw_paramsCalc.h"
 
+#include <cstdint>
+
 namespace Pelqa::DataStorage {
 class ProgressData;
 }
@@ -21,6 +23,16 @@ namespace Pelqa {
 bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int srcStride,
                 unsigned char* dst, int dstStride, GrafelDraw_paramsCalc const& c,
                 DataStorage::ProgressData* progress = nullptr);
+
+// How many strokes of each family a frame of width x height gets, and the longest stroke in
+// points: the record's counts times the frame scale sqrt(width * height) / 1800, rounded.
+struct StrokeBudget {
+    int32_t simple = 0;
+    int32_t complex = 0;
+    int32_t shading = 0;
+    int32_t maxPoints = 0;
+};
+StrokeBudget strokeBudget(int width, int height, GrafelDraw_paramsCalc const& c);
 
 // Per-frame timing line ("FilterDraw: total ...ms, init ..."), off by default; on when the
 // environment variable PELQA_DRAW_TIMING is 1 at start-up. The line goes where setTimingSink
