@@ -178,8 +178,9 @@ void serveDialogRequest()
 int VMain(int argc, char** argv)
 {
     try {
-        chooseQtPlatform();
+        const std::string platformNote = chooseQtPlatform();
         if (argc < 4) {
+            PlatformStartGuard guard;
             createApplication();
             showAboutBox(false);
             destroyApplication();
@@ -192,7 +193,14 @@ int VMain(int argc, char** argv)
 
         rpcTrace("System info:\n\t%s\n", Pelqa::systemInfoText().c_str());
         rpcTrace("[VMain] Start\n");
-        createApplication();
+        if (!platformNote.empty()) {
+            rpcLog("[VMain] %s\n", platformNote.c_str());
+            qCWarning(Pelqa::lcKernel, "%s", platformNote.c_str());
+        }
+        {
+            PlatformStartGuard guard;
+            createApplication();
+        }
 
         if (!openChannel(baseName)) {
             destroyApplication();
