@@ -212,7 +212,7 @@ int VMain(int argc, char** argv)
         destroyApplication();
         qCInfo(Pelqa::lcKernel, "Child program finished");
         rpcTrace("[VMain] Finish\n");
-        return 0;
+        return masterBrokeProtocol() ? kExitProtocolError : 0;
     } catch (const std::exception& e) {
         rpcLog("[VMain] failed: %s\n", e.what());
     } catch (...) {
