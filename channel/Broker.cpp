@@ -403,6 +403,7 @@ void BrokerBase::watchdogThread()
     // receiver cannot see the master end the channel, yet the child's main loop must.
     constexpr auto kByteCheck = std::chrono::milliseconds(100);
     try {
+        ProcessWatch master;
         auto nextProcessCheck = std::chrono::steady_clock::now() + channelTimeouts().watchdogPeriod;
         for (;;) {
             {
@@ -421,8 +422,7 @@ void BrokerBase::watchdogThread()
             if (std::chrono::steady_clock::now() < nextProcessCheck)
                 continue;
             nextProcessCheck = std::chrono::steady_clock::now() + channelTimeouts().watchdogPeriod;
-            const uint64_t pid = watchedPid();
-            if (pid != 0 && !processExists(pid)) {
+            if (master.gone(watchedPid())) {
                 rpcTrace("BrokerBase dtor, basename = %s\n", baseName_.c_str());
                 signalShutdown();
                 return;

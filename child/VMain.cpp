@@ -50,9 +50,9 @@ bool masterGone()
 {
     if (Pelqa::VRPC::shutdownRequested())
         return true;
-    // Pid 0 means no master is known yet; that is not a dead one.
-    const uint64_t pid = Pelqa::VRPC::watchedPid();
-    return pid != 0 && !Pelqa::VRPC::processExists(pid);
+    // Pid 0 means no master is known yet; that is not a dead one. Asked on the GUI thread only.
+    static Pelqa::VRPC::ProcessWatch master;
+    return master.gone(Pelqa::VRPC::watchedPid());
 }
 
 bool openChannel(const std::string& baseName)
