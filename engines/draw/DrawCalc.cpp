@@ -4,7 +4,7 @@ namespace Pelqa::Draw {
 
 GrafelDraw_paramsCalc makeParamsCalc(const GrafelDraw_paramsUi& uiIn)
 {
-    const GrafelDraw_paramsUi ui = Params::clampBlock<GrafelDraw_paramsUi>(uiIn, paramsUiFields(), &paramRange);
+    const GrafelDraw_paramsUi ui = Params::clampParamsUi(paramTable(), uiIn);
     auto f = [](int32_t v) { return float(v); };
     GrafelDraw_paramsCalc c;
     c.blackWhite = ui.blackWhite;

@@ -1,7 +1,5 @@
 #include "engines/draw/DrawParams.h"
 
-#include "channel/ParamDescription.h"
-
 #include <QCoreApplication>
 
 #include <array>
@@ -10,145 +8,77 @@ namespace Pelqa::Draw {
 
 namespace {
 
-using Params::ParamRange;
 using Ui = GrafelDraw_paramsUi;
+using R = Params::Rows<Ui>;
 
-enum class Kind { StartGroup, EndGroup, Checkbox, Slider, Combobox };
+// The post-processing rows are labelled in the Classic edition's context, whose translations
+// they share.
+constexpr const char* kClassic = "Classic";
 
-// The parameter table: one row per id 1..28. Ranges: UI bounds, the engine value's span (Refine
-// runs from 1.0 down to 0.1), default. A checkbox keeps its default in `on`.
-struct Row {
-    int32_t id;
-    Kind kind;
-    const char* context;
-    const char* label;   // translation source text
-    ParamRange range;
-    bool on;
+// Ranges: UI bounds, the engine value's span (Refine runs from 1.0 down to 0.1), default.
+constexpr std::array kRows{
+    R::startGroup(1, QT_TRANSLATE_NOOP("Draw", "General")),
+    R::slider(2, QT_TRANSLATE_NOOP("Draw", "Refine"), {10, 100, 1.0f, 0.1f, 70.f}, &Ui::refine),
+    R::endGroup(3),
+    R::startGroup(4, QT_TRANSLATE_NOOP("Draw", "Strokes - Common")),
+    R::checkbox(5, QT_TRANSLATE_NOOP("Draw", "Black & White"), true, &Ui::blackWhite),
+    R::slider(6, QT_TRANSLATE_NOOP("Draw", "Width"), {1, 100, 0.1f, 2.0f, 45.f}, &Ui::width),
+    R::endGroup(7),
+    R::startGroup(8, QT_TRANSLATE_NOOP("Draw", "Simple Strokes")),
+    R::slider(9, QT_TRANSLATE_NOOP("Draw", "Level of Details"), {0, 100, 0.f, 10000.f, 60.f}, &Ui::simpleLoD),
+    R::slider(10, QT_TRANSLATE_NOOP("Draw", "Min Length"), {0, 200, 0.f, 200.f, 30.f}, &Ui::minLength),
+    R::slider(11, QT_TRANSLATE_NOOP("Draw", "Tone"), {0, 100, 0.f, 1.f, 75.f}, &Ui::simpleTone),
+    R::endGroup(12),
+    R::startGroup(13, QT_TRANSLATE_NOOP("Draw", "Complex Strokes")),
+    R::slider(14, QT_TRANSLATE_NOOP("Draw", "Level of Details"), {0, 100, 0.f, 10000.f, 60.f}, &Ui::complexLoD),
+    R::endGroup(15),
+    R::startGroup(16, QT_TRANSLATE_NOOP("Draw", "Shading Strokes")),
+    R::slider(17, QT_TRANSLATE_NOOP("Draw", "Number of Strokes"), {0, 200, 0.f, 2000.f, 6.f}, &Ui::numStrokes),
+    R::slider(18, QT_TRANSLATE_NOOP("Draw", "Tone"), {0, 100, 0.f, 1.f, 10.f}, &Ui::shadingTone),
+    R::slider(19, QT_TRANSLATE_NOOP("Draw", "Dispersion"), {0, 100, 0.f, 0.5f, 30.f}, &Ui::dispersion),
+    // Kept for the hosts and the presets; the drawing does not depend on it.
+    R::slider(20, QT_TRANSLATE_NOOP("Draw", "Grade"), {0, 100, 0.f, 1.f, 50.f}, &Ui::grade),
+    R::endGroup(21),
+    R::startGroup(22, QT_TRANSLATE_NOOP("Classic", "PostProcessing Group"), kClassic),
+    R::checkbox(23, QT_TRANSLATE_NOOP("Classic", "PostProcessing"), true, &Ui::postProcessing, kClassic),
+    R::slider(24, QT_TRANSLATE_NOOP("Classic", "Post-Blur"), {5, 50, 5.f, 50.f, 40.f}, &Ui::postBlur, kClassic),
+    R::slider(25, QT_TRANSLATE_NOOP("Classic", "Post-Noise"), {0, 50, 0.f, 50.f, 10.f}, &Ui::postNoise, kClassic),
+    R::slider(26, QT_TRANSLATE_NOOP("Classic", "Post-Contrast"), {0, 100, 0.f, 1.f, 15.f}, &Ui::postContrast,
+              kClassic),
+    R::endGroup(27),
+    R::presetChooser(kPresetId, QT_TRANSLATE_NOOP("Preset", "Preset")),
 };
 
-constexpr ParamRange none = Params::kNoRange;
+// A chosen preset's values are forced in the order of the block.
+constexpr std::array<int32_t, 15> kForceOrder{5, 2, 6, 9, 10, 11, 14, 17, 18, 19, 20, 23, 24, 25, 26};
 
-
-constexpr std::array<Row, 28> kRows{{
-    {1, Kind::StartGroup, "Draw", QT_TRANSLATE_NOOP("Draw", "General"), none, false},
-    {2, Kind::Slider, "Draw", QT_TRANSLATE_NOOP("Draw", "Refine"), {10, 100, 1.0f, 0.1f, 70.f}, false},
-    {3, Kind::EndGroup, nullptr, nullptr, none, false},
-    {4, Kind::StartGroup, "Draw", QT_TRANSLATE_NOOP("Draw", "Strokes - Common"), none, false},
-    {5, Kind::Checkbox, "Draw", QT_TRANSLATE_NOOP("Draw", "Black & White"), none, true},
-    {6, Kind::Slider, "Draw", QT_TRANSLATE_NOOP("Draw", "Width"), {1, 100, 0.1f, 2.0f, 45.f}, false},
-    {7, Kind::EndGroup, nullptr, nullptr, none, false},
-    {8, Kind::StartGroup, "Draw", QT_TRANSLATE_NOOP("Draw", "Simple Strokes"), none, false},
-    {9, Kind::Slider, "Draw", QT_TRANSLATE_NOOP("Draw", "Level of Details"), {0, 100, 0.f, 10000.f, 60.f}, false},
-    {10, Kind::Slider, "Draw", QT_TRANSLATE_NOOP("Draw", "Min Length"), {0, 200, 0.f, 200.f, 30.f}, false},
-    {11, Kind::Slider, "Draw", QT_TRANSLATE_NOOP("Draw", "Tone"), {0, 100, 0.f, 1.f, 75.f}, false},
-    {12, Kind::EndGroup, nullptr, nullptr, none, false},
-    {13, Kind::StartGroup, "Draw", QT_TRANSLATE_NOOP("Draw", "Complex Strokes"), none, false},
-    {14, Kind::Slider, "Draw", QT_TRANSLATE_NOOP("Draw", "Level of Details"), {0, 100, 0.f, 10000.f, 60.f}, false},
-    {15, Kind::EndGroup, nullptr, nullptr, none, false},
-    {16, Kind::StartGroup, "Draw", QT_TRANSLATE_NOOP("Draw", "Shading Strokes"), none, false},
-    {17, Kind::Slider, "Draw", QT_TRANSLATE_NOOP("Draw", "Number of Strokes"), {0, 200, 0.f, 2000.f, 6.f}, false},
-    {18, Kind::Slider, "Draw", QT_TRANSLATE_NOOP("Draw", "Tone"), {0, 100, 0.f, 1.f, 10.f}, false},
-    {19, Kind::Slider, "Draw", QT_TRANSLATE_NOOP("Draw", "Dispersion"), {0, 100, 0.f, 0.5f, 30.f}, false},
-    {20, Kind::Slider, "Draw", QT_TRANSLATE_NOOP("Draw", "Grade"), {0, 100, 0.f, 1.f, 50.f}, false},
-    {21, Kind::EndGroup, nullptr, nullptr, none, false},
-    {22, Kind::StartGroup, "Classic", QT_TRANSLATE_NOOP("Classic", "PostProcessing Group"), none, false},
-    {23, Kind::Checkbox, "Classic", QT_TRANSLATE_NOOP("Classic", "PostProcessing"), none, true},
-    {24, Kind::Slider, "Classic", QT_TRANSLATE_NOOP("Classic", "Post-Blur"), {5, 50, 5.f, 50.f, 40.f}, false},
-    {25, Kind::Slider, "Classic", QT_TRANSLATE_NOOP("Classic", "Post-Noise"), {0, 50, 0.f, 50.f, 10.f}, false},
-    {26, Kind::Slider, "Classic", QT_TRANSLATE_NOOP("Classic", "Post-Contrast"), {0, 100, 0.f, 1.f, 15.f}, false},
-    {27, Kind::EndGroup, nullptr, nullptr, none, false},
-    {28, Kind::Combobox, "Preset", QT_TRANSLATE_NOOP("Preset", "Preset"), none, false},
-}};
-
-
-const Row* rowOf(int32_t id)
-{
-    if (id < 1 || id > int32_t(kRows.size()))
-        return nullptr;
-    return &kRows[size_t(id - 1)];
-}
-
-using Params::flagField;
-using Params::numberField;
-
-// In the order a chosen preset's values are forced.
-const std::array<Params::BlockField<Ui>, 15> kFields{{
-    flagField<Ui>(5, &Ui::blackWhite),
-    numberField<Ui>(2, &Ui::refine),
-    numberField<Ui>(6, &Ui::width),
-    numberField<Ui>(9, &Ui::simpleLoD),
-    numberField<Ui>(10, &Ui::minLength),
-    numberField<Ui>(11, &Ui::simpleTone),
-    numberField<Ui>(14, &Ui::complexLoD),
-    numberField<Ui>(17, &Ui::numStrokes),
-    numberField<Ui>(18, &Ui::shadingTone),
-    numberField<Ui>(19, &Ui::dispersion),
-    numberField<Ui>(20, &Ui::grade),
-    flagField<Ui>(23, &Ui::postProcessing),
-    numberField<Ui>(24, &Ui::postBlur),
-    numberField<Ui>(25, &Ui::postNoise),
-    numberField<Ui>(26, &Ui::postContrast),
-}};
-
-std::string labelUtf8(int32_t id)
-{
-    return paramLabel(id).toUtf8().toStdString();
-}
+constexpr Params::ParamTable<Ui> kTable{"Draw", kRows, kPresetId, kForceOrder};
 
 } // namespace
 
-std::span<const Params::BlockField<GrafelDraw_paramsUi>> paramsUiFields()
+const Params::ParamTable<GrafelDraw_paramsUi>& paramTable()
 {
-    return kFields;
+    return kTable;
 }
 
 QString paramLabel(int32_t id)
 {
-    const Row* row = rowOf(id);
-    if (!row || !row->label)
-        return {};
-    return QCoreApplication::translate(row->context, row->label);
+    return Params::paramLabel(kTable, id);
 }
 
-ParamRange paramRange(int32_t id)
+Params::ParamRange paramRange(int32_t id)
 {
-    if (id < 2 || id > 26)
-        return none;
-    return rowOf(id)->range;
-}
-
-const Params::ParamTable& paramTable()
-{
-    static const Params::ParamTable table{&labelUtf8, &paramRange};
-    return table;
+    return Params::paramRange(kTable, id);
 }
 
 GrafelDraw_paramsUi readParamsUi(const Params::Tree& values)
 {
-    return Params::readBlock<Ui>(values, kFields, &paramRange);
+    return Params::readParamsUi(kTable, values);
 }
 
 void applyPresetParam(GrafelDraw_paramsUi& variant, int32_t id, const QString& valueText)
 {
-    Params::applyBlockParam<Ui>(variant, kFields, id, valueText);
-}
-
-Params::Tree describeParams(const std::string& presetItems)
-{
-    Params::Tree description;
-    VRPC::addComboboxParam(description, kPresetId, labelUtf8(kPresetId), 2, 2, presetItems,
-                           Params::kSuperviseFlag);
-    const Params::ParamTable& table = paramTable();
-    for (const Row& row : kRows) {
-        switch (row.kind) {
-        case Kind::StartGroup: Params::addGroupEntry(description, row.id, table); break;
-        case Kind::EndGroup: VRPC::addEndGroup(description, row.id); break;
-        case Kind::Checkbox: Params::addCheckboxEntry(description, row.id, row.on, table); break;
-        case Kind::Slider: Params::addSliderEntry(description, row.id, table); break;
-        case Kind::Combobox: break;   // the chooser leads the description
-        }
-    }
-    return description;
+    Params::applyPresetParam(kTable, variant, id, valueText);
 }
 
 } // namespace Pelqa::Draw

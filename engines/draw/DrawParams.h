@@ -1,18 +1,15 @@
 #pragma once
-// The Esquisse edition's parameter set: ids 1 to 27 in groups plus the preset chooser 28, the
-// user-interface value block read from a values text, and the table that drives the
-// description, the presets and the clamping.
+// The Esquisse edition's parameter set: ids 1 to 27 in groups plus the preset chooser 28, and
+// the user-interface value block they fill. Everything about an id (label, kind, range, default,
+// field) is one row of paramTable().
 
-#include "engines/common/params/BlockFields.h"
-#include "engines/common/params/ParamEntries.h"
 #include "engines/common/params/ParamRange.h"
+#include "engines/common/params/ParamTable.h"
 #include "engines/common/params/ParamValues.h"
 
 #include <QString>
 
 #include <cstdint>
-#include <span>
-#include <string>
 
 namespace Pelqa::Draw {
 
@@ -41,22 +38,19 @@ struct GrafelDraw_paramsUi {
     bool operator==(const GrafelDraw_paramsUi&) const = default;
 };
 
-// The 15 values a preset sets, in the order a chosen preset forces them.
-std::span<const Params::BlockField<GrafelDraw_paramsUi>> paramsUiFields();
+// Ids 1 to 28 in ascending order; a chosen preset forces its 15 values in the order of the
+// block (5, 2, 6, 9, ...).
+const Params::ParamTable<GrafelDraw_paramsUi>& paramTable();
 
 // Translated label (empty for endgroups and unknown ids).
 QString paramLabel(int32_t id);
-// Range row of ids 2 to 26; every other id gets Params::kNoRange.
+// Range row of the sliders (ids 2 to 26); every other id gets Params::kNoRange.
 Params::ParamRange paramRange(int32_t id);
-const Params::ParamTable& paramTable();
 
 // The block from a values text: numbers truncated toward zero, a missing id as 0 or false.
 GrafelDraw_paramsUi readParamsUi(const Params::Tree& values);
 
-// One preset file value (groups and unknown ids are ignored).
+// One preset file value (groups, the chooser and unknown ids are ignored).
 void applyPresetParam(GrafelDraw_paramsUi& variant, int32_t id, const QString& valueText);
-
-// The description tree: the preset chooser 28 first, then ids 1 to 27.
-Params::Tree describeParams(const std::string& presetItems);
 
 } // namespace Pelqa::Draw

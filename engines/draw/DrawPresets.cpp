@@ -8,7 +8,7 @@ const std::vector<DrawPreset>& presetList()
 {
     static const std::vector<DrawPreset> list = [] {
         Resources::initPresets();
-        return Params::buildPresetList<GrafelDraw_paramsUi>(QString::fromLatin1(kBuiltinPresetPath));
+        return Params::buildPresetList(paramTable(), QString::fromLatin1(kBuiltinPresetPath));
     }();
     return list;
 }

@@ -3,6 +3,9 @@
 #include "engines/common/params/PresetFile.h"
 #include "resources/PelqaResources.h"
 
+#include <QFile>
+#include <QXmlStreamReader>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -14,13 +17,13 @@ using Pelqa::Draw::presetList;
 namespace {
 
 // Values in the order of the user-interface block: ids 5, 2, 6, 9, 10, 11, 14, 17, 18, 19, 20,
-// 23, 24, 25, 26 (the order of paramsUiFields); switches as 1 and 0.
+// 23, 24, 25, 26 (the order of valueRows); switches as 1 and 0.
 using Row = std::vector<int32_t>;
 
 Row rowOf(const GrafelDraw_paramsUi& ui)
 {
     Row row;
-    for (const auto& field : Pelqa::Draw::paramsUiFields())
+    for (const ParamRow& field : valueRows())
         row.push_back(field.flag ? int32_t(ui.*field.flag) : ui.*field.number);
     return row;
 }
@@ -58,6 +61,40 @@ TEST(DrawBuiltinPresets, FileHoldsTwentyNamesInThreeSizes)
         EXPECT_LT(list[k - 1].name, list[k].name);
 }
 
+// The file is written by resources/presets/make_builtin_esquisse.py from a list of its own: every
+// Param must name an id of the table with the table's kind and label, and carry a value exactly
+// when the table gives the id a field.
+TEST(DrawBuiltinPresets, FileParamsAgreeWithTheTable)
+{
+    using Pelqa::Params::ParamKind;
+    const std::map<ParamKind, int> controlType = {
+        {ParamKind::Checkbox, 4}, {ParamKind::Slider, 8}, {ParamKind::StartGroup, 11}, {ParamKind::EndGroup, 12}};
+    const auto& table = Pelqa::Draw::paramTable();
+
+    Pelqa::Resources::initPresets();
+    QFile file(QString::fromLatin1(Pelqa::Draw::kBuiltinPresetPath));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    int params = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement() || xml.name() != QLatin1String("Param"))
+            continue;
+        ++params;
+        const auto attributes = xml.attributes();
+        const int32_t id = attributes.value(QLatin1String("Id")).toInt();
+        SCOPED_TRACE(testing::Message() << "id " << id);
+        const ParamRow* row = Pelqa::Params::findRow(table, id);
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(controlType.count(row->kind), 1u);
+        EXPECT_EQ(attributes.value(QLatin1String("CT")).toInt(), controlType.at(row->kind));
+        EXPECT_EQ(attributes.value(QLatin1String("Name")).toString(), QString::fromUtf8(row->label ? row->label : ""));
+        EXPECT_EQ(attributes.hasAttribute(QLatin1String("Value")), row->flag || row->number);
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(params, 60 * 27);
+}
+
 TEST(DrawBuiltinPresets, EveryValueInRangeAndTwinsDifferOnlyInBlackAndWhite)
 {
     const auto& list = presetList();
@@ -66,7 +103,7 @@ TEST(DrawBuiltinPresets, EveryValueInRangeAndTwinsDifferOnlyInBlackAndWhite)
         for (int32_t c = 0; c < 3; ++c) {
             const GrafelDraw_paramsUi& ui = list[k].variants[size_t(c)];
             SCOPED_TRACE(testing::Message() << name << " variant " << c);
-            for (const auto& field : Pelqa::Draw::paramsUiFields()) {
+            for (const ParamRow& field : valueRows()) {
                 if (!field.number)
                     continue;
                 const auto range = Pelqa::Draw::paramRange(field.id);

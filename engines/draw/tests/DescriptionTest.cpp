@@ -44,3 +44,10 @@ TEST(DrawDescription, LabelsAndRangesOutsideTheTable)
     EXPECT_EQ(paramLabel(14), "Level of Details");
     EXPECT_EQ(paramLabel(28), "Preset");
 }
+
+// The block's member defaults are what "Default" and the renderer start from; they must be the
+// table's.
+TEST(DrawDescription, BlockDefaultsAreTheTables)
+{
+    EXPECT_EQ(Pelqa::Params::tableDefaults(Pelqa::Draw::paramTable()), Pelqa::Draw::GrafelDraw_paramsUi{});
+}

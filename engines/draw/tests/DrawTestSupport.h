@@ -8,10 +8,22 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace DrawTest {
 
 using Pelqa::Draw::GrafelDraw_paramsUi;
+using ParamRow = Pelqa::Params::ParamRow<GrafelDraw_paramsUi>;
+
+// The rows that fill a field of the block (the 15 values a preset sets), in the order a chosen
+// preset forces them: 5, 2, 6, 9, 10, 11, 14, 17, 18, 19, 20, 23, 24, 25, 26.
+inline std::vector<ParamRow> valueRows()
+{
+    std::vector<ParamRow> rows;
+    for (int32_t id : Pelqa::Draw::paramTable().forceOrder)
+        rows.push_back(*Pelqa::Params::findRow(Pelqa::Draw::paramTable(), id));
+    return rows;
+}
 
 // A values text as a plug-in writes it: every value of the block and the preset chooser p.
 inline std::string valuesText(const GrafelDraw_paramsUi& ui, int32_t p)
@@ -24,7 +36,7 @@ inline std::string valuesText(const GrafelDraw_paramsUi& ui, int32_t p)
         values.add_child("param", entry);
     };
     add(28, std::to_string(p));
-    for (const auto& field : Pelqa::Draw::paramsUiFields()) {
+    for (const ParamRow& field : valueRows()) {
         if (field.flag)
             add(field.id, ui.*field.flag ? "true" : "false");
         else

@@ -15,7 +15,7 @@ const std::string kNatural = "PELQA Natural [B&W]";
 std::string forcedAnswer(const GrafelDraw_paramsUi& ui)
 {
     std::string text;
-    for (const auto& field : Pelqa::Draw::paramsUiFields()) {
+    for (const ParamRow& field : valueRows()) {
         const std::string value =
             field.flag ? (ui.*field.flag ? "true" : "false") : std::to_string(ui.*field.number);
         text += "param\n{\n    id " + std::to_string(field.id) + "\n    value " + value +
