@@ -74,7 +74,7 @@ struct StrokePlanes {
 };
 
 void traceOne(StrokeFamily const& f, StrokePlanes const& pl, GrafelDraw_paramsCalc const& c,
-              float* xs, float* ys, int x0, int y0, DrawRandom& random)
+              float* xs, float* ys, int x0, int y0, RandomDraws& random)
 {
     s_TraceStroke(f.mode, pl.W, pl.H, f.tries, pl.M, pl.U, f.edgeThreshold, f.widthFactor,
                   f.minimumLength, f.dispersion, f.inertia, f.tone, f.costLimit, c.copyCostLimit,
@@ -194,17 +194,20 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
                                   c.simpleCostLimit};
         std::vector<float> xs(static_cast<size_t>(M));
         std::vector<float> ys(static_cast<size_t>(M));
+        RandomDraws draws(random, 1);
         for (int32_t i = 0; i < nSimple; ++i) {
             int x0 = 0;
             int y0 = 0;
-            random.drawPoint(W, H, x0, y0);
-            traceOne(simple, planes, c, xs.data(), ys.data(), x0, y0, random);
+            draws.drawPoint(W, H, x0, y0);
+            traceOne(simple, planes, c, xs.data(), ys.data(), x0, y0, draws);
         }
     }
     clock.end(kSimple);
 
-    // [complex] Spread over the workers, one pair of point buffers per chunk.
+    // [complex] Spread over the workers, one pair of point buffers per chunk. Alone, the thread
+    // draws value by value; side by side, workers take their draws in batches (RandomDraws).
     if (M > 0 && nComplex > 0) {
+        int const complexBatch = workers > 1 ? RandomDraws::kMaxBatch : 1;
         StrokeFamily const complex{kComplexStroke, c.complexTries, c.complexEdgeThreshold,
                                    0.85f * w2, c.complexMinLength, 0.0f, c.complexInertia,
                                    c.complexTone, c.complexCostLimit};
@@ -213,11 +216,12 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
             [&](uint32_t from, uint32_t to) {
                 std::vector<float> xs(static_cast<size_t>(M));
                 std::vector<float> ys(static_cast<size_t>(M));
+                RandomDraws draws(random, complexBatch);
                 for (uint32_t i = from; i < to; ++i) {
                     int x0 = 0;
                     int y0 = 0;
-                    random.drawPoint(W, H, x0, y0);
-                    traceOne(complex, planes, c, xs.data(), ys.data(), x0, y0, random);
+                    draws.drawPoint(W, H, x0, y0);
+                    traceOne(complex, planes, c, xs.data(), ys.data(), x0, y0, draws);
                 }
             },
             1, workers);
@@ -251,8 +255,9 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
             [&](uint32_t from, uint32_t to) {
                 std::vector<float> xs(static_cast<size_t>(M));
                 std::vector<float> ys(static_cast<size_t>(M));
+                RandomDraws draws(random, 1);
                 for (uint32_t i = from; i < to; ++i)
-                    traceOne(shading, planes, c, xs.data(), ys.data(), shadeX[i], shadeY[i], random);
+                    traceOne(shading, planes, c, xs.data(), ys.data(), shadeX[i], shadeY[i], draws);
             },
             1, workers);
     }

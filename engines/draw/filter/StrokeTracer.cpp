@@ -119,7 +119,7 @@ public:
     }
 
     // The best climbed candidate not yet covered; false when none qualified.
-    bool bestCandidate(int tries, DrawRandom& random, int& bx, int& by, float& best) const
+    bool bestCandidate(int tries, RandomDraws& random, int& bx, int& by, float& best) const
     {
         bool found = false;
         best = -100.0f;
@@ -255,7 +255,7 @@ public:
     // The fan of copies of an accepted shading stroke, stepping outwards on each side while the
     // side's summed cost stays within copyCostLimit.
     void copies(int K, float const* xs, float const* ys, int64_t p, float r, float tone,
-                float dispersion, float copyCostLimit, int mostCopies, DrawRandom& random) const
+                float dispersion, float copyCostLimit, int mostCopies, RandomDraws& random) const
     {
         int const n = random.draw() % (std::max(mostCopies, 0) + 1);
         if (n == 0)
@@ -313,7 +313,7 @@ public:
 template <bool Shared>
 void trace(Tracer<Shared> const& tr, int tries, float widthFactor, float minimumLength,
            float dispersion, float tone, float copyCostLimit, float* xs, float* ys, int mostCopies,
-           int x0, int y0, DrawRandom& random)
+           int x0, int y0, RandomDraws& random)
 {
     int bx = x0;
     int by = y0;
@@ -410,7 +410,7 @@ void s_TraceStroke(int mode, int W, int H, int tries, int M, int32_t* U, float e
                    float tone, float costLimit, float copyCostLimit, float const* E, float const* T,
                    float* xs, float* ys, float const* direction, float* C, int coverageLimit,
                    int mostCopies, int x0, int y0, float const* a, float const* b,
-                   float chromaWeight, DrawRandom& random, int32_t const* peaks)
+                   float chromaWeight, RandomDraws& random, int32_t const* peaks)
 {
     if (W <= 0 || H <= 0 || M < 1 || mode < kSimpleStroke || mode > kShadingStroke)
         return;

@@ -17,7 +17,8 @@
 // Threads: simple strokes are traced by one thread while nobody else touches C and U, and use
 // plain reads and writes. Complex and shading strokes may be traced on several threads at once
 // over the same C and U: every read of those planes is an atomic load and every update one
-// atomic read-modify-write of that element. Every random draw goes through `random`.
+// atomic read-modify-write of that element. Every random draw goes through `random`, the
+// caller's draws from the frame's generator.
 
 #include "engines/draw/filter/DrawRandom.h"
 
@@ -44,6 +45,6 @@ void s_TraceStroke(int mode, int W, int H, int tries, int M, int32_t* U, float e
                    float tone, float costLimit, float copyCostLimit, float const* E, float const* T,
                    float* xs, float* ys, float const* direction, float* C, int coverageLimit,
                    int mostCopies, int x0, int y0, float const* a, float const* b,
-                   float chromaWeight, DrawRandom& random, int32_t const* peaks = nullptr);
+                   float chromaWeight, RandomDraws& random, int32_t const* peaks = nullptr);
 
 } // namespace Pelqa::Draw
