@@ -62,37 +62,80 @@ void s_MakeGradientXY(float sigma, int W, int H, float const* src, float* gx, fl
     auto cx = [W](int x) { return std::clamp(x, 0, W - 1); };
     auto cy = [H](int y) { return std::clamp(y, 0, H - 1); };
 
+    int const k = t.count;
+    // Columns whose taps all fall inside the row; the others clamp their indices.
+    int const innerFrom = std::min(k - 1, W);
+    int const innerTo = std::max(innerFrom, W - (k - 1));
+
     // Pass 1: smoothed along x (Hs) and along y (Vs).
     forEachRowRange(H, [&](uint32_t from, uint32_t to) {
+        float const* up[kMaxTaps];
+        float const* down[kMaxTaps];
         for (int y = static_cast<int>(from); y < static_cast<int>(to); ++y) {
-            for (int x = 0; x < W; ++x) {
-                float h = t.smooth[0] * src[at(x, y)];
-                float v = h;
-                for (int i = 1; i < t.count; ++i) {
-                    h += t.smooth[i] * (src[at(cx(x - i), y)] + src[at(cx(x + i), y)]);
-                    v += t.smooth[i] * (src[at(x, cy(y - i))] + src[at(x, cy(y + i))]);
-                }
-                hs[at(x, y)] = h;
-                vs[at(x, y)] = v;
+            float const* row = src + at(0, y);
+            for (int i = 1; i < k; ++i) {
+                up[i] = src + at(0, cy(y - i));
+                down[i] = src + at(0, cy(y + i));
             }
+            float* h = hs.data() + at(0, y);
+            float* v = vs.data() + at(0, y);
+            for (int x = 0; x < W; ++x) {
+                float sum = t.smooth[0] * row[x];
+                for (int i = 1; i < k; ++i)
+                    sum += t.smooth[i] * (up[i][x] + down[i][x]);
+                v[x] = sum;
+            }
+            auto horizontal = [&](int x, auto index) {
+                float sum = t.smooth[0] * row[x];
+                for (int i = 1; i < k; ++i)
+                    sum += t.smooth[i] * (row[index(x - i)] + row[index(x + i)]);
+                h[x] = sum;
+            };
+            auto clamped = [&](int x) { return cx(x); };
+            auto direct = [](int x) { return x; };
+            for (int x = 0; x < innerFrom; ++x)
+                horizontal(x, clamped);
+            for (int x = innerFrom; x < innerTo; ++x)
+                horizontal(x, direct);
+            for (int x = innerTo; x < W; ++x)
+                horizontal(x, clamped);
         }
     });
     // Pass 2: derivatives across the smoothed planes.
     forEachRowRange(H, [&](uint32_t from, uint32_t to) {
+        float const* up[kMaxTaps];
+        float const* down[kMaxTaps];
         for (int y = static_cast<int>(from); y < static_cast<int>(to); ++y) {
-            for (int x = 0; x < W; ++x) {
-                float dx = 0.0f;
-                float dy = 0.0f;
-                for (int i = 1; i < t.count; ++i) {
-                    dx += t.derive[i] * (hs[at(cx(x - i), y)] - hs[at(cx(x + i), y)]);
-                    dy += t.derive[i] * (vs[at(x, cy(y - i))] - vs[at(x, cy(y + i))]);
-                }
-                dx /= t.norm;
-                dy /= t.norm;
-                gx[at(x, y)] = dx;
-                gy[at(x, y)] = dy;
-                mag[at(x, y)] = std::sqrt(dx * dx + dy * dy);
+            float const* h = hs.data() + at(0, y);
+            for (int i = 1; i < k; ++i) {
+                up[i] = vs.data() + at(0, cy(y - i));
+                down[i] = vs.data() + at(0, cy(y + i));
             }
+            float* ox = gx + at(0, y);
+            float* oy = gy + at(0, y);
+            float* om = mag + at(0, y);
+            for (int x = 0; x < W; ++x) {
+                float dy = 0.0f;
+                for (int i = 1; i < k; ++i)
+                    dy += t.derive[i] * (up[i][x] - down[i][x]);
+                oy[x] = dy / t.norm;
+            }
+            auto horizontal = [&](int x, auto index) {
+                float dx = 0.0f;
+                for (int i = 1; i < k; ++i)
+                    dx += t.derive[i] * (h[index(x - i)] - h[index(x + i)]);
+                ox[x] = dx / t.norm;
+            };
+            auto clamped = [&](int x) { return cx(x); };
+            auto direct = [](int x) { return x; };
+            for (int x = 0; x < innerFrom; ++x)
+                horizontal(x, clamped);
+            for (int x = innerFrom; x < innerTo; ++x)
+                horizontal(x, direct);
+            for (int x = innerTo; x < W; ++x)
+                horizontal(x, clamped);
+            for (int x = 0; x < W; ++x)
+                om[x] = std::sqrt(ox[x] * ox[x] + oy[x] * oy[x]);
         }
     });
 }
