@@ -22,7 +22,7 @@ void s_BoxMean(int r, int W, int H, float const* src, float* dst);
 void s_GetIntensity(int64_t N, float const* colour, float* I);
 
 // Guided filter of the three colour channels with the intensity as guide: box radius r,
-// regularisation eps. out (a colour image, not colour itself) receives the smoothed channels
+// regularisation eps. out (a colour image; may be colour itself) receives the smoothed channels
 // clamped to 0..1; the fourth float of its pixels is not written.
 void s_SmartBluringImage(int W, int H, int r, float eps, float const* colour, float* out);
 

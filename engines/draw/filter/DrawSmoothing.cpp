@@ -120,7 +120,8 @@ void s_SmartBluringImage(int W, int H, int r, float eps, float const* colour, fl
             }
         });
 
-    // Averaged model applied to the guide.
+    // Averaged model applied to the guide. The colour image is not read any more, so out may be
+    // the colour image itself.
     clippedBoxMeans<6>(
         r, W, H,
         [coef, W, N](int k, int y, int x) { return coef[k * N + static_cast<int64_t>(y) * W + x]; },

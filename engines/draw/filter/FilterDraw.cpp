@@ -143,18 +143,17 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
     });
     clock.end(kLoad);
 
-    // [blur] Edge-preserving smoothing guided by the intensity.
-    auto smoothed = plane<float>(4 * N);
-    s_SmartBluringImage(W, H, 4, c.guideEpsRoot * c.guideEpsRoot, colour.data(), smoothed.data());
-    colour = {};
+    // [blur] Edge-preserving smoothing guided by the intensity, written over the colour image
+    // (the last pass no longer reads it).
+    s_SmartBluringImage(W, H, 4, c.guideEpsRoot * c.guideEpsRoot, colour.data(), colour.data());
     clock.end(kBlur);
 
     // [lab] Lightness and chroma; T later takes the place of L.
     auto T = plane<float>(N);
     auto A = plane<float>(N);
     auto B = plane<float>(N);
-    s_transformRGBtoLAB(N, smoothed.data(), T.data(), A.data(), B.data());
-    smoothed = {};
+    s_transformRGBtoLAB(N, colour.data(), T.data(), A.data(), B.data());
+    colour = {};
     clock.end(kLab);
 
     // [grads]

@@ -104,6 +104,13 @@ TEST(DrawBlocks, SmartBluringIsTheGuidedFilterOfEachChannelAndKeepsAUniformColou
             else
                 ASSERT_NEAR(out[i], ref[i], 2e-4) << w << "x" << h << " at " << i;
         }
+        // Written over its own input, as the filter does: the same result.
+        std::vector<float> inPlace = colour;
+        s_SmartBluringImage(w, h, 4, 0.01f, inPlace.data(), inPlace.data());
+        for (size_t i = 0; i < out.size(); ++i) {
+            if (i % 4 != 3)
+                ASSERT_EQ(inPlace[i], out[i]) << w << "x" << h << " at " << i;
+        }
     }
     std::vector<float> uniform(20 * 13 * 4);
     for (size_t i = 0; i < uniform.size(); i += 4) {
