@@ -108,8 +108,9 @@ TEST(DrawBlocks, SmartBluringIsTheGuidedFilterOfEachChannelAndKeepsAUniformColou
         std::vector<float> inPlace = colour;
         s_SmartBluringImage(w, h, 4, 0.01f, inPlace.data(), inPlace.data());
         for (size_t i = 0; i < out.size(); ++i) {
-            if (i % 4 != 3)
+            if (i % 4 != 3) {
                 ASSERT_EQ(inPlace[i], out[i]) << w << "x" << h << " at " << i;
+            }
         }
     }
     std::vector<float> uniform(20 * 13 * 4);
