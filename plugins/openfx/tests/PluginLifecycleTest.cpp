@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -212,6 +213,36 @@ TEST(PluginRender, ChildKilledDuringARequestFailsWithinSeconds)
     EXPECT_LT(std::chrono::steady_clock::now() - t1, std::chrono::seconds(1));
 }
 
+// A stopped child never exits, so only the requests' own deadlines and the host's abort end the
+// waits of the host's threads.
+TEST(PluginHang, StoppedChildFailsRendersOnAbortAndChangesAtTheirDeadline)
+{
+    StubEnvironment env;
+    env.set("PELQA_PARAM_TIMEOUT_S", "1");
+    Session session(makeBundle(env.dir.path(), stubChildPath()));
+    const std::vector<int> pids = launches(env.record);
+    ASSERT_EQ(pids.size(), 1u);
+    ASSERT_EQ(::kill(pids[0], SIGSTOP), 0);
+
+    Image source(8, 4, PixelDepth::Byte, Components::RGBA);
+    Image output(8, 4, PixelDepth::Byte, Components::RGBA);
+    const std::vector<uint8_t> before = output.storage();
+    const auto t0 = std::chrono::steady_clock::now();
+    session.instance->effect().abortCheck = [&] {
+        return std::chrono::steady_clock::now() - t0 > std::chrono::milliseconds(300);
+    };
+    EXPECT_EQ(session.instance->render(source, output), kOfxStatFailed);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
+    EXPECT_EQ(output.storage(), before);
+
+    const auto t1 = std::chrono::steady_clock::now();
+    EXPECT_EQ(session.instance->edit("P_1", "Soft"), kOfxStatFailed);
+    EXPECT_LT(std::chrono::steady_clock::now() - t1, std::chrono::seconds(4));
+    EXPECT_NE(messagesOf(session.host).find("did not answer"), std::string::npos)
+        << messagesOf(session.host);
+    ::kill(pids[0], SIGCONT);
+}
+
 TEST(PluginChanges, BlocksForwardOneIdOrMinusOne)
 {
     StubEnvironment env;
@@ -261,7 +292,7 @@ TEST(PluginChanges, ChildAnswerIsAppliedInOneEditBlock)
     std::ofstream(changes) << "param\n{\n    id 2\n    value 55\n    force true\n}\n"
                               "param\n{\n    id 1\n    value 9\n    force true\n}\n"
                               "param\n{\n    id 77\n    value 1\n}\n";
-    setenv("PELQA_STUB_CHANGES", changes.c_str(), 1);
+    env.set("PELQA_STUB_CHANGES", changes.string());
     Session session(makeBundle(env.dir.path(), stubChildPath()));
     Instance& inst = *session.instance;
     ASSERT_EQ(inst.edit("P_1", "Hard"), kOfxStatOK);
