@@ -99,6 +99,12 @@ BrokerBase::BrokerBase(const std::string& baseName, Role role, MessageHandler ha
 
 BrokerBase::~BrokerBase()
 {
+    if (!owner_.isCurrent()) {
+        // A forked copy: the threads and the channel are the original process's.
+        forgetThreadOfOtherProcess(receiverThread_);
+        forgetThreadOfOtherProcess(watchdog_);
+        return;
+    }
     rpcTrace("BrokerBase dtor, basename = %s\n", baseName_.c_str());
     signalShutdown();
     joinReceiver();

@@ -9,6 +9,7 @@
 // not make a synchronous send: only the receiver thread running it could deliver the reply.
 
 #include "channel/Message.h"
+#include "channel/ProcessOwner.h"
 #include "channel/Pump.h"
 
 #include <atomic>
@@ -113,6 +114,7 @@ private:
     std::string baseName_;
     std::shared_ptr<std::atomic<bool>> shutdown_;
     bool namesReleased_ = false; // receiver thread only
+    ProcessOwner owner_;
 
     std::mutex waitersMutex_;
     std::unordered_map<uint64_t, Waiter*> waiters_;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 using namespace Pelqa::OfxTestHost;
 using namespace Pelqa::OFX::Test;
@@ -211,6 +212,31 @@ TEST(PluginRender, ChildKilledDuringARequestFailsWithinSeconds)
     const auto t1 = std::chrono::steady_clock::now();
     EXPECT_EQ(session.instance->render(source, output), kOfxStatFailed);
     EXPECT_LT(std::chrono::steady_clock::now() - t1, std::chrono::seconds(1));
+}
+
+TEST(PluginFork, AForkedCopyOfTheHostLeavesAtOnceAndTheOriginalRendersOn)
+{
+    StubEnvironment env;
+    Session session(makeBundle(env.dir.path(), stubChildPath()));
+    Image source(8, 4, PixelDepth::Byte, Components::RGBA);
+    Image output(8, 4, PixelDepth::Byte, Components::RGBA);
+    ASSERT_EQ(session.instance->render(source, output), kOfxStatOK);
+
+    const pid_t copy = ::fork();
+    if (copy == 0)
+        std::exit(0); // runs every static clean-up of the plug-in in the copy
+    ASSERT_GT(copy, 0);
+    int status = -1;
+    const auto start = std::chrono::steady_clock::now();
+    while (::waitpid(copy, &status, WNOHANG) == 0 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(WIFEXITED(status)) << "the forked copy did not leave";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+
+    EXPECT_EQ(session.instance->render(source, output), kOfxStatOK) << messagesOf(session.host);
+    EXPECT_EQ(launches(env.record).size(), 1u);
 }
 
 // A stopped child never exits, so only the requests' own deadlines and the host's abort end the
