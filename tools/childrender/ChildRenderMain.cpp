@@ -13,6 +13,7 @@
 #include "channel/PumpHeader.h"
 #include "channel/RenderWire.h"
 #include "plugins/aftereffects/master/MasterConnection.h"
+#include "plugins/aftereffects/master/RequestDeadlines.h"
 #include "tools/childrender/ChildValues.h"
 #include "tools/ofxhost/render/ScratchChannelDir.h"
 
@@ -21,6 +22,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
@@ -118,10 +120,11 @@ struct Connection {
     ~Connection() { VRPC::disconnectChild(); }
 };
 
-VRPC::Message request(uint32_t type, const void* payload, int64_t size)
+// Waits as long as a plug-in would, so that a child that stopped cannot hold the tool for ever.
+VRPC::Message request(uint32_t type, const void* payload, int64_t size, std::chrono::milliseconds deadline)
 {
     VRPC::Message reply;
-    VRPC::send_message_sync(VRPC::getBroker(), type, 0, payload, int32_t(size), reply, 0);
+    VRPC::send_message_sync(VRPC::getBroker(), type, 0, payload, int32_t(size), reply, deadline);
     return reply;
 }
 
@@ -177,7 +180,8 @@ int run(const Options& o)
     }
     // The OpenFX host value: the child then applies a chosen preset itself.
     const int32_t hostValue = 3;
-    const VRPC::Message described = request(VRPC::M2S_ParamsSetup, &hostValue, sizeof hostValue);
+    const VRPC::Message described =
+        request(VRPC::M2S_ParamsSetup, &hostValue, sizeof hostValue, VRPC::paramRequestDeadline());
     if (described.type != VRPC::S2M_ParamStr) {
         std::cerr << "child-render: the child sent no parameter description\n";
         return 1;
@@ -232,7 +236,7 @@ int run(const Options& o)
     const std::vector<uint8_t> source = argbRows(picture, o.deep);
     std::memcpy(rows, source.data(), source.size());
 
-    const VRPC::Message reply = request(VRPC::M2S_Render, payload.data(), total);
+    const VRPC::Message reply = request(VRPC::M2S_Render, payload.data(), total, VRPC::renderDeadline(total));
     const VRPC::RenderReplyView drawn = VRPC::readRenderReply(reply, int64_t(source.size()));
     if (drawn.error != VRPC::RenderReplyError::None) {
         std::cerr << "child-render: the child did not draw the picture (status " << drawn.status << ")\n";
