@@ -143,6 +143,21 @@ TEST(DrawBlocks, LabOfWhiteGreyAndBlack)
         EXPECT_NEAR(a, 0.0f, 1e-3) << c.v;
         EXPECT_NEAR(b, 0.0f, 1e-3) << c.v;
     }
+    // Random colours against the formulas in double precision.
+    std::vector<float> const colours = colourImage(50, 40, 3);
+    std::vector<float> Ls(2000), as(2000), bs(2000);
+    s_transformRGBtoLAB(2000, colours.data(), Ls.data(), as.data(), bs.data());
+    for (size_t i = 0; i < 2000; ++i) {
+        auto lin = [](double v) { return v > 0.04045 ? std::pow((v + 0.055) / 1.055, 2.4) : v / 12.92; };
+        auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 0.13793103; };
+        double const B = lin(colours[4 * i]), G = lin(colours[4 * i + 1]), R = lin(colours[4 * i + 2]);
+        double const X = (41.24 * R + 35.76 * G + 18.05 * B) / 95.047;
+        double const Y = (21.26 * R + 71.52 * G + 7.22 * B) / 100;
+        double const Z = (1.93 * R + 11.92 * G + 95.05 * B) / 108.883;
+        ASSERT_NEAR(Ls[i], 1.16 * f(Y) - 0.16, 2e-6) << i;
+        ASSERT_NEAR(as[i], 5 * (f(X) - f(Y)), 4e-6) << i;
+        ASSERT_NEAR(bs[i], 2 * (f(Y) - f(Z)), 4e-6) << i;
+    }
     // Pure red (R is the third float): strongly positive a*.
     float const red[4] = {0.0f, 0.0f, 1.0f, 0.0f};
     float L, a, b;
