@@ -375,9 +375,31 @@ void s_ClimbPeaks(int W, int H, float const* E, int32_t* peaks)
         return;
     int64_t const N = static_cast<int64_t>(W) * H;
     forEachRowRange(H, [&](uint32_t from, uint32_t to) {
-        for (int y = static_cast<int>(from); y < static_cast<int>(to); ++y)
-            for (int x = 0; x < W; ++x)
-                peaks[static_cast<int64_t>(y) * W + x] = climbStep(E, W, H, x, y);
+        for (int y = static_cast<int>(from); y < static_cast<int>(to); ++y) {
+            int32_t* out = peaks + static_cast<int64_t>(y) * W;
+            if (y == 0 || y == H - 1 || W < 3) {
+                for (int x = 0; x < W; ++x)
+                    out[x] = climbStep(E, W, H, x, y);
+                continue;
+            }
+            // Inside the frame the window is whole: the same scan without the clipping.
+            out[0] = climbStep(E, W, H, 0, y);
+            float const* rows[3] = {E + static_cast<int64_t>(y - 1) * W, E + static_cast<int64_t>(y) * W,
+                                    E + static_cast<int64_t>(y + 1) * W};
+            for (int x = 1; x < W - 1; ++x) {
+                int best = 4;   // the centre, (dy, dx) = (0, 0) as 3 * 1 + 1
+                float m = rows[1][x];
+                for (int k = 0; k < 9; ++k) {
+                    float const v = rows[k / 3][x + k % 3 - 1];
+                    if (v > m) {
+                        m = v;
+                        best = k;
+                    }
+                }
+                out[x] = (y + best / 3 - 1) * W + x + best % 3 - 1;
+            }
+            out[W - 1] = climbStep(E, W, H, W - 1, y);
+        }
     });
     // Pointer jumping: each round doubles how far every entry has gone along its climb, so a
     // climb of length L is done in about log2(L) rounds. Rounds read one plane and write the
