@@ -1,9 +1,10 @@
 #pragma once
 // The random draws of one Draw frame: a generator that gives the C library's rand() sequence
-// after srand(0), owned by the frame and shared by its workers under a lock that is held for
-// one draw (or one start point's pair of draws) only. The complex stage draws on the order of
-// a hundred thousand times per stroke when the frame is well covered, so the lock is a short
-// spin lock rather than a mutex.
+// after srand(0), owned by the frame (so frames drawn side by side never take each other's
+// values) and shared by its workers under a lock that is held for the draws themselves only,
+// never while a caller looks at the planes. The complex stage draws on the order of a hundred
+// thousand times per stroke when the frame is well covered, so the lock is a short spin lock
+// (engines/common/SpinLock.h) rather than a mutex.
 
 #include "engines/common/FrameRandom.h"
 #include "engines/common/SpinLock.h"
