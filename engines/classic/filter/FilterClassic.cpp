@@ -4,6 +4,8 @@
 #include "engines/classic/filter/HatchCanvas.h"
 #include "engines/classic/filter/HatchStrokes.h"
 #include "engines/classic/filter/StrokeStarts.h"
+#include "engines/common/ArgbOutput.h"
+#include "engines/common/ByteConvert.h"
 #include "engines/common/Gradients.h"
 #include "engines/common/GuidedFilters.h"
 #include "engines/common/Parallel.h"
@@ -11,28 +13,18 @@
 #include "engines/common/PostProcess.h"
 #include "engines/common/ProgressData.h"
 #include "engines/common/Rescale.h"
+#include "engines/common/StageClock.h"
+#include "engines/common/StageProgress.h"
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace Pelqa {
 
 namespace {
-
-bool timingFromEnvironment()
-{
-    char const* v = std::getenv("PELQA_CLASSIC_TIMING");
-    return v != nullptr && v[0] == '1';
-}
-
-std::atomic<ClassicTimingSink> g_timingSink{nullptr};
-
-using Clock = std::chrono::steady_clock;
 
 // The stages in the order the drawing is made; their names are the labels of the timing line.
 enum Stage {
@@ -40,73 +32,12 @@ enum Stage {
     kOut, kPost, kStageCount
 };
 
-class StageClock {
-public:
-    StageClock() : start_(Clock::now()), last_(start_) {}
-    void end(Stage s)
-    {
-        Clock::time_point const now = Clock::now();
-        ms_[s] = millis(now - last_);
-        last_ = now;
-    }
-    long long total() const { return millis(Clock::now() - start_); }
-    long long operator[](Stage s) const { return ms_[s]; }
-    static long long millis(Clock::duration d)
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
-    }
-
-private:
-    Clock::time_point start_;
-    Clock::time_point last_;
-    long long ms_[kStageCount] = {};
+char const* const kStageLabels[kStageCount] = {
+    "init", "fn_1", "rnd", "YUV", "rescale", "blur", "grads", "cond", "dir", "canvas", "ffN",
+    "strokes", "out", "PP",
 };
 
-void writeTimingLine(StageClock const& c, PostProcessTimings const& pp)
-{
-    auto ms = [](std::chrono::nanoseconds d) { return static_cast<long long>(d.count() / 1000000); };
-    char line[512];
-    std::snprintf(line, sizeof line,
-                  "FilterClassic: total %lldms, init %lld, fn_1 %lld, rnd %lld, YUV %lld, "
-                  "rescale %lld, blur %lld, grads %lld, cond %lld, dir %lld, canvas %lld, "
-                  "ffN %lld, strokes %lld, out %lld, PP %lld (PP.a %lld, PP.b %lld, PP.c %lld, "
-                  "PP.d %lld, PP.e %lld)",
-                  c.total(), c[kInit], c[kFn1], c[kRnd], c[kYuv], c[kRescale], c[kBlur],
-                  c[kGrads], c[kCond], c[kDir], c[kCanvas], c[kFfn], c[kStrokes], c[kOut],
-                  c[kPost], ms(pp.alloc), ms(pp.load), ms(pp.blur), ms(pp.reload),
-                  ms(pp.combine));
-    if (ClassicTimingSink sink = g_timingSink.load(std::memory_order_acquire))
-        sink(line);
-    else
-        std::fprintf(stderr, "%s\n", line);
-}
-
-// Progress weights of the stages, counts over preBlur ? 35 : 33: the strokes take 30.
-class StageProgress {
-public:
-    StageProgress(DataStorage::ProgressData* progress, bool preBlur)
-        : progress_(progress), sum_(preBlur ? 35.0 : 33.0)
-    {
-    }
-    bool cancelled() const { return progress_ && progress_->cancel.load(std::memory_order_relaxed); }
-    void begin(double weight, int steps)
-    {
-        if (!progress_)
-            return;
-        progress_->nextStep(weight / sum_);
-        progress_->setSteps(steps);
-    }
-    void notify()
-    {
-        if (progress_)
-            progress_->notify();
-    }
-
-private:
-    DataStorage::ProgressData* progress_;
-    double sum_;
-};
-
+// Per-frame planes come from the plane cache: the next frame of the same size finds them mapped.
 template <typename T>
 PlaneBuffer<T> uninitialised(int64_t n)
 {
@@ -122,24 +53,13 @@ int64_t truncCount(float v, int64_t limit)
     return v >= static_cast<float>(limit) ? limit : static_cast<int64_t>(v);
 }
 
-unsigned char clampByte(float v)
-{
-    return static_cast<unsigned char>(!(v > 0.0f) ? 0 : v >= 255.0f ? 255 : static_cast<int>(v));
-}
-
-// Rounded to the nearest integer, halves upward, and clamped to 0..255.
-int roundByte(float v)
-{
-    return std::clamp(static_cast<int>(std::floor(std::clamp(v, -1.0f, 256.0f) + 0.5f)), 0, 255);
-}
-
 // The colour of a drawn pixel: the canvas as luminance with the chroma the strokes laid, the
 // saturation optionally raised.
-void colourPixel(float Y, float cb, float cr, float saturation, unsigned char* d)
+void colourPixel(float Y, float cb, float cr, float saturation, unsigned char* rgb)
 {
-    int r = roundByte(Y + 1.402f * cr);
-    int g = roundByte(Y - 0.34414f * cb - 0.71414f * cr);
-    int b = roundByte(Y + 1.772f * cb);
+    int r = roundToByte(Y + 1.402f * cr);
+    int g = roundToByte(Y - 0.34414f * cb - 0.71414f * cr);
+    int b = roundToByte(Y + 1.772f * cb);
     if (saturation > 0.0f) {
         float h, s, v;
         RGBintoHSV(r, g, b, &h, &s, &v);
@@ -149,19 +69,14 @@ void colourPixel(float Y, float cb, float cr, float saturation, unsigned char* d
         g = std::clamp(g, 0, 255);
         b = std::clamp(b, 0, 255);
     }
-    d[1] = static_cast<unsigned char>(r);
-    d[2] = static_cast<unsigned char>(g);
-    d[3] = static_cast<unsigned char>(b);
+    rgb[0] = static_cast<unsigned char>(r);
+    rgb[1] = static_cast<unsigned char>(g);
+    rgb[2] = static_cast<unsigned char>(b);
 }
 
 } // namespace
 
-std::atomic<bool> classicTimingLog{timingFromEnvironment()};
-
-void setClassicTimingSink(ClassicTimingSink sink)
-{
-    g_timingSink.store(sink, std::memory_order_release);
-}
+TimingSwitch classicTimingLog{"PELQA_CLASSIC_TIMING"};
 
 int32_t classicStrokeCount(float planned, int64_t workPixels)
 {
@@ -176,8 +91,9 @@ bool FilterClassic(Detail::SizeT<int> const& size, int64_t frameNumber, unsigned
                    Detail::PointT<int> const& step, DataStorage::ProgressData* progress)
 {
     using namespace Classic;
-    StageClock clock;
-    StageProgress stageProgress(progress, p.preBlur);
+    StageClock<kStageCount> clock;
+    // Progress weights of the stages: the strokes take 30 of them.
+    StageProgress stageProgress(progress, p.preBlur ? 35.0 : 33.0);
 
     // [init] Work size: the frame divided by the simplicity, each side at least one pixel so
     // that tiny frames still draw. A simplicity below 1 (or not a number) would enlarge the
@@ -366,23 +282,14 @@ bool FilterClassic(Detail::SizeT<int> const& size, int64_t frameNumber, unsigned
 
     // [out] Grey, or the canvas as luminance with the strokes' chroma; the source's alpha.
     float const saturation = p.saturation;
-    forEachRowRange(H, [&](uint32_t from, uint32_t to) {
-        for (uint32_t y = from; y < to; ++y) {
-            unsigned char const* s = src + static_cast<int64_t>(y) * srcStride;
-            unsigned char* d = dst + static_cast<int64_t>(y) * dstStride;
-            int64_t const off = static_cast<int64_t>(y) * W;
-            for (int x = 0; x < W; ++x, s += 4, d += 4) {
-                d[0] = s[0];
-                float const c = fullCanvas[off + x];
-                if (cu) {
-                    colourPixel(c, cu[off + x], cv[off + x], saturation, d);
-                } else {
-                    unsigned char const g = clampByte(c);
-                    d[1] = g;
-                    d[2] = g;
-                    d[3] = g;
-                }
-            }
+    writeArgbFrame({W, H}, src, srcStride, dst, dstStride, [&](int64_t i, unsigned char* rgb) {
+        if (cu) {
+            colourPixel(fullCanvas[i], cu[i], cv[i], saturation, rgb);
+        } else {
+            unsigned char const g = truncToByte(fullCanvas[i]);
+            rgb[0] = g;
+            rgb[1] = g;
+            rgb[2] = g;
         }
     });
     clock.end(kOut);
@@ -403,8 +310,14 @@ bool FilterClassic(Detail::SizeT<int> const& size, int64_t frameNumber, unsigned
     }
     clock.end(kPost);
 
-    if (classicTimingLog.load(std::memory_order_relaxed))
-        writeTimingLine(clock, pp);
+    if (classicTimingLog.on()) {
+        TimingEntry const ppParts[] = {{"PP.a", clock.millis(pp.alloc)},
+                                       {"PP.b", clock.millis(pp.load)},
+                                       {"PP.c", clock.millis(pp.blur)},
+                                       {"PP.d", clock.millis(pp.reload)},
+                                       {"PP.e", clock.millis(pp.combine)}};
+        writeTimingLine("FilterClassic", clock, kStageLabels, ppParts);
+    }
     return true;
 }
 

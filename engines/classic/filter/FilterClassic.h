@@ -4,8 +4,8 @@
 
 #include "engines/classic/filter/GrafelClassic_paramsCalc.h"
 #include "engines/common/Geometry.h"
+#include "engines/common/TimingLine.h"
 
-#include <atomic>
 #include <cstdint>
 
 namespace Pelqa::DataStorage {
@@ -28,14 +28,9 @@ bool FilterClassic(Detail::SizeT<int> const& size, int64_t frameNumber, unsigned
                    Detail::PointT<int> const& step, DataStorage::ProgressData* progress = nullptr);
 
 // Per-frame timing line ("FilterClassic: total ...ms, init ..."), off by default. It starts on
-// when the environment variable PELQA_CLASSIC_TIMING is set to 1 at start-up.
-extern std::atomic<bool> classicTimingLog;
-
-// Where the timing line goes: the program installs a sink that writes to its application log
-// (the engine must not depend on Qt). Without a sink the line goes to standard error. The sink
-// may be called from several render threads at once.
-using ClassicTimingSink = void (*)(char const* line);
-void setClassicTimingSink(ClassicTimingSink sink);
+// when the environment variable PELQA_CLASSIC_TIMING is set to 1 at start-up; the line goes
+// where setTimingSink says.
+extern TimingSwitch classicTimingLog;
 
 // The stroke count the filter draws for a record's planned count on a work image of
 // workPixels pixels: the count truncated, none for a count that is not a number, and at most

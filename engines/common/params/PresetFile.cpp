@@ -69,10 +69,10 @@ std::vector<PresetElement> readPresetFile(const QString& path)
 int32_t presetVariantOf(const QString& p)
 {
     if (p == QLatin1String("4K"))
-        return k4K;
+        return Resolution4K;
     if (p == QLatin1String("HD"))
-        return kHD;
-    return kSD;
+        return ResolutionHD;
+    return ResolutionSD;
 }
 
 bool presetSwitch(const QString& text)
