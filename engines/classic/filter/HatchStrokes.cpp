@@ -50,6 +50,9 @@ void paintStroke(int width, int height, float* canvas, float const* tone, float*
     int const stamps = static_cast<int>(std::min(end / step + 1.0f, kMaxStamps));
     float const ex = x2 - x1, ey = y2 - y1;
     bool const tapered = len >= 10.0f;
+    // Distance of pixel (xx, yy) to the line: |alpha xx - beta(yy)|.
+    float const invLen = 1.0f / len;
+    float const alpha = ey * invLen;
     for (int k = 0; k < stamps; ++k) {
         float const s = static_cast<float>(k) * step;
         if (!(s < end))
@@ -57,9 +60,9 @@ void paintStroke(int width, int height, float* canvas, float const* tone, float*
         float const px = x1 + s * ex, py = y1 + s * ey;
         float w = halfWidth;
         if (tapered) {
-            // Thin at both ends, widest in the middle.
+            // Thin at both ends, widest in the middle; the fourth root as two square roots.
             float const q = 0.5f - std::fabs(0.5f - s / end);
-            w = (std::pow(2.0f * q, 0.25f) * 0.75f + 0.25f) * halfWidth / 0.85f;
+            w = (std::sqrt(std::sqrt(2.0f * q)) * 0.75f + 0.25f) * halfWidth / 0.85f;
         }
         int const r0 = std::max(0, windowBound(py - w, height));
         int const r1 = std::min(height - 1, windowBound(py + w, height) + 1);
@@ -70,10 +73,10 @@ void paintStroke(int width, int height, float* canvas, float const* tone, float*
         holder.cover(c0, r0, c1, r1);
         float const invW = 1.0f / w;
         for (int yy = r0; yy <= r1; ++yy) {
+            float const beta = (x1 * ey + (static_cast<float>(yy) - y1) * ex) * invLen;
             std::size_t const row = static_cast<std::size_t>(yy) * width;
-            float const rowTerm = (static_cast<float>(yy) - y1) * ex;
             for (int xx = c0; xx <= c1; ++xx) {
-                float const D = std::fabs((static_cast<float>(xx) - x1) * ey - rowTerm) / len;
+                float const D = std::fabs(alpha * static_cast<float>(xx) - beta);
                 if (!(D < w))
                     continue;
                 float const u = D * invW;

@@ -12,14 +12,8 @@ HatchTiles::HatchTiles(int w, int h)
 {
 }
 
-void HatchTiles::Holder::cover(int c0, int r0, int c1, int r1)
+void HatchTiles::Holder::take(int tx0, int ty0, int tx1, int ty1)
 {
-    if (!tiles_)
-        return;
-    int const tx0 = c0 / kTileColumns, tx1 = c1 / kTileColumns;
-    int const ty0 = r0 / kTileRows, ty1 = r1 / kTileRows;
-    if (tx0 == tx0_ && tx1 == tx1_ && ty0 == ty0_ && ty1 == ty1_)
-        return;
     release();
     for (int ty = ty0; ty <= ty1; ++ty)
         for (int tx = tx0; tx <= tx1; ++tx)

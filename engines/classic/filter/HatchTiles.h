@@ -30,10 +30,20 @@ public:
 
         // Holds the tiles of pixel columns c0..c1 and rows r0..r1 (inside the plane, c0 <= c1,
         // r0 <= r1). Without tiles it does nothing.
-        void cover(int c0, int r0, int c1, int r1);
+        void cover(int c0, int r0, int c1, int r1)
+        {
+            if (!tiles_)
+                return;
+            int const tx0 = c0 / kTileColumns, tx1 = c1 / kTileColumns;
+            int const ty0 = r0 / kTileRows, ty1 = r1 / kTileRows;
+            if (tx0 != tx0_ || tx1 != tx1_ || ty0 != ty0_ || ty1 != ty1_)
+                take(tx0, ty0, tx1, ty1);
+        }
         void release();
 
     private:
+        void take(int tx0, int ty0, int tx1, int ty1);
+
         HatchTiles* tiles_;
         int tx0_ = 0, ty0_ = 0, tx1_ = -1, ty1_ = -1;
     };
