@@ -29,7 +29,7 @@ std::string paramChangeText(const ParamTable<Block>& table, const std::vector<Pr
                             int32_t id, const std::string& values, int32_t resolutionClass)
 {
     if (resolutionClass < 0 || resolutionClass >= kResolutionClassCount)
-        resolutionClass = ResolutionSD;
+        resolutionClass = kSD;
     return VRPC::serialize(presetChangeAnswer(table, presets, id, VRPC::deserialize(values), resolutionClass));
 }
 

@@ -69,10 +69,10 @@ std::vector<PresetElement> readPresetFile(const QString& path)
 int32_t presetVariantOf(const QString& p)
 {
     if (p == QLatin1String("4K"))
-        return Resolution4K;
+        return k4K;
     if (p == QLatin1String("HD"))
-        return ResolutionHD;
-    return ResolutionSD;
+        return kHD;
+    return kSD;
 }
 
 bool presetSwitch(const QString& text)

@@ -86,7 +86,7 @@ TEST(ParamTable, DescriptionLeadsWithTheChooserAndSkipsWhatIsNotOffered)
 
 TEST(ParamTable, ChosenPresetIsForcedInTheTablesOrder)
 {
-    const std::string answer = paramChangeText(kTable, twoPresets(), 5, valuesText({}, 3), ResolutionHD);
+    const std::string answer = paramChangeText(kTable, twoPresets(), 5, valuesText({}, 3), kHD);
     EXPECT_EQ(answer,
               "param\n{\n    id 6\n    value 80\n    force true\n}\n"
               "param\n{\n    id 2\n    value false\n    force true\n}\n"
@@ -113,9 +113,9 @@ TEST(ParamTable, RenderValuesSubstituteTheChosenPresetsVariant)
         Block expected;
     };
     const Case cases[] = {
-        {3, 1920, 1080, 0, presets[1].variants[ResolutionHD]},
-        {3, 1279, 720, 0, presets[1].variants[ResolutionSD]},
-        {3, 720, 2048, 0, presets[1].variants[Resolution4K]},
+        {3, 1920, 1080, 0, presets[1].variants[kHD]},
+        {3, 1279, 720, 0, presets[1].variants[kSD]},
+        {3, 720, 2048, 0, presets[1].variants[k4K]},
         {2, 1920, 1080, 0, Block{}},   // "Default"
         {1, 1920, 1080, 0, own},       // "Custom"
         {0, 1920, 1080, 0, own},
