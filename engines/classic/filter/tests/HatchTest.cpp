@@ -358,6 +358,54 @@ TEST(HatchStrokePasses, ValuesThatCannotConvergeStillEndQuickly)
     EXPECT_EQ(hatchPassLimit(0.0f, 0.0f), 0);
 }
 
+TEST(HatchStrokePasses, OneCanvasAtFrameSizeARepaintAtFrameSizeOtherwise)
+{
+    int const w = 30, h = 20;
+    int32_t const start = 10 * w + 12;
+    std::vector<float> u(4 * w * h, 40.0f), v(4 * w * h, -30.0f);
+
+    // f = 1: the work canvas is the frame's canvas; the one call also lays the chroma.
+    StrokeFixture one(w, h, 200, {start}, 0.0f);
+    std::vector<float> cu(w * h, 0.0f), cv(w * h, 0.0f);
+    one.frame.cu = cu.data();
+    one.frame.cv = cv.data();
+    one.frame.u = u.data();
+    one.frame.v = v.data();
+    one.draw();
+    EXPECT_LT(one.canvas[start], 255.0f);
+    EXPECT_GT(cu[start], 0.0f);
+    EXPECT_LT(cv[start], 0.0f);
+
+    // f = 2: the work canvas carries no chroma; the frame-size canvas and chroma get the stroke
+    // twice as wide around the start's place at frame size.
+    StrokeFixture two(w, h, 200, {start}, 0.0f);
+    int const W = 2 * w, H = 2 * h;
+    std::vector<float> full(W * H, 255.0f), fcu(W * H, 0.0f), fcv(W * H, 0.0f);
+    HatchTiles fullTiles(W, H);
+    two.frame.oneCanvas = false;
+    two.frame.f = 2.0f;
+    two.frame.fullWidth = W;
+    two.frame.fullHeight = H;
+    two.frame.fullCanvas = full.data();
+    two.frame.fullTiles = &fullTiles;
+    two.frame.cu = fcu.data();
+    two.frame.cv = fcv.data();
+    two.frame.u = u.data();
+    two.frame.v = v.data();
+    two.draw();
+    EXPECT_EQ(two.canvas, one.canvas) << "the work strokes are the same";
+    int const j = 20 * W + 24;
+    EXPECT_LT(full[j], 255.0f);
+    EXPECT_GT(fcu[j], 0.0f);
+    EXPECT_LT(fcv[j], 0.0f);
+    size_t darkWork = 0, darkFull = 0;
+    for (float c : two.canvas)
+        darkWork += c < 255.0f;
+    for (float c : full)
+        darkFull += c < 255.0f;
+    EXPECT_GT(darkFull, 2 * darkWork);
+}
+
 TEST(HatchProfileArea, SmallWidths)
 {
     EXPECT_FLOAT_EQ(hatchProfileArea(0), 1.0f);
