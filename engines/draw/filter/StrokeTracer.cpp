@@ -257,7 +257,7 @@ public:
     void copies(int K, float const* xs, float const* ys, int64_t p, float r, float tone,
                 float dispersion, float copyCostLimit, int mostCopies, RandomDraws& random) const
     {
-        int const n = random.draw() % (std::max(mostCopies, 0) + 1);
+        int const n = static_cast<int>(random.draw() % (static_cast<int64_t>(std::max(mostCopies, 0)) + 1));
         if (n == 0)
             return;
         float const dx = xs[K - 1] - xs[0];
