@@ -67,9 +67,16 @@ QString codeOfLocaleName(const QString& name)
         return QStringLiteral("en");
     auto lower = [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); };
     auto upper = [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); };
-    if (lower(name[0]) && lower(name[1]) && name[2] == QLatin1Char('_') && upper(name[3]) && upper(name[4]))
-        return name.left(2);
-    return QStringLiteral("en");
+    if (!(lower(name[0]) && lower(name[1]) && name[2] == QLatin1Char('_') && upper(name[3]) && upper(name[4])))
+        return QStringLiteral("en");
+    // Locales use ISO 639 codes; two of the program's codes differ from them, and without this
+    // a Japanese or Chinese desktop would always start in English.
+    const QString iso = name.left(2);
+    if (iso == QLatin1String("ja"))
+        return QStringLiteral("jp");
+    if (iso == QLatin1String("zh"))
+        return QStringLiteral("cn");
+    return iso;
 }
 
 QString systemLanguage()

@@ -33,8 +33,9 @@ QStringList parseCodes(const QString& list);
 // does not hold as "en".
 QString resolve(const QString& requested, const QStringList& supported);
 
-// The two-letter code of a locale name of the form xx_YY (two lower-case letters, '_', two
-// upper-case letters, anything after); "en" for every other form.
+// The language of a locale name of the form xx_YY (two lower-case letters, '_', two upper-case
+// letters, anything after), as the program's code (ja_JP gives "jp", zh_CN "cn"); "en" for
+// every other form.
 QString codeOfLocaleName(const QString& name);
 
 // The language of the user's locale (LC_ALL, LC_MESSAGES or LANG), by codeOfLocaleName.

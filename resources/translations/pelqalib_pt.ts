@@ -1,4 +1,18 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="pt">
+<context>
+    <name>AboutDlg</name>
+    <message>
+        <source>version</source>
+        <translation>versão</translation>
+    </message>
+</context>
+<context>
+    <name>VideoAbout0</name>
+    <message>
+        <source>Language</source>
+        <translation>Idioma</translation>
+    </message>
+</context>
 </TS>
