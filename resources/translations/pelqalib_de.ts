@@ -14,5 +14,9 @@
         <source>Language</source>
         <translation>Sprache</translation>
     </message>
+    <message>
+        <source>Every frame of your clip, redrawn by hand in pencil.</source>
+        <translation>Jedes Bild Ihres Clips, von Hand mit Bleistift neu gezeichnet.</translation>
+    </message>
 </context>
 </TS>

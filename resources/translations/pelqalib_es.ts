@@ -14,5 +14,9 @@
         <source>Language</source>
         <translation>Idioma</translation>
     </message>
+    <message>
+        <source>Every frame of your clip, redrawn by hand in pencil.</source>
+        <translation>Cada fotograma de tu clip, redibujado a mano con lápiz.</translation>
+    </message>
 </context>
 </TS>

@@ -14,5 +14,9 @@
         <source>Language</source>
         <translation>Langue</translation>
     </message>
+    <message>
+        <source>Every frame of your clip, redrawn by hand in pencil.</source>
+        <translation>Chaque image de votre clip, redessinée à la main au crayon.</translation>
+    </message>
 </context>
 </TS>

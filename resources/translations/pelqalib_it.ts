@@ -14,5 +14,9 @@
         <source>Language</source>
         <translation>Lingua</translation>
     </message>
+    <message>
+        <source>Every frame of your clip, redrawn by hand in pencil.</source>
+        <translation>Ogni fotogramma della tua clip, ridisegnato a mano a matita.</translation>
+    </message>
 </context>
 </TS>

@@ -14,5 +14,9 @@
         <source>Language</source>
         <translation>言語</translation>
     </message>
+    <message>
+        <source>Every frame of your clip, redrawn by hand in pencil.</source>
+        <translation>クリップのすべてのフレームを、鉛筆で手描きしたように描き直します。</translation>
+    </message>
 </context>
 </TS>

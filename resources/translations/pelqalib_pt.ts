@@ -14,5 +14,9 @@
         <source>Language</source>
         <translation>Idioma</translation>
     </message>
+    <message>
+        <source>Every frame of your clip, redrawn by hand in pencil.</source>
+        <translation>Cada quadro do seu clipe, redesenhado à mão a lápis.</translation>
+    </message>
 </context>
 </TS>

@@ -14,5 +14,9 @@
         <source>Language</source>
         <translation>Язык</translation>
     </message>
+    <message>
+        <source>Every frame of your clip, redrawn by hand in pencil.</source>
+        <translation>Каждый кадр вашего клипа заново нарисован карандашом от руки.</translation>
+    </message>
 </context>
 </TS>
