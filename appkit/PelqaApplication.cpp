@@ -65,12 +65,9 @@ PelqaApplication::PelqaApplication(int& argc, char** argv)
     Resources::initProgram();
     qCDebug(lcKernel, "PelqaApplication ctor: qrc done\n");
 
-    // The last installed translator is asked first: product texts win over the library's,
-    // and both over Qt's own.
     qCDebug(lcKernel, "PelqaApplication ctor: init translations\n");
-    installTranslator(&qtTranslator_);
-    installTranslator(&libraryTranslator_);
-    installTranslator(&productTranslator_);
+    installTranslators(std::make_unique<QTranslator>(), std::make_unique<QTranslator>(),
+                       std::make_unique<QTranslator>());
     qCDebug(lcKernel, "PelqaApplication ctor: translations done\n");
 
     qCDebug(lcKernel, "PelqaApplication ctor: set lang\n");
@@ -101,9 +98,9 @@ PelqaApplication::PelqaApplication(int& argc, char** argv)
 PelqaApplication::~PelqaApplication()
 {
     qCDebug(lcKernel, "PelqaApplication dtor.0\n");
-    removeTranslator(&productTranslator_);
-    removeTranslator(&libraryTranslator_);
-    removeTranslator(&qtTranslator_);
+    removeTranslator(productTranslator_.get());
+    removeTranslator(libraryTranslator_.get());
+    removeTranslator(qtTranslator_.get());
     settingsBackend_.sync();
     Resources::cleanupLibraryTranslations();
     Resources::cleanupKit();
@@ -170,15 +167,34 @@ void PelqaApplication::switchLanguage(QString code)
     const QString qtFile = QStringLiteral("qt_") + Languages::qtCatalogueCode(working) + QStringLiteral(".qm");
     const QString qtPath = QLibraryInfo::location(QLibraryInfo::TranslationsPath) + QLatin1Char('/') + qtFile;
     const bool english = working == QLatin1String("en");
-    loadCatalogue(qtTranslator_, qtPath, english);
-    loadCatalogue(libraryTranslator_, kTranslations + QStringLiteral("pelqalib_") + working + QStringLiteral(".qm"),
+    auto qt = std::make_unique<QTranslator>();
+    auto library = std::make_unique<QTranslator>();
+    auto product = std::make_unique<QTranslator>();
+    loadCatalogue(*qt, qtPath, english);
+    loadCatalogue(*library, kTranslations + QStringLiteral("pelqalib_") + working + QStringLiteral(".qm"), false);
+    loadCatalogue(*product, kTranslations + translationPrefix() + QLatin1Char('_') + working + QStringLiteral(".qm"),
                   false);
-    loadCatalogue(productTranslator_,
-                  kTranslations + translationPrefix() + QLatin1Char('_') + working + QStringLiteral(".qm"), false);
+    installTranslators(std::move(qt), std::move(library), std::move(product));
 
     settings_.setValue(kLangKey, working);
     currentLanguage_ = working;
     emit languageChanged(working);
+}
+
+// The last installed translator is asked first: product texts win over the library's, and both
+// over Qt's own.
+void PelqaApplication::installTranslators(std::unique_ptr<QTranslator> qt, std::unique_ptr<QTranslator> library,
+                                          std::unique_ptr<QTranslator> product)
+{
+    for (QTranslator* old : {productTranslator_.get(), libraryTranslator_.get(), qtTranslator_.get()})
+        if (old)
+            removeTranslator(old);
+    qtTranslator_ = std::move(qt);
+    libraryTranslator_ = std::move(library);
+    productTranslator_ = std::move(product);
+    installTranslator(qtTranslator_.get());
+    installTranslator(libraryTranslator_.get());
+    installTranslator(productTranslator_.get());
 }
 
 void PelqaApplication::setStyleScale(double scale)

@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <QTranslator>
 
+#include <memory>
+
 class QComboBox;
 class QEvent;
 
@@ -91,12 +93,17 @@ protected:
 
 private:
     void loadLanguageRestrictions();
+    void installTranslators(std::unique_ptr<QTranslator> qt, std::unique_ptr<QTranslator> library,
+                            std::unique_ptr<QTranslator> product);
 
     QStringList supportedLanguages_;
     QString forcedLanguage_;
-    QTranslator productTranslator_;
-    QTranslator libraryTranslator_;
-    QTranslator qtTranslator_;
+    // Replaced as a whole on each language switch, never reloaded in place: render and
+    // receiver threads may be translating at that moment, and only installing and removing a
+    // translator is guarded against them by Qt.
+    std::unique_ptr<QTranslator> productTranslator_;
+    std::unique_ptr<QTranslator> libraryTranslator_;
+    std::unique_ptr<QTranslator> qtTranslator_;
     QString settingsBaseGroup_;
     QSettings settingsBackend_;
     TSettings<QSettings> settings_;

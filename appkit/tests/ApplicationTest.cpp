@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -156,6 +157,30 @@ TEST_F(Application, SwitchingToTheCurrentLanguageDoesNothing)
     EXPECT_EQ(announced, 1);
     EXPECT_EQ(app->settings().value(QStringLiteral("LangNo")).toString(), QStringLiteral("fr"));
     EXPECT_EQ(QCoreApplication::translate("Preset", "Custom"), QStringLiteral("Personnalisé"));
+}
+
+// Render threads translate the preset chooser's texts while the About box may be switching the
+// language on the GUI thread: they see one language or another, never a catalogue half loaded.
+TEST_F(Application, LanguageSwitchesWhileAnotherThreadTranslates)
+{
+    store(QSettings::UserScope, QStringLiteral("LangNo"), "de");
+    auto app = start();
+    const QStringList known = {"Custom", "Benutzerdefiniert", "Personnalisé", "Personalizado", "Пользовательский"};
+    std::atomic<bool> stop{false};
+    std::atomic<int> unexpected{0};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            if (!known.contains(QCoreApplication::translate("Preset", "Custom")))
+                ++unexpected;
+        }
+    });
+    for (int round = 0; round < 20; ++round)
+        for (const char* code : {"fr", "es", "ru", "de"})
+            app->switchLanguage(QString::fromLatin1(code));
+    stop = true;
+    reader.join();
+    EXPECT_EQ(unexpected.load(), 0);
+    EXPECT_EQ(QCoreApplication::translate("Preset", "Custom"), QStringLiteral("Benutzerdefiniert"));
 }
 
 // Qt's own catalogues may or may not be installed; what matters is that only a missing one of
