@@ -7,6 +7,7 @@
 #include "child/RenderBoundary.h"
 #include "child/tests/TestMaster.h"
 #include "engines/common/DeepPixels.h"
+#include "engines/common/params/ResolutionClass.h"
 
 #include <gtest/gtest.h>
 
@@ -251,7 +252,7 @@ TEST(HostState, HostKindFromSetupValue)
         EXPECT_EQ(hostKindFromSetupValue(small), 0) << small;
 }
 
-TEST(HostState, ResolutionClassByLongerSide)
+TEST(ResolutionClass, ByTheLongerSide)
 {
     using namespace Params;
     const struct {
