@@ -20,7 +20,6 @@ set(rules
 # that no longer matches anything fails the check too, so that the list only ever shrinks.
 set(pending
   "engines/common/NoiseTable.h|\"channel/PumpHeader.h\""
-  "plugins/openfx/RenderBridge.cpp|\"child/RenderRequest.h\""
 )
 
 cmake_minimum_required(VERSION 3.22)
