@@ -67,6 +67,11 @@ bool progressAfterStroke(DataStorage::ProgressData* progress, bool painted)
 
 } // namespace
 
+int strokeWorkers()
+{
+    return JobsPool::maxWorkers();
+}
+
 int32_t drawEdgeStrokes(StrokeFrame const& f, int32_t edgeCandidates)
 {
     GrafelArtistic_paramsCalc const& p = *f.params;
