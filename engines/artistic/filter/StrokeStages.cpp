@@ -209,47 +209,66 @@ int32_t drawUngradeStrokes(StrokeFrame const& f, int32_t target)
     int64_t const recountAfter = 64 * n + 1024;
     constexpr float kTwoPow31Inv = 1.0f / 2147483648.0f;
 
+    // Candidates are drawn in groups of at most this many, so a worker's list stays small
+    // whatever the record asks for.
+    constexpr int32_t kGroup = 64;
+
     runOnEveryWorker([&] {
+        Detail::PointT<int> places[kGroup];
         while (!noSeedLeft.load(std::memory_order_relaxed)) {
             int32_t const done = painted.load(std::memory_order_relaxed);
             if (done >= target || attempts.load(std::memory_order_relaxed) - done > target)
                 break;
             attempts.fetch_add(1, std::memory_order_relaxed);
+            float angle = 0.0f;
             int bestX = -1;
             int bestY = -1;
-            float angle = 0.0f;
-            {
-                // The whole choice under the frame's generator lock: each draw is whole, and a
-                // frame drawn with one worker is the same on every run.
-                std::lock_guard<std::mutex> guard(f.random->lock());
-                FrameRandom& random = *f.random;
-                float const unit = static_cast<float>(random.next()) * 2.0f * kTwoPow31Inv - 1.0f;
-                angle = p.angle + p.angleJitter * unit;
-                float best = -1.0f;
-                int64_t misses = 0;
-                for (int32_t c = 0; c < candidates; ++c) {
-                    int x = 0;
-                    int y = 0;
-                    do {
-                        x = random.next() % w;
-                        y = random.next() % h;
-                        if (++misses > recountAfter) {
-                            if (allBlocked()) {
-                                noSeedLeft.store(true, std::memory_order_relaxed);
-                                break;
+            float best = -1.0f;
+            int64_t misses = 0;
+            for (int32_t taken = 0; taken < candidates;) {
+                int32_t const want = std::min(candidates - taken, kGroup);
+                int32_t drawn = 0;
+                {
+                    // Only the draws are made under the frame's generator lock (each draw whole,
+                    // and a frame drawn with one worker the same on every run); the candidates
+                    // are scored after it, so that the other workers can draw meanwhile.
+                    std::lock_guard<std::mutex> guard(f.random->lock());
+                    FrameRandom& random = *f.random;
+                    if (taken == 0) {
+                        float const unit = static_cast<float>(random.next()) * 2.0f * kTwoPow31Inv - 1.0f;
+                        angle = p.angle + p.angleJitter * unit;
+                    }
+                    for (; drawn < want; ++drawn) {
+                        int x = 0;
+                        int y = 0;
+                        do {
+                            x = random.next() % w;
+                            y = random.next() % h;
+                            if (++misses > recountAfter) {
+                                if (allBlocked()) {
+                                    noSeedLeft.store(true, std::memory_order_relaxed);
+                                    break;
+                                }
+                                misses = 0;
                             }
-                            misses = 0;
-                        }
-                    } while (loadMask(f.mask, static_cast<int64_t>(y) * w + x) == kNoStraightSeed);
-                    if (noSeedLeft.load(std::memory_order_relaxed))
-                        break;
-                    float const score = seedScore(f, x, y);
-                    if (score > best || bestX < 0) {
-                        best = score;
-                        bestX = x;
-                        bestY = y;
+                        } while (loadMask(f.mask, static_cast<int64_t>(y) * w + x) == kNoStraightSeed);
+                        if (noSeedLeft.load(std::memory_order_relaxed))
+                            break;
+                        places[drawn] = {x, y};
                     }
                 }
+                // The best score wins; ties keep the earlier candidate.
+                for (int32_t c = 0; c < drawn; ++c) {
+                    float const score = seedScore(f, places[c].x, places[c].y);
+                    if (score > best || bestX < 0) {
+                        best = score;
+                        bestX = places[c].x;
+                        bestY = places[c].y;
+                    }
+                }
+                taken += drawn;
+                if (drawn < want)
+                    break;
             }
             if (bestX < 0)
                 break;
