@@ -147,47 +147,58 @@ void falloffAvx2(float const* dx, float dy2, float* k, int m, float r, float r2,
     }
 }
 
-// One row: eight pixels are three vectors of B, G, R; each gets its pixels' strengths spread
-// over their three channels. The last pixels go through masked loads and stores, which leave
-// the floats past the row alone (they may belong to another worker's dab).
-void blendAvx2(float* c, float const* k, int m, float const* colour)
+// The dab's colour as three vectors: eight pixels of B, G, R are three vectors, so the colour
+// repeats every three.
+struct ColourVectors {
+    __m256 a;
+    __m256 b;
+    __m256 c;
+};
+
+ColourVectors colourVectors(float const* colour)
 {
     float const b = colour[0];
     float const g = colour[1];
     float const r = colour[2];
-    __m256 const colourA = _mm256_setr_ps(b, g, r, b, g, r, b, g);
-    __m256 const colourB = _mm256_setr_ps(r, b, g, r, b, g, r, b);
-    __m256 const colourC = _mm256_setr_ps(g, r, b, g, r, b, g, r);
+    return {_mm256_setr_ps(b, g, r, b, g, r, b, g), _mm256_setr_ps(r, b, g, r, b, g, r, b),
+            _mm256_setr_ps(g, r, b, g, r, b, g, r)};
+}
+
+__m256 blendVector(__m256 colour, __m256 k, __m256 c)
+{
+    return _mm256_add_ps(_mm256_mul_ps(colour, k), _mm256_mul_ps(c, _mm256_sub_ps(_mm256_set1_ps(1.0f), k)));
+}
+
+// One row: each vector of B, G, R gets its pixels' strengths spread over their three channels.
+// The last pixels go through masked loads and stores, which leave the floats past the row
+// alone (they may belong to another worker's dab).
+void blendAvx2(float* c, float const* k, int m, ColourVectors const& colour)
+{
     __m256i const spreadA = _mm256_setr_epi32(0, 0, 0, 1, 1, 1, 2, 2);
     __m256i const spreadB = _mm256_setr_epi32(2, 3, 3, 3, 4, 4, 4, 5);
     __m256i const spreadC = _mm256_setr_epi32(5, 5, 6, 6, 6, 7, 7, 7);
-    __m256 const one = _mm256_set1_ps(1.0f);
-    auto blend = [&](__m256 colourV, __m256 kv, __m256 cv) {
-        return _mm256_add_ps(_mm256_mul_ps(colourV, kv), _mm256_mul_ps(cv, _mm256_sub_ps(one, kv)));
-    };
     int j = 0;
     for (; j + 8 <= m; j += 8, c += 24) {
         __m256 const v = _mm256_loadu_ps(k + j);
-        __m256 const kA = _mm256_permutevar8x32_ps(v, spreadA);
-        __m256 const kB = _mm256_permutevar8x32_ps(v, spreadB);
-        __m256 const kC = _mm256_permutevar8x32_ps(v, spreadC);
-        _mm256_storeu_ps(c, blend(colourA, kA, _mm256_loadu_ps(c)));
-        _mm256_storeu_ps(c + 8, blend(colourB, kB, _mm256_loadu_ps(c + 8)));
-        _mm256_storeu_ps(c + 16, blend(colourC, kC, _mm256_loadu_ps(c + 16)));
+        _mm256_storeu_ps(c, blendVector(colour.a, _mm256_permutevar8x32_ps(v, spreadA), _mm256_loadu_ps(c)));
+        _mm256_storeu_ps(c + 8, blendVector(colour.b, _mm256_permutevar8x32_ps(v, spreadB), _mm256_loadu_ps(c + 8)));
+        _mm256_storeu_ps(c + 16, blendVector(colour.c, _mm256_permutevar8x32_ps(v, spreadC), _mm256_loadu_ps(c + 16)));
     }
     int const rest = 3 * (m - j); // 0 .. 21 floats
     if (rest == 0)
         return;
     __m256 const v = _mm256_loadu_ps(k + j); // k holds m rounded up to eight
-    __m256 const kv[3] = {_mm256_permutevar8x32_ps(v, spreadA), _mm256_permutevar8x32_ps(v, spreadB),
-                          _mm256_permutevar8x32_ps(v, spreadC)};
-    __m256 const colours[3] = {colourA, colourB, colourC};
-    __m256i const lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    for (int part = 0; part < 3 && 8 * part < rest; ++part) {
-        __m256i const keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest - 8 * part), lane);
-        float* p = c + 8 * part;
-        _mm256_maskstore_ps(p, keep, blend(colours[part], kv[part], _mm256_maskload_ps(p, keep)));
-    }
+    __m256i const lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lanes);
+    _mm256_maskstore_ps(c, keep, blendVector(colour.a, _mm256_permutevar8x32_ps(v, spreadA), _mm256_maskload_ps(c, keep)));
+    if (rest <= 8)
+        return;
+    keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest - 8), lanes);
+    _mm256_maskstore_ps(c + 8, keep, blendVector(colour.b, _mm256_permutevar8x32_ps(v, spreadB), _mm256_maskload_ps(c + 8, keep)));
+    if (rest <= 16)
+        return;
+    keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest - 16), lanes);
+    _mm256_maskstore_ps(c + 16, keep, blendVector(colour.c, _mm256_permutevar8x32_ps(v, spreadC), _mm256_maskload_ps(c + 16, keep)));
 }
 
 void paintAvx2(float* canvas, int w, Artistic::Dab const& dab, float const* colour, float x, float y)
@@ -195,6 +206,7 @@ void paintAvx2(float* canvas, int w, Artistic::Dab const& dab, float const* colo
     alignas(32) float dx[kChunk + kPad];
     alignas(32) float k[kChunk + kPad];
     __m256 const columnOffsets = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    ColourVectors const colours = colourVectors(colour);
     for (int c0 = dab.box.firstColumn; c0 <= dab.box.lastColumn; c0 += kChunk) {
         int const m = std::min(kChunk, dab.box.lastColumn - c0 + 1);
         // float(column) - x, exactly: columns stay far below 2^24.
@@ -208,7 +220,7 @@ void paintAvx2(float* canvas, int w, Artistic::Dab const& dab, float const* colo
             if (!(dy2 < dab.r2))
                 continue;
             falloffAvx2(dx, dy2, k, m, dab.r, dab.r2, dab.strength);
-            blendAvx2(canvas + (static_cast<int64_t>(py) * w + c0) * 3, k, m, colour);
+            blendAvx2(canvas + (static_cast<int64_t>(py) * w + c0) * 3, k, m, colours);
         }
     }
 }
