@@ -1,5 +1,6 @@
 #include "child/Dispatcher.h"
 
+#include "appkit/Logger.h"
 #include "appkit/ThreadHooks.h"
 #include "channel/Broker.h"
 #include "channel/Message.h"
@@ -8,12 +9,13 @@
 #include "child/DialogRequest.h"
 #include "child/EditionHandlers.h"
 #include "child/HostState.h"
-#include "child/RenderRequest.h"
+#include "child/RenderBoundary.h"
 #include "child/RenderThreads.h"
 #include "child/Reply.h"
 
 #include <QtGlobal>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -24,6 +26,9 @@ using Pelqa::VRPC::rpcLog;
 using Pelqa::VRPC::rpcTrace;
 
 namespace {
+
+std::atomic<bool> g_protocolBroken{false};
+
 
 template <typename T>
 T readAt(const Message& message, size_t offset)
@@ -170,14 +175,21 @@ void dispatch(Message& message)
     case Pelqa::VRPC::M2S_UpdateUI: onUpdateUI(message); break;
     default:
         // A master that speaks another protocol: end the channel on both sides rather than
-        // guess what it wants.
+        // guess what it wants, and leave with a status that says so (not a core dump).
+        rpcLog("vrpc_dispatcher() : unexpected message %d, channel closed\n", message.type);
+        qCCritical(Pelqa::lcKernel, "vrpc_dispatcher() : unexpected message %d", message.type);
+        g_protocolBroken.store(true, std::memory_order_release);
         if (auto broker = Pelqa::VRPC::getBroker())
             broker->shutdown();
-        qFatal("vrpc_dispatcher() : unexpected message %d", message.type);
     }
 }
 
 } // namespace
+
+bool masterBrokeProtocol()
+{
+    return g_protocolBroken.load(std::memory_order_acquire);
+}
 
 std::mutex& dispatchGate()
 {
@@ -204,37 +216,7 @@ void vrpc_dispatcher(Message& message)
 
 void renderThreadMain(std::unique_ptr<Message> request)
 {
-    const uint64_t waiter = request->waiter;
-    resetRenderReplySent();
-    try {
-        RenderRequest checked;
-        const RenderRequestError error = parseRenderRequest(*request, checked);
-        if (error != RenderRequestError::None) {
-            rpcLog("vrpc_renderer() : render request refused (%zu bytes): %s\n",
-                   request->data.size(), describe(error));
-            request.reset();
-            sendRenderFailure(waiter);
-            return;
-        }
-        editionHandlers().vrpc_renderer(std::move(request));
-        if (!renderReplySent()) {
-            rpcLog("vrpc_renderer() : the renderer returned without a reply\n");
-            sendRenderFailure(waiter);
-        }
-        return;
-    } catch (const std::exception& e) {
-        rpcLog("vrpc_renderer() : render failed: %s\n", e.what());
-    } catch (...) {
-        rpcLog("vrpc_renderer() : render failed\n");
-    }
-    request.reset(); // free the frame before answering
-    if (renderReplySent())
-        return;
-    try {
-        sendRenderFailure(waiter);
-    } catch (const std::exception& e) {
-        rpcLog("vrpc_renderer() : cannot answer a failed render: %s\n", e.what());
-    }
+    serveRenderRequest(std::move(request), editionHandlers().vrpc_renderer);
 }
 
 } // namespace Pelqa::Child

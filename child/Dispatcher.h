@@ -14,6 +14,11 @@ namespace Pelqa::Child {
 
 void vrpc_dispatcher(Pelqa::VRPC::Message& message);
 
+// Whether the master sent a message type outside the protocol, which ended the channel; the
+// child then exits with kExitProtocolError.
+bool masterBrokeProtocol();
+constexpr int kExitProtocolError = 4;
+
 // Held by the dispatcher for each request, and by teardown while it stops the channel. The
 // dispatcher itself shuts the channel down on M2S_Quit, and a thread that waits for the receiver
 // thread while the receiver is still inside that shutdown could wait forever; teardown takes
@@ -21,8 +26,7 @@ void vrpc_dispatcher(Pelqa::VRPC::Message& message);
 // teardown holds it is dropped: the channel is closing and its sender is woken by the shutdown.
 std::mutex& dispatchGate();
 
-// Body of a render thread: checks the request, hands it to the edition's renderer and makes
-// sure a failed render still gets its S2M_Rendered with status 1.
+// Body of a render thread: the render boundary with the edition's drawing.
 void renderThreadMain(std::unique_ptr<Pelqa::VRPC::Message> request);
 
 } // namespace Pelqa::Child
