@@ -5,8 +5,9 @@
 // The worker count is fixed when the pool starts, so every configuration runs in a child
 // process of this program with PELQA_WORKERS set; that also gives each its own peak memory.
 //
-//   pelqa_artistic_filter_bench [--frames N] [--sizes 720,1080,2160] [--out DIR]
+//   pelqa_artistic_filter_bench [--frames N] [--sizes 720,1080,2160] [--presets 0,1,2,3] [--out DIR]
 //   pelqa_artistic_filter_bench --hashes [--sizes 720,1080,2160]
+// --presets picks presets by their number in the list below (0 is the default look).
 // --out writes each drawn picture as a PNG. --hashes draws every picture with every preset with
 // one worker and a fixed noise seed and prints a hash of each drawing: the list must not change
 // when only the speed of the engine is meant to.
@@ -227,6 +228,9 @@ int main(int argc, char** argv)
     std::vector<FrameSize> sizes = {{1280, 720}, {1920, 1080}, {3840, 2160}};
     std::string outDir;
     bool hashes = false;
+    std::vector<int> presets;
+    for (int p = 0; p < static_cast<int>(std::size(kPresets)); ++p)
+        presets.push_back(p);
     for (int i = 1; i < argc; i += 2) {
         std::string const option = argv[i];
         if (option == "--hashes") {
@@ -238,6 +242,12 @@ int main(int argc, char** argv)
             break;
         if (option == "--frames") {
             frames = std::max(1, std::atoi(argv[i + 1]));
+        } else if (option == "--presets") {
+            presets.clear();
+            std::string const list = argv[i + 1];
+            for (int p = 0; p < static_cast<int>(std::size(kPresets)); ++p)
+                if (list.find(static_cast<char>('0' + p)) != std::string::npos)
+                    presets.push_back(p);
         } else if (option == "--out") {
             outDir = argv[i + 1];
         } else if (option == "--sizes") {
@@ -262,7 +272,7 @@ int main(int argc, char** argv)
     std::printf("%-11s %-24s %12s %12s %8s %12s %12s\n", "size", "preset", "1 worker ms",
                 "all ms", "speed-up", "peak MB (1)", "peak MB (all)");
     for (FrameSize const size : sizes) {
-        for (int p = 0; p < static_cast<int>(std::size(kPresets)); ++p) {
+        for (int const p : presets) {
             Result const one = runChild(argv[0], size, p, frames, 1, outDir);
             Result const many = runChild(argv[0], size, p, frames, all, std::string());
             std::printf("%4dx%-6d %-24s %12.1f %12.1f %8.2f %12.1f %12.1f\n", size.width,
