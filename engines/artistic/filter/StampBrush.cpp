@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -228,6 +229,7 @@ void paintAvx2(float* canvas, int w, Artistic::Dab const& dab, float const* colo
 #pragma GCC pop_options
 
 bool const g_hasAvx2 = __builtin_cpu_supports("avx2");
+std::atomic<bool> g_baselineOnly{false};
 
 } // namespace
 
@@ -267,10 +269,15 @@ void paintDab(int w, float const* colour, float* canvas, float x, float y, Dab c
 {
     if (dab.box.lastRow < dab.box.firstRow || dab.box.lastColumn < dab.box.firstColumn)
         return;
-    if (g_hasAvx2)
+    if (g_hasAvx2 && !g_baselineOnly.load(std::memory_order_relaxed))
         paintAvx2(canvas, w, dab, colour, x, y);
     else
         paintSse(canvas, w, dab, colour, x, y);
+}
+
+void useBaselineBrushOnly(bool on)
+{
+    g_baselineOnly.store(on, std::memory_order_relaxed);
 }
 
 } // namespace Artistic

@@ -34,6 +34,10 @@ Dab planDab(int w, int h, float const* colour, float x, float y, float alpha, fl
 // Paints a planned dab into the canvas of width w; StampBrush is planDab then paintDab.
 void paintDab(int w, float const* colour, float* canvas, float x, float y, Dab const& dab);
 
+// Tests only: true paints with the form every x86-64 processor has, even where a wider one
+// would be used, so that both forms can be checked on one machine.
+void useBaselineBrushOnly(bool on);
+
 } // namespace Artistic
 
 } // namespace Pelqa
