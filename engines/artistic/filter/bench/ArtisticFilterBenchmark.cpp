@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,7 +100,15 @@ void savePng(std::vector<unsigned char> const& frame, FrameSize size, std::strin
     image.save(QString::fromStdString(path));
 }
 
-// One configuration, in this process: prints "ms-per-frame peak-kB".
+// CPU time of the whole process (every thread), in milliseconds.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1.0e6;
+}
+
+// One configuration, in this process: prints "ms-per-frame cpu-ms-per-frame peak-kB".
 int runConfiguration(FrameSize size, int presetIndex, int frames, std::string const& outDir)
 {
     auto const* ui = findPreset(kPresets[presetIndex], resolutionClass(size.width, size.height));
@@ -120,6 +129,7 @@ int runConfiguration(FrameSize size, int presetIndex, int frames, std::string co
     // every later frame of this size reuses.
     FilterArtistic({size.width, size.height}, sources[0].data(), stride, drawn.data(), stride, 0, calc);
     auto const start = std::chrono::steady_clock::now();
+    double const cpuStart = processCpuMs();
     for (int f = 0; f < frames; ++f) {
         auto const& source = sources[f % sources.size()];
         FilterArtistic({size.width, size.height}, source.data(), stride, drawn.data(), stride, 0, calc);
@@ -130,9 +140,10 @@ int runConfiguration(FrameSize size, int presetIndex, int frames, std::string co
     }
     double const ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+    double const cpuMs = (processCpuMs() - cpuStart) / frames;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.1f %ld\n", ms, usage.ru_maxrss);
+    std::printf("%.1f %.1f %ld\n", ms, cpuMs, usage.ru_maxrss);
     return 0;
 }
 
@@ -171,6 +182,7 @@ int printHashes(std::vector<FrameSize> const& sizes)
 
 struct Result {
     double ms = 0.0;
+    double cpuMs = 0.0;
     long peakKb = 0;
 };
 
@@ -206,7 +218,7 @@ Result runChild(char const* self, FrameSize size, int presetIndex, int frames, i
     waitpid(pid, &status, 0);
     Result result;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(text.c_str(), "%lf %ld", &result.ms, &result.peakKb) != 2) {
+        std::sscanf(text.c_str(), "%lf %lf %ld", &result.ms, &result.cpuMs, &result.peakKb) != 3) {
         std::fprintf(stderr, "configuration failed: %dx%d preset %d workers %d\n", size.width,
                      size.height, presetIndex, workers);
         result.ms = -1.0;
@@ -269,15 +281,18 @@ int main(int argc, char** argv)
                                                : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
 
     std::printf("FilterArtistic, %d frame(s) per configuration, all workers = %d\n", frames, all);
-    std::printf("%-11s %-24s %12s %12s %8s %12s %12s\n", "size", "preset", "1 worker ms",
-                "all ms", "speed-up", "peak MB (1)", "peak MB (all)");
+    // CPU ms: the processor time of all threads per frame; on a machine shared with other
+    // work it shows the cost of a frame better than the clock does.
+    std::printf("%-11s %-24s %12s %12s %8s %12s %12s %12s %12s\n", "size", "preset", "1 worker ms",
+                "all ms", "speed-up", "CPU ms (1)", "CPU ms (all)", "peak MB (1)", "peak MB (all)");
     for (FrameSize const size : sizes) {
         for (int const p : presets) {
             Result const one = runChild(argv[0], size, p, frames, 1, outDir);
             Result const many = runChild(argv[0], size, p, frames, all, std::string());
-            std::printf("%4dx%-6d %-24s %12.1f %12.1f %8.2f %12.1f %12.1f\n", size.width,
+            std::printf("%4dx%-6d %-24s %12.1f %12.1f %8.2f %12.1f %12.1f %12.1f %12.1f\n", size.width,
                         size.height, kPresets[p], one.ms, many.ms,
-                        many.ms > 0 ? one.ms / many.ms : 0.0, one.peakKb / 1024.0, many.peakKb / 1024.0);
+                        many.ms > 0 ? one.ms / many.ms : 0.0, one.cpuMs, many.cpuMs,
+                        one.peakKb / 1024.0, many.peakKb / 1024.0);
             std::fflush(stdout);
         }
     }
