@@ -202,8 +202,88 @@ void blendAvx2(float* c, float const* k, int m, ColourVectors const& colour)
     _mm256_maskstore_ps(c + 16, keep, blendVector(colour.c, _mm256_permutevar8x32_ps(v, spreadC), _mm256_maskload_ps(c + 16, keep)));
 }
 
+// The falloff of eight pixels of one row, as falloffAvx2 computes it, kept in a register.
+__m256 falloffVector(__m256 d, __m256 dy2, __m256 r, __m256 r2, __m256 strength)
+{
+    __m256 const one = _mm256_set1_ps(1.0f);
+    __m256 const d2 = _mm256_add_ps(_mm256_mul_ps(d, d), dy2);
+    __m256 const t = _mm256_div_ps(_mm256_sqrt_ps(d2), r);
+    __m256 const t15 = _mm256_mul_ps(t, _mm256_sqrt_ps(t));
+    __m256 const curve = _mm256_add_ps(_mm256_sub_ps(one, _mm256_mul_ps(_mm256_set1_ps(2.5f), t15)),
+                                       _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(1.5f), t15), t));
+    return _mm256_and_ps(_mm256_cmp_ps(d2, r2, _CMP_LT_OQ), _mm256_mul_ps(strength, curve));
+}
+
+// Dabs at most 16 pixels wide, which is nearly every dab of a drawing: the column distances
+// and the masks of the row's last pixels are worked out once per dab, and each row is one or
+// two falloff vectors and a fixed set of blends, without loops.
+void paintNarrowAvx2(float* canvas, int w, Artistic::Dab const& dab, float const* colour, float x, float y)
+{
+    int const c0 = dab.box.firstColumn;
+    int const m = dab.box.lastColumn - c0 + 1;
+    int const fullGroups = m / 8;
+    int const tailFloats = 3 * (m % 8);
+    __m256 const columnOffsets = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    // float(column) - x, exactly: columns stay far below 2^24.
+    __m256 const dx0 = _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(static_cast<float>(c0)), columnOffsets),
+                                     _mm256_set1_ps(x));
+    __m256 const dx1 = _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(static_cast<float>(c0 + 8)), columnOffsets),
+                                     _mm256_set1_ps(x));
+    __m256i const lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i const keepA = _mm256_cmpgt_epi32(_mm256_set1_epi32(tailFloats), lanes);
+    __m256i const keepB = _mm256_cmpgt_epi32(_mm256_set1_epi32(tailFloats - 8), lanes);
+    __m256i const keepC = _mm256_cmpgt_epi32(_mm256_set1_epi32(tailFloats - 16), lanes);
+    __m256i const spreadA = _mm256_setr_epi32(0, 0, 0, 1, 1, 1, 2, 2);
+    __m256i const spreadB = _mm256_setr_epi32(2, 3, 3, 3, 4, 4, 4, 5);
+    __m256i const spreadC = _mm256_setr_epi32(5, 5, 6, 6, 6, 7, 7, 7);
+    __m256 const r = _mm256_set1_ps(dab.r);
+    __m256 const r2 = _mm256_set1_ps(dab.r2);
+    __m256 const strength = _mm256_set1_ps(dab.strength);
+    ColourVectors const colours = colourVectors(colour);
+    auto blendFull = [&](float* c, __m256 k) {
+        _mm256_storeu_ps(c, blendVector(colours.a, _mm256_permutevar8x32_ps(k, spreadA), _mm256_loadu_ps(c)));
+        _mm256_storeu_ps(c + 8, blendVector(colours.b, _mm256_permutevar8x32_ps(k, spreadB), _mm256_loadu_ps(c + 8)));
+        _mm256_storeu_ps(c + 16, blendVector(colours.c, _mm256_permutevar8x32_ps(k, spreadC), _mm256_loadu_ps(c + 16)));
+    };
+    // Masked loads and stores leave the floats past the row alone (another worker's dab may
+    // own them); a part whose mask is empty touches nothing.
+    auto blendTail = [&](float* c, __m256 k) {
+        _mm256_maskstore_ps(c, keepA, blendVector(colours.a, _mm256_permutevar8x32_ps(k, spreadA), _mm256_maskload_ps(c, keepA)));
+        if (tailFloats > 8)
+            _mm256_maskstore_ps(c + 8, keepB, blendVector(colours.b, _mm256_permutevar8x32_ps(k, spreadB), _mm256_maskload_ps(c + 8, keepB)));
+        if (tailFloats > 16)
+            _mm256_maskstore_ps(c + 16, keepC, blendVector(colours.c, _mm256_permutevar8x32_ps(k, spreadC), _mm256_maskload_ps(c + 16, keepC)));
+    };
+    for (int py = dab.box.firstRow; py <= dab.box.lastRow; ++py) {
+        float const dy = static_cast<float>(py) - y;
+        float const dy2 = dy * dy;
+        if (!(dy2 < dab.r2))
+            continue;
+        __m256 const vdy2 = _mm256_set1_ps(dy2);
+        float* c = canvas + (static_cast<int64_t>(py) * w + c0) * 3;
+        __m256 const k0 = falloffVector(dx0, vdy2, r, r2, strength);
+        if (m <= 8) {
+            if (fullGroups == 1)
+                blendFull(c, k0);
+            else
+                blendTail(c, k0);
+            continue;
+        }
+        __m256 const k1 = falloffVector(dx1, vdy2, r, r2, strength);
+        blendFull(c, k0);
+        if (fullGroups == 2)
+            blendFull(c + 24, k1);
+        else
+            blendTail(c + 24, k1);
+    }
+}
+
 void paintAvx2(float* canvas, int w, Artistic::Dab const& dab, float const* colour, float x, float y)
 {
+    if (dab.box.lastColumn - dab.box.firstColumn < 16) {
+        paintNarrowAvx2(canvas, w, dab, colour, x, y);
+        return;
+    }
     alignas(32) float dx[kChunk + kPad];
     alignas(32) float k[kChunk + kPad];
     __m256 const columnOffsets = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);

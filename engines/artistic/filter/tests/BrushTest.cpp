@@ -109,6 +109,9 @@ TEST(StampBrush, MatchesThePlainPerPixelFormBitForBit)
         {37, 23, -1.5f, 11.f, 3.f, 1.f, {0.f, 0.3f, 0.f}},    {37, 23, 38.2f, -0.9f, 2.2f, 1.f, {0.5f, 0.5f, 0.5f}},
         {37, 23, 18.5f, 11.5f, 0.3f, 1.f, {0.f, 0.f, 0.f}},   {37, 23, 18.49f, 11.51f, 40.f, 0.3f, {0.6f, 0.1f, 0.2f}},
         {37, 23, 5.f, 17.25f, 1.7f, 0.9f, {0.05f, 0.9f, 0.4f}}, {37, 23, 30.75f, 3.125f, 6.6f, 0.5f, {0.4f, 0.4f, 0.9f}},
+        // Boxes exactly 8, 16 and 17 columns wide (black: the radius is twice the width).
+        {37, 23, 10.f, 10.f, 1.5f, 0.8f, {0.f, 0.f, 0.f}},     {37, 23, 10.f, 10.f, 3.5f, 0.8f, {0.f, 0.f, 0.f}},
+        {37, 23, 10.f, 10.f, 3.75f, 0.8f, {0.f, 0.f, 0.f}},
         {601, 9, 300.3f, 4.2f, 160.f, 0.7f, {0.1f, 0.2f, 0.1f}}, {601, 9, 598.9f, 8.6f, 9.5f, 1.f, {0.f, 0.f, 0.f}},
     };
     // Both the vector form this processor gets and the baseline one.
