@@ -108,7 +108,7 @@ double processCpuMs()
     return t.tv_sec * 1000.0 + t.tv_nsec / 1.0e6;
 }
 
-// One configuration, in this process: prints "ms-per-frame cpu-ms-per-frame peak-kB".
+// One configuration, in this process: prints "ms-per-frame cpu-ms-per-frame peak-kB first-frame-ms".
 int runConfiguration(FrameSize size, int presetIndex, int frames, std::string const& outDir)
 {
     auto const* ui = findPreset(kPresets[presetIndex], resolutionClass(size.width, size.height));
@@ -125,9 +125,12 @@ int runConfiguration(FrameSize size, int presetIndex, int frames, std::string co
     std::vector<unsigned char> drawn(sources.front().size());
     int const stride = size.width * 4;
 
-    // One frame first, untimed: it builds the process-wide seed order and noise table that
-    // every later frame of this size reuses.
+    // One frame first, timed apart: it builds the process-wide seed order and noise table that
+    // every later frame of this size reuses, and maps the planes the later frames find cached.
+    auto const first = std::chrono::steady_clock::now();
     FilterArtistic({size.width, size.height}, sources[0].data(), stride, drawn.data(), stride, 0, calc);
+    double const firstMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
     auto const start = std::chrono::steady_clock::now();
     double const cpuStart = processCpuMs();
     for (int f = 0; f < frames; ++f) {
@@ -143,7 +146,7 @@ int runConfiguration(FrameSize size, int presetIndex, int frames, std::string co
     double const cpuMs = (processCpuMs() - cpuStart) / frames;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.1f %.1f %ld\n", ms, cpuMs, usage.ru_maxrss);
+    std::printf("%.1f %.1f %ld %.1f\n", ms, cpuMs, usage.ru_maxrss, firstMs);
     return 0;
 }
 
@@ -184,6 +187,7 @@ struct Result {
     double ms = 0.0;
     double cpuMs = 0.0;
     long peakKb = 0;
+    double firstMs = 0.0;
 };
 
 // Runs one configuration in a child process with the given worker count.
@@ -218,7 +222,8 @@ Result runChild(char const* self, FrameSize size, int presetIndex, int frames, i
     waitpid(pid, &status, 0);
     Result result;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(text.c_str(), "%lf %lf %ld", &result.ms, &result.cpuMs, &result.peakKb) != 3) {
+        std::sscanf(text.c_str(), "%lf %lf %ld %lf", &result.ms, &result.cpuMs, &result.peakKb,
+                    &result.firstMs) != 4) {
         std::fprintf(stderr, "configuration failed: %dx%d preset %d workers %d\n", size.width,
                      size.height, presetIndex, workers);
         result.ms = -1.0;
@@ -283,15 +288,17 @@ int main(int argc, char** argv)
     std::printf("FilterArtistic, %d frame(s) per configuration, all workers = %d\n", frames, all);
     // CPU ms: the processor time of all threads per frame; on a machine shared with other
     // work it shows the cost of a frame better than the clock does.
-    std::printf("%-11s %-24s %12s %12s %8s %12s %12s %12s %12s\n", "size", "preset", "1 worker ms",
-                "all ms", "speed-up", "CPU ms (1)", "CPU ms (all)", "peak MB (1)", "peak MB (all)");
+    // first ms: the first frame of a fresh process, with all workers.
+    std::printf("%-11s %-24s %12s %12s %8s %12s %12s %12s %12s %12s\n", "size", "preset", "1 worker ms",
+                "all ms", "speed-up", "CPU ms (1)", "CPU ms (all)", "first ms", "peak MB (1)",
+                "peak MB (all)");
     for (FrameSize const size : sizes) {
         for (int const p : presets) {
             Result const one = runChild(argv[0], size, p, frames, 1, outDir);
             Result const many = runChild(argv[0], size, p, frames, all, std::string());
-            std::printf("%4dx%-6d %-24s %12.1f %12.1f %8.2f %12.1f %12.1f %12.1f %12.1f\n", size.width,
-                        size.height, kPresets[p], one.ms, many.ms,
-                        many.ms > 0 ? one.ms / many.ms : 0.0, one.cpuMs, many.cpuMs,
+            std::printf("%4dx%-6d %-24s %12.1f %12.1f %8.2f %12.1f %12.1f %12.1f %12.1f %12.1f\n",
+                        size.width, size.height, kPresets[p], one.ms, many.ms,
+                        many.ms > 0 ? one.ms / many.ms : 0.0, one.cpuMs, many.cpuMs, many.firstMs,
                         one.peakKb / 1024.0, many.peakKb / 1024.0);
             std::fflush(stdout);
         }
