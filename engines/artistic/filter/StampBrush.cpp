@@ -128,24 +128,29 @@ void paintSse(float* canvas, int w, Artistic::Dab const& dab, float const* colou
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
+// The falloff of eight pixels of one row: strength * (1 - 2.5 t^1.5 + 1.5 t^2.5) with
+// t = distance / r, 0 outside the disc; d holds their column distances from the centre.
+__m256 falloffVector(__m256 d, __m256 dy2, __m256 r, __m256 r2, __m256 strength)
+{
+    __m256 const one = _mm256_set1_ps(1.0f);
+    __m256 const d2 = _mm256_add_ps(_mm256_mul_ps(d, d), dy2);
+    __m256 const t = _mm256_div_ps(_mm256_sqrt_ps(d2), r);
+    __m256 const t15 = _mm256_mul_ps(t, _mm256_sqrt_ps(t));
+    __m256 const curve = _mm256_add_ps(_mm256_sub_ps(one, _mm256_mul_ps(_mm256_set1_ps(2.5f), t15)),
+                                       _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(1.5f), t15), t));
+    return _mm256_and_ps(_mm256_cmp_ps(d2, r2, _CMP_LT_OQ), _mm256_mul_ps(strength, curve));
+}
+
+// falloffVector over the m columns whose distances are dx[j]; dx and k hold m rounded up to
+// eight.
 void falloffAvx2(float const* dx, float dy2, float* k, int m, float r, float r2, float strength)
 {
     __m256 const vr = _mm256_set1_ps(r);
     __m256 const vr2 = _mm256_set1_ps(r2);
     __m256 const vdy2 = _mm256_set1_ps(dy2);
     __m256 const vStrength = _mm256_set1_ps(strength);
-    __m256 const one = _mm256_set1_ps(1.0f);
-    for (int i = 0; i < m; i += 8) {
-        __m256 const d = _mm256_loadu_ps(dx + i);
-        __m256 const d2 = _mm256_add_ps(_mm256_mul_ps(d, d), vdy2);
-        __m256 const t = _mm256_div_ps(_mm256_sqrt_ps(d2), vr);
-        __m256 const t15 = _mm256_mul_ps(t, _mm256_sqrt_ps(t));
-        __m256 const curve =
-            _mm256_add_ps(_mm256_sub_ps(one, _mm256_mul_ps(_mm256_set1_ps(2.5f), t15)),
-                          _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(1.5f), t15), t));
-        __m256 const inside = _mm256_cmp_ps(d2, vr2, _CMP_LT_OQ);
-        _mm256_storeu_ps(k + i, _mm256_and_ps(inside, _mm256_mul_ps(vStrength, curve)));
-    }
+    for (int i = 0; i < m; i += 8)
+        _mm256_storeu_ps(k + i, falloffVector(_mm256_loadu_ps(dx + i), vdy2, vr, vr2, vStrength));
 }
 
 // The dab's colour as three vectors: eight pixels of B, G, R are three vectors, so the colour
@@ -200,18 +205,6 @@ void blendAvx2(float* c, float const* k, int m, ColourVectors const& colour)
         return;
     keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest - 16), lanes);
     _mm256_maskstore_ps(c + 16, keep, blendVector(colour.c, _mm256_permutevar8x32_ps(v, spreadC), _mm256_maskload_ps(c + 16, keep)));
-}
-
-// The falloff of eight pixels of one row, as falloffAvx2 computes it, kept in a register.
-__m256 falloffVector(__m256 d, __m256 dy2, __m256 r, __m256 r2, __m256 strength)
-{
-    __m256 const one = _mm256_set1_ps(1.0f);
-    __m256 const d2 = _mm256_add_ps(_mm256_mul_ps(d, d), dy2);
-    __m256 const t = _mm256_div_ps(_mm256_sqrt_ps(d2), r);
-    __m256 const t15 = _mm256_mul_ps(t, _mm256_sqrt_ps(t));
-    __m256 const curve = _mm256_add_ps(_mm256_sub_ps(one, _mm256_mul_ps(_mm256_set1_ps(2.5f), t15)),
-                                       _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(1.5f), t15), t));
-    return _mm256_and_ps(_mm256_cmp_ps(d2, r2, _CMP_LT_OQ), _mm256_mul_ps(strength, curve));
 }
 
 // Dabs at most 16 pixels wide, which is nearly every dab of a drawing: the column distances
