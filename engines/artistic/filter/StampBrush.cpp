@@ -123,8 +123,8 @@ void paintSse(float* canvas, int w, Artistic::Dab const& dab, float const* colou
     }
 }
 
-// The same with eight pixels at a time, where the processor has AVX2 (and only AVX2: "fma"
-// would let the compiler fuse the multiply-adds and change the result).
+// The same eight pixels at a time, where the processor has AVX2 (and only AVX2: "fma" would let
+// the compiler fuse the multiply-adds and change the result). Falloff vectors stay in registers.
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
@@ -139,18 +139,6 @@ __m256 falloffVector(__m256 d, __m256 dy2, __m256 r, __m256 r2, __m256 strength)
     __m256 const curve = _mm256_add_ps(_mm256_sub_ps(one, _mm256_mul_ps(_mm256_set1_ps(2.5f), t15)),
                                        _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(1.5f), t15), t));
     return _mm256_and_ps(_mm256_cmp_ps(d2, r2, _CMP_LT_OQ), _mm256_mul_ps(strength, curve));
-}
-
-// falloffVector over the m columns whose distances are dx[j]; dx and k hold m rounded up to
-// eight.
-void falloffAvx2(float const* dx, float dy2, float* k, int m, float r, float r2, float strength)
-{
-    __m256 const vr = _mm256_set1_ps(r);
-    __m256 const vr2 = _mm256_set1_ps(r2);
-    __m256 const vdy2 = _mm256_set1_ps(dy2);
-    __m256 const vStrength = _mm256_set1_ps(strength);
-    for (int i = 0; i < m; i += 8)
-        _mm256_storeu_ps(k + i, falloffVector(_mm256_loadu_ps(dx + i), vdy2, vr, vr2, vStrength));
 }
 
 // The dab's colour as three vectors: eight pixels of B, G, R are three vectors, so the colour
@@ -175,78 +163,84 @@ __m256 blendVector(__m256 colour, __m256 k, __m256 c)
     return _mm256_add_ps(_mm256_mul_ps(colour, k), _mm256_mul_ps(c, _mm256_sub_ps(_mm256_set1_ps(1.0f), k)));
 }
 
-// One row: each vector of B, G, R gets its pixels' strengths spread over their three channels.
-// The last pixels go through masked loads and stores, which leave the floats past the row
-// alone (they may belong to another worker's dab).
-void blendAvx2(float* c, float const* k, int m, ColourVectors const& colour)
-{
-    __m256i const spreadA = _mm256_setr_epi32(0, 0, 0, 1, 1, 1, 2, 2);
-    __m256i const spreadB = _mm256_setr_epi32(2, 3, 3, 3, 4, 4, 4, 5);
-    __m256i const spreadC = _mm256_setr_epi32(5, 5, 6, 6, 6, 7, 7, 7);
-    int j = 0;
-    for (; j + 8 <= m; j += 8, c += 24) {
-        __m256 const v = _mm256_loadu_ps(k + j);
-        _mm256_storeu_ps(c, blendVector(colour.a, _mm256_permutevar8x32_ps(v, spreadA), _mm256_loadu_ps(c)));
-        _mm256_storeu_ps(c + 8, blendVector(colour.b, _mm256_permutevar8x32_ps(v, spreadB), _mm256_loadu_ps(c + 8)));
-        _mm256_storeu_ps(c + 16, blendVector(colour.c, _mm256_permutevar8x32_ps(v, spreadC), _mm256_loadu_ps(c + 16)));
+// Blends the pixels of one row of a dab, eight at a time, with their falloff vector k: three
+// vectors of B, G, R, each with its pixels' strengths spread over their three channels. The
+// row's last pixels go through masked loads and stores, which leave the floats past the row
+// alone (another worker's dab may own them); their masks are made once per dab.
+class RowBlender {
+public:
+    RowBlender(float const* colour, int tailPixels)
+        : colours_(colourVectors(colour)), tailFloats_(3 * tailPixels)
+    {
+        __m256i const lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        keepA_ = _mm256_cmpgt_epi32(_mm256_set1_epi32(tailFloats_), lanes);
+        keepB_ = _mm256_cmpgt_epi32(_mm256_set1_epi32(tailFloats_ - 8), lanes);
+        keepC_ = _mm256_cmpgt_epi32(_mm256_set1_epi32(tailFloats_ - 16), lanes);
     }
-    int const rest = 3 * (m - j); // 0 .. 21 floats
-    if (rest == 0)
-        return;
-    __m256 const v = _mm256_loadu_ps(k + j); // k holds m rounded up to eight
-    __m256i const lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lanes);
-    _mm256_maskstore_ps(c, keep, blendVector(colour.a, _mm256_permutevar8x32_ps(v, spreadA), _mm256_maskload_ps(c, keep)));
-    if (rest <= 8)
-        return;
-    keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest - 8), lanes);
-    _mm256_maskstore_ps(c + 8, keep, blendVector(colour.b, _mm256_permutevar8x32_ps(v, spreadB), _mm256_maskload_ps(c + 8, keep)));
-    if (rest <= 16)
-        return;
-    keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest - 16), lanes);
-    _mm256_maskstore_ps(c + 16, keep, blendVector(colour.c, _mm256_permutevar8x32_ps(v, spreadC), _mm256_maskload_ps(c + 16, keep)));
+
+    bool hasTail() const { return tailFloats_ > 0; }
+
+    void full(float* c, __m256 k) const
+    {
+        _mm256_storeu_ps(c, blendVector(colours_.a, spread(k, kSpreadA), _mm256_loadu_ps(c)));
+        _mm256_storeu_ps(c + 8, blendVector(colours_.b, spread(k, kSpreadB), _mm256_loadu_ps(c + 8)));
+        _mm256_storeu_ps(c + 16, blendVector(colours_.c, spread(k, kSpreadC), _mm256_loadu_ps(c + 16)));
+    }
+
+    void tail(float* c, __m256 k) const
+    {
+        _mm256_maskstore_ps(c, keepA_, blendVector(colours_.a, spread(k, kSpreadA), _mm256_maskload_ps(c, keepA_)));
+        if (tailFloats_ > 8)
+            _mm256_maskstore_ps(c + 8, keepB_,
+                                blendVector(colours_.b, spread(k, kSpreadB), _mm256_maskload_ps(c + 8, keepB_)));
+        if (tailFloats_ > 16)
+            _mm256_maskstore_ps(c + 16, keepC_,
+                                blendVector(colours_.c, spread(k, kSpreadC), _mm256_maskload_ps(c + 16, keepC_)));
+    }
+
+private:
+    enum Spread { kSpreadA, kSpreadB, kSpreadC };
+    static __m256 spread(__m256 k, Spread which)
+    {
+        switch (which) {
+        case kSpreadA:
+            return _mm256_permutevar8x32_ps(k, _mm256_setr_epi32(0, 0, 0, 1, 1, 1, 2, 2));
+        case kSpreadB:
+            return _mm256_permutevar8x32_ps(k, _mm256_setr_epi32(2, 3, 3, 3, 4, 4, 4, 5));
+        case kSpreadC:
+            break;
+        }
+        return _mm256_permutevar8x32_ps(k, _mm256_setr_epi32(5, 5, 6, 6, 6, 7, 7, 7));
+    }
+
+    ColourVectors colours_;
+    int tailFloats_;
+    __m256i keepA_;
+    __m256i keepB_;
+    __m256i keepC_;
+};
+
+// float(column) - x for the eight columns from first on, exactly: columns stay far below 2^24.
+__m256 columnDistances(int first, float x)
+{
+    return _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(static_cast<float>(first)),
+                                       _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7)),
+                         _mm256_set1_ps(x));
 }
 
-// Dabs at most 16 pixels wide, which is nearly every dab of a drawing: the column distances
-// and the masks of the row's last pixels are worked out once per dab, and each row is one or
-// two falloff vectors and a fixed set of blends, without loops.
-void paintNarrowAvx2(float* canvas, int w, Artistic::Dab const& dab, float const* colour, float x, float y)
+// Dabs at most 16 columns wide, nearly every dab of a drawing at work size and at HD: each row
+// is one or two falloff vectors held in registers and a fixed set of blends, without loops.
+void paintSmallAvx2(float* canvas, int w, Artistic::Dab const& dab, float const* colour, float x, float y)
 {
     int const c0 = dab.box.firstColumn;
     int const m = dab.box.lastColumn - c0 + 1;
     int const fullGroups = m / 8;
-    int const tailFloats = 3 * (m % 8);
-    __m256 const columnOffsets = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
-    // float(column) - x, exactly: columns stay far below 2^24.
-    __m256 const dx0 = _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(static_cast<float>(c0)), columnOffsets),
-                                     _mm256_set1_ps(x));
-    __m256 const dx1 = _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(static_cast<float>(c0 + 8)), columnOffsets),
-                                     _mm256_set1_ps(x));
-    __m256i const lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i const keepA = _mm256_cmpgt_epi32(_mm256_set1_epi32(tailFloats), lanes);
-    __m256i const keepB = _mm256_cmpgt_epi32(_mm256_set1_epi32(tailFloats - 8), lanes);
-    __m256i const keepC = _mm256_cmpgt_epi32(_mm256_set1_epi32(tailFloats - 16), lanes);
-    __m256i const spreadA = _mm256_setr_epi32(0, 0, 0, 1, 1, 1, 2, 2);
-    __m256i const spreadB = _mm256_setr_epi32(2, 3, 3, 3, 4, 4, 4, 5);
-    __m256i const spreadC = _mm256_setr_epi32(5, 5, 6, 6, 6, 7, 7, 7);
+    __m256 const dx0 = columnDistances(c0, x);
+    __m256 const dx1 = columnDistances(c0 + 8, x);
     __m256 const r = _mm256_set1_ps(dab.r);
     __m256 const r2 = _mm256_set1_ps(dab.r2);
     __m256 const strength = _mm256_set1_ps(dab.strength);
-    ColourVectors const colours = colourVectors(colour);
-    auto blendFull = [&](float* c, __m256 k) {
-        _mm256_storeu_ps(c, blendVector(colours.a, _mm256_permutevar8x32_ps(k, spreadA), _mm256_loadu_ps(c)));
-        _mm256_storeu_ps(c + 8, blendVector(colours.b, _mm256_permutevar8x32_ps(k, spreadB), _mm256_loadu_ps(c + 8)));
-        _mm256_storeu_ps(c + 16, blendVector(colours.c, _mm256_permutevar8x32_ps(k, spreadC), _mm256_loadu_ps(c + 16)));
-    };
-    // Masked loads and stores leave the floats past the row alone (another worker's dab may
-    // own them); a part whose mask is empty touches nothing.
-    auto blendTail = [&](float* c, __m256 k) {
-        _mm256_maskstore_ps(c, keepA, blendVector(colours.a, _mm256_permutevar8x32_ps(k, spreadA), _mm256_maskload_ps(c, keepA)));
-        if (tailFloats > 8)
-            _mm256_maskstore_ps(c + 8, keepB, blendVector(colours.b, _mm256_permutevar8x32_ps(k, spreadB), _mm256_maskload_ps(c + 8, keepB)));
-        if (tailFloats > 16)
-            _mm256_maskstore_ps(c + 16, keepC, blendVector(colours.c, _mm256_permutevar8x32_ps(k, spreadC), _mm256_maskload_ps(c + 16, keepC)));
-    };
+    RowBlender const blender(colour, m % 8);
     for (int py = dab.box.firstRow; py <= dab.box.lastRow; ++py) {
         float const dy = static_cast<float>(py) - y;
         float const dy2 = dy * dy;
@@ -257,45 +251,62 @@ void paintNarrowAvx2(float* canvas, int w, Artistic::Dab const& dab, float const
         __m256 const k0 = falloffVector(dx0, vdy2, r, r2, strength);
         if (m <= 8) {
             if (fullGroups == 1)
-                blendFull(c, k0);
+                blender.full(c, k0);
             else
-                blendTail(c, k0);
+                blender.tail(c, k0);
             continue;
         }
         __m256 const k1 = falloffVector(dx1, vdy2, r, r2, strength);
-        blendFull(c, k0);
+        blender.full(c, k0);
         if (fullGroups == 2)
-            blendFull(c + 24, k1);
+            blender.full(c + 24, k1);
         else
-            blendTail(c + 24, k1);
+            blender.tail(c + 24, k1);
+    }
+}
+
+// Dabs up to 64 columns wide (large brushes, 4K frames): the same with the column distances of
+// up to eight vectors worked out once per dab.
+void paintNarrowAvx2(float* canvas, int w, Artistic::Dab const& dab, float const* colour, float x, float y)
+{
+    int const c0 = dab.box.firstColumn;
+    int const m = dab.box.lastColumn - c0 + 1;
+    int const groups = (m + 7) / 8;
+    int const fullGroups = m / 8;
+    __m256 dx[8];
+    for (int g = 0; g < groups; ++g)
+        dx[g] = columnDistances(c0 + 8 * g, x);
+    __m256 const r = _mm256_set1_ps(dab.r);
+    __m256 const r2 = _mm256_set1_ps(dab.r2);
+    __m256 const strength = _mm256_set1_ps(dab.strength);
+    RowBlender const blender(colour, m % 8);
+    for (int py = dab.box.firstRow; py <= dab.box.lastRow; ++py) {
+        float const dy = static_cast<float>(py) - y;
+        float const dy2 = dy * dy;
+        if (!(dy2 < dab.r2))
+            continue;
+        __m256 const vdy2 = _mm256_set1_ps(dy2);
+        float* c = canvas + (static_cast<int64_t>(py) * w + c0) * 3;
+        for (int g = 0; g < fullGroups; ++g, c += 24)
+            blender.full(c, falloffVector(dx[g], vdy2, r, r2, strength));
+        if (blender.hasTail())
+            blender.tail(c, falloffVector(dx[fullGroups], vdy2, r, r2, strength));
     }
 }
 
 void paintAvx2(float* canvas, int w, Artistic::Dab const& dab, float const* colour, float x, float y)
 {
     if (dab.box.lastColumn - dab.box.firstColumn < 16) {
-        paintNarrowAvx2(canvas, w, dab, colour, x, y);
+        paintSmallAvx2(canvas, w, dab, colour, x, y);
         return;
     }
-    alignas(32) float dx[kChunk + kPad];
-    alignas(32) float k[kChunk + kPad];
-    __m256 const columnOffsets = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
-    ColourVectors const colours = colourVectors(colour);
-    for (int c0 = dab.box.firstColumn; c0 <= dab.box.lastColumn; c0 += kChunk) {
-        int const m = std::min(kChunk, dab.box.lastColumn - c0 + 1);
-        // float(column) - x, exactly: columns stay far below 2^24.
-        for (int j = 0; j < m; j += 8)
-            _mm256_store_ps(dx + j, _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(static_cast<float>(c0 + j)),
-                                                                columnOffsets),
-                                                  _mm256_set1_ps(x)));
-        for (int py = dab.box.firstRow; py <= dab.box.lastRow; ++py) {
-            float const dy = static_cast<float>(py) - y;
-            float const dy2 = dy * dy;
-            if (!(dy2 < dab.r2))
-                continue;
-            falloffAvx2(dx, dy2, k, m, dab.r, dab.r2, dab.strength);
-            blendAvx2(canvas + (static_cast<int64_t>(py) * w + c0) * 3, k, m, colours);
-        }
+    // Wider dabs in strips of 64 columns: every pixel gets the same arithmetic whichever strip
+    // it falls in.
+    Artistic::Dab strip = dab;
+    for (int c0 = dab.box.firstColumn; c0 <= dab.box.lastColumn; c0 += 64) {
+        strip.box.firstColumn = c0;
+        strip.box.lastColumn = std::min(dab.box.lastColumn, c0 + 63);
+        paintNarrowAvx2(canvas, w, strip, colour, x, y);
     }
 }
 
