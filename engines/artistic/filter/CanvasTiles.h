@@ -6,7 +6,7 @@
 // lost, and the brush itself can use plain vector loads and stores. With a single painter
 // there is nobody to wait for, and no lock is taken.
 
-#include "engines/artistic/filter/SpinLock.h"
+#include "engines/common/SpinLock.h"
 
 #include <memory>
 
