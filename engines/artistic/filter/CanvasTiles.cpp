@@ -2,6 +2,7 @@
 
 #include "engines/artistic/filter/StampBrush.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Pelqa::Artistic {
@@ -15,27 +16,53 @@ CanvasTiles::CanvasTiles(float* canvas, int w, int h, int painters)
     locks_.reset(new TileLock[static_cast<size_t>(tileRows) * tilesPerRow_]);
 }
 
+void CanvasTiles::lockTiles(int firstRow, int lastRow, int firstColumn, int lastColumn)
+{
+    // Row by row, left to right: every painter takes its tiles in this one order, so two never
+    // wait for each other in a circle.
+    for (int ty = firstRow / kTileRows; ty <= lastRow / kTileRows; ++ty)
+        for (int tx = firstColumn / kTileColumns; tx <= lastColumn / kTileColumns; ++tx)
+            locks_[ty * tilesPerRow_ + tx].lock.lock();
+}
+
+void CanvasTiles::unlockTiles(int firstRow, int lastRow, int firstColumn, int lastColumn)
+{
+    for (int ty = firstRow / kTileRows; ty <= lastRow / kTileRows; ++ty)
+        for (int tx = firstColumn / kTileColumns; tx <= lastColumn / kTileColumns; ++tx)
+            locks_[ty * tilesPerRow_ + tx].lock.unlock();
+}
+
 void CanvasTiles::stamp(float const* colour, float x, float y, float alpha, float width)
 {
-    Dab const dab = planDab(w_, h_, colour, x, y, alpha, width);
-    DabBox const& box = dab.box;
-    if (box.lastRow < box.firstRow || box.lastColumn < box.firstColumn)
-        return;
-    if (!locks_) {
-        paintDab(w_, colour, canvas_, x, y, dab);
-        return;
+    Spot const spot{x, y, alpha};
+    stampRun(colour, width, &spot, 1);
+}
+
+void CanvasTiles::stampRun(float const* colour, float width, Spot const* spots, int n)
+{
+    constexpr int kMaxRun = 64;
+    Dab dabs[kMaxRun];
+    for (int from = 0; from < n; from += kMaxRun) {
+        int const count = std::min(kMaxRun, n - from);
+        DabBox all{h_, -1, w_, -1};
+        for (int i = 0; i < count; ++i) {
+            Spot const& s = spots[from + i];
+            dabs[i] = planDab(w_, h_, colour, s.x, s.y, s.alpha, width);
+            DabBox const& box = dabs[i].box;
+            if (box.lastRow < box.firstRow || box.lastColumn < box.firstColumn)
+                continue;
+            all = {std::min(all.firstRow, box.firstRow), std::max(all.lastRow, box.lastRow),
+                   std::min(all.firstColumn, box.firstColumn), std::max(all.lastColumn, box.lastColumn)};
+        }
+        if (all.lastRow < all.firstRow)
+            continue;
+        if (locks_)
+            lockTiles(all.firstRow, all.lastRow, all.firstColumn, all.lastColumn);
+        for (int i = 0; i < count; ++i)
+            paintDab(w_, colour, canvas_, spots[from + i].x, spots[from + i].y, dabs[i]);
+        if (locks_)
+            unlockTiles(all.firstRow, all.lastRow, all.firstColumn, all.lastColumn);
     }
-    int const ty0 = box.firstRow / kTileRows;
-    int const ty1 = box.lastRow / kTileRows;
-    int const tx0 = box.firstColumn / kTileColumns;
-    int const tx1 = box.lastColumn / kTileColumns;
-    for (int ty = ty0; ty <= ty1; ++ty)
-        for (int tx = tx0; tx <= tx1; ++tx)
-            locks_[ty * tilesPerRow_ + tx].lock.lock();
-    paintDab(w_, colour, canvas_, x, y, dab);
-    for (int ty = ty0; ty <= ty1; ++ty)
-        for (int tx = tx0; tx <= tx1; ++tx)
-            locks_[ty * tilesPerRow_ + tx].lock.unlock();
 }
 
 void CanvasTiles::readPixel(int x, int y, float* out)

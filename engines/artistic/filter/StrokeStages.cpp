@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace Pelqa::Artistic {
@@ -115,14 +116,20 @@ int32_t drawEdgeStrokes(StrokeFrame const& f, int32_t edgeCandidates)
             pixelOf(points[0].x, points[0].y, w, h, px, py);
             float const* c = f.image + 3 * (static_cast<int64_t>(py) * w + px);
             float const colour[3] = {c[0], c[1], c[2]};
-            for (int32_t k = 0; k < count; ++k) {
-                float const strength =
-                    count == 1 ? p.edgeAlpha
-                               : taper(static_cast<float>(k) / static_cast<float>(count - 1)) * p.edgeAlpha;
-                f.workTiles->stamp(colour, points[k].x, points[k].y, strength, p.edgeWidth);
+            {
+                // The two canvases are separate: each gets its dabs in the stroke's order.
+                DabRun work(*f.workTiles, colour, p.edgeWidth);
+                std::optional<DabRun> full;
                 if (f.scale != 1.0f)
-                    f.fullTiles->stamp(colour, f.scale * points[k].x, f.scale * points[k].y, strength,
-                                       f.scale * p.edgeWidth);
+                    full.emplace(*f.fullTiles, colour, f.scale * p.edgeWidth);
+                for (int32_t k = 0; k < count; ++k) {
+                    float const strength =
+                        count == 1 ? p.edgeAlpha
+                                   : taper(static_cast<float>(k) / static_cast<float>(count - 1)) * p.edgeAlpha;
+                    work.add(points[k].x, points[k].y, strength);
+                    if (full)
+                        full->add(f.scale * points[k].x, f.scale * points[k].y, strength);
+                }
             }
             if (progressAfterStroke(f.progress, true))
                 break;
