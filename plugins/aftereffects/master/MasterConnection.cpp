@@ -108,8 +108,10 @@ ConnectResult attempt(ConnectionState& s, const MasterConstants& constants)
     s.childStarted = true;
     if (!initChild(constants.childExecutable())) {
         rpcTrace("initConnection(): initChild() failed\n");
+        const std::string why = childEndDescription();
         teardown(s);
-        return counted(s, {ConnectOutcome::Failed, "The drawing program did not start"});
+        return counted(s, {ConnectOutcome::Failed, why.empty() ? std::string("The drawing program did not start")
+                                                               : "The drawing program " + why});
     }
     rpcTrace("initConnection(): initChild() - OK\n");
     rpcTrace("child pid after launch = %d\n", childPid());
