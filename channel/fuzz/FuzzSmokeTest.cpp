@@ -94,7 +94,11 @@ TEST_F(FuzzSmoke, RenderRequestAndReplyChecksTakeAnyBytes)
 {
     std::mt19937 rng(20261214);
     const Bytes seeds[] = {renderSeed(3, 2, 1, "param { id 1 value 2 }"), renderSeed(5, 1, 2, ""),
-                           renderSeed(0, 0, 1, "x"), Bytes(40, 0xFF)};
+                           renderSeed(0, 0, 1, "x"), Bytes(40, 0xFF),
+                           // Found by the fuzzer: a frame size at the top of int64 made the reply
+                           // check's size sum overflow.
+                           Bytes{0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f, 0, 0, 0, 0, 0, 0,
+                                 0xff, 0xcb, 0xff, 0xff, 0x0a}};
     for (const Bytes& seed : seeds) {
         Pelqa::VRPC::Fuzz::renderRequest(seed.data(), seed.size());
         for (int i = 0; i < 5000; ++i) {
