@@ -2,7 +2,7 @@
 // the frame: the cost that the channel and the child core add to every frame, for several frame
 // sizes and numbers of frames in flight.
 //
-//   render_roundtrip_benchmark [child program]   (default: the Esquisse child with the copy
+//   pelqa_render_roundtrip_bench [child program]   (default: the Esquisse child with the copy
 //                                                 renderer)
 
 #include "channel/Message.h"
@@ -17,7 +17,7 @@ namespace V = Pelqa::VRPC;
 
 int main(int argc, char** argv)
 {
-    const std::string program = argc > 1 ? argv[1] : PELQA_ESQUISSE_CHILD;
+    const std::string program = argc > 1 ? argv[1] : PELQA_STANDIN_CHILD;
     TestMaster master;
     master.spawn(program, {"PELQA_RPC_LOG=0"});
     if (master.handshake().type != V::S2M_Started) {

@@ -29,20 +29,20 @@ enum class ParamKind {
     Checkbox,
     Slider,
     Angle,
-    PresetChooser,   // leads the description; its value picks a preset
-    NotOffered,      // has an id and a label, but the host never sees it
+    PresetChooser, // leads the description; its value picks a preset
+    NotOffered,    // has an id and a label, but the host never sees it
 };
 
 template <class Block>
 struct ParamRow {
     int32_t id;
     ParamKind kind;
-    const char* label = nullptr;        // translation source text; nullptr: no label
-    const char* context = nullptr;      // translation context; nullptr: the table's
-    ParamRange range = kNoRange;        // sliders and angles: UI bounds, engine span, default
-    bool on = false;                    // checkboxes: the default
-    bool Block::*flag = nullptr;        // checkboxes: the field they fill
-    int32_t Block::*number = nullptr;   // sliders and angles: the field they fill
+    const char* label = nullptr;      // translation source text; nullptr: no label
+    const char* context = nullptr;    // translation context; nullptr: the table's
+    ParamRange range = kNoRange;      // sliders and angles: UI bounds, engine span, default
+    bool on = false;                  // checkboxes: the default
+    bool Block::*flag = nullptr;      // checkboxes: the field they fill
+    int32_t Block::*number = nullptr; // sliders and angles: the field they fill
 };
 
 // Row builders, so that a table reads as the list of its parameters. Labels are written with
@@ -84,9 +84,9 @@ struct Rows {
 
 template <class Block>
 struct ParamTable {
-    const char* context;                     // translation context of the labels
-    std::span<const ParamRow<Block>> rows;   // the description order after the chooser
-    int32_t presetId;                        // id of the preset chooser
+    const char* context;                   // translation context of the labels
+    std::span<const ParamRow<Block>> rows; // the description order after the chooser
+    int32_t presetId;                      // id of the preset chooser
     // Ids a chosen preset forces into the change answer, in that order; empty: every value row
     // in table order.
     std::span<const int32_t> forceOrder = {};
@@ -126,7 +126,7 @@ inline int32_t truncateHostNumber(float value, const ParamRange& range)
 {
     if (!std::isfinite(value))
         return int32_t(range.def);
-    constexpr float kLimit = 2147483520.0f;   // largest float below 2^31
+    constexpr float kLimit = 2147483520.0f; // largest float below 2^31
     return int32_t(std::clamp(value, -kLimit, kLimit));
 }
 
