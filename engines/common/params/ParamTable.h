@@ -120,11 +120,12 @@ ParamRange paramRange(const ParamTable<Block>& table, int32_t id)
     return row->range;
 }
 
-// A host number as a UI block stores it: truncated toward zero (49.9 is 49). A non-finite value
-// reads as the default and huge ones saturate, so the conversion itself is always defined.
+// A host number as a UI block stores it: truncated toward zero (49.9 is 49). NaN reads as the
+// default; infinities and huge values saturate (and then meet the range's ends), so the
+// conversion itself is always defined.
 inline int32_t truncateHostNumber(float value, const ParamRange& range)
 {
-    if (!std::isfinite(value))
+    if (std::isnan(value))
         return int32_t(range.def);
     constexpr float kLimit = 2147483520.0f; // largest float below 2^31
     return int32_t(std::clamp(value, -kLimit, kLimit));

@@ -131,3 +131,19 @@ TEST(ParamTable, RenderValuesSubstituteTheChosenPresetsVariant)
         EXPECT_EQ(renderParamsUi(kTable, presets, values, c.width, c.height, c.hostKind), c.expected);
     }
 }
+
+TEST(ParamTable, HostNumbersBeyondTheRangeMeetItsEnds)
+{
+    struct Case {
+        const char* text;
+        int32_t width; // range 1 .. 100, default 45
+    } const cases[] = {
+        {"50.9", 50}, {"inf", 100}, {"+inf", 100}, {"1e40", 100}, {"-inf", 1}, {"-1e40", 1},
+        {"nan", 45},  {"3e9", 100}, {"0", 1},      {"abc", 1},    {"\"\"", 1},
+    };
+    for (const Case& c : cases) {
+        const Tree values = Pelqa::VRPC::deserialize(entry(6, c.text));
+        const Block block = clampParamsUi(kTable, readParamsUi(kTable, values));
+        EXPECT_EQ(block.width, c.width) << c.text;
+    }
+}
