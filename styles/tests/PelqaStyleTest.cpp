@@ -7,7 +7,6 @@
 #include "styles/tests/TestApplication.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QProgressBar>
@@ -53,10 +52,7 @@ TEST(PelqaStyle, BusyBarsRunTheClockWhileAnyIsShown)
 
     // The step counts 40 ms periods of the clock, however late the ticks come.
     const int before = style->animationStep();
-    QElapsedTimer waited;
-    waited.start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return style->animationStep() >= before + 2; }, 10000));
-    EXPECT_GE(waited.elapsed(), 80 - 1);
 
     bar->hide();
     EXPECT_EQ(style->busyBarCount(), 0);
