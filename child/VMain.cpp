@@ -11,8 +11,9 @@
 #include "child/DisplayPlatform.h"
 #include "child/RenderThreads.h"
 #include "child/Reply.h"
-#include "child/standins/StandinAboutBox.h"
+#include "child/VideoAbout0.h"
 #include "child/standins/StandinApplication.h"
+#include "styles/UIScale.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -123,7 +124,7 @@ void createApplication()
     static char* argv[] = {dummy, nullptr};
     Standins::createApplicationObject(argc, argv);
     QCoreApplication::processEvents();
-    Standins::installStyle();
+    Pelqa::Style::applyUIScaleSetting(Pelqa::Style::createStyle(QStringLiteral("PelqaStyle")));
 }
 
 void destroyApplication()
@@ -140,7 +141,7 @@ void showAboutBox(bool watchMaster)
         rpcTrace("[VMain] No display: About box skipped\n");
         return;
     }
-    std::unique_ptr<QDialog> dialog(Standins::createAboutBox());
+    auto dialog = std::make_unique<VideoAbout0>(nullptr);
 
     QTimer masterCheck;
     if (watchMaster) {
