@@ -248,7 +248,7 @@ bool PelqaStyle::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Hide:
     case QEvent::Destroy:
         if (!m_busyBars.isEmpty()) {
-            dropBusyBars([watched](const QProgressBar* bar) { return !bar || bar == watched; });
+            dropBusyBars([watched](const QObject* bar) { return !bar || bar == watched; });
             if (m_busyBars.isEmpty() && m_timerId != 0) {
                 killTimer(m_timerId);
                 m_timerId = 0;
@@ -265,7 +265,7 @@ template <typename Predicate>
 void PelqaStyle::dropBusyBars(Predicate drop)
 {
     m_busyBars.erase(std::remove_if(m_busyBars.begin(), m_busyBars.end(),
-                                    [&drop](const QPointer<QProgressBar>& bar) { return drop(bar.data()); }),
+                                    [&drop](const QPointer<QWidget>& bar) { return drop(bar.data()); }),
                      m_busyBars.end());
 }
 
@@ -273,10 +273,12 @@ void PelqaStyle::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_timerId && m_timerId != 0) {
         m_animationStep = static_cast<int>(m_animationClock.elapsed() / animationPeriodMs);
-        dropBusyBars([](const QProgressBar* bar) { return !bar; });
-        for (const QPointer<QProgressBar>& bar : std::as_const(m_busyBars))
-            if (bar->minimum() == 0 && bar->maximum() == 0)
-                bar->update();
+        dropBusyBars([](const QObject* bar) { return !bar; });
+        for (const QPointer<QWidget>& widget : std::as_const(m_busyBars)) {
+            const auto* bar = qobject_cast<const QProgressBar*>(widget.data());
+            if (bar && bar->minimum() == 0 && bar->maximum() == 0)
+                widget->update();
+        }
         if (m_busyBars.isEmpty()) {
             killTimer(m_timerId);
             m_timerId = 0;

@@ -106,8 +106,9 @@ private:
     mutable std::unique_ptr<ExtendedPalette> m_extendedPalette;
     double m_scale = 1.0;
     // Shown progress bars, in show order; a bar shown twice is listed twice. Guarded pointers:
-    // a bar deleted without a Hide must not leave a dangling entry behind.
-    QList<QPointer<QProgressBar>> m_busyBars;
+    // a bar deleted without a Hide must not leave a dangling entry behind. Held as widgets,
+    // since the last events of a dying bar arrive when only its QWidget part is left.
+    QList<QPointer<QWidget>> m_busyBars;
     int m_timerId = 0;
     QElapsedTimer m_animationClock;
     int m_animationStep = 0;
