@@ -167,6 +167,8 @@ QStyle* applyUIScale(QStyle* style, double requestedScale)
         requestedScale = defaultUIScale();
     const double scale = std::min(requestedScale, screenUIScale());
 
+    if (!style)
+        style = createStyle(QStringLiteral("PelqaStyle"));
     // Qt does nothing when asked to install the style it already has: a new scale needs a new
     // style object, which replaces (and deletes) the old one.
     if (style == QApplication::style() && qobject_cast<PelqaStyle*>(style))

@@ -28,7 +28,8 @@ QStyle* applyUIScaleSetting(QStyle* style);
 // A request that is 0, negative, not a number or absurd gives the default scale. Qt ignores
 // setStyle with the style already installed, so for that style a fresh one of the same kind is
 // made and installed in its place (the old one is deleted); the return value is the style that
-// is installed afterwards. The application takes ownership of it.
+// is installed afterwards (a null style means a new PelqaStyle). The application takes
+// ownership of it.
 QStyle* applyUIScale(QStyle* style, double requestedScale);
 
 // The scale the screen suggests, capped by its logical DPI (72 per unit).
