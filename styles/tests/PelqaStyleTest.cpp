@@ -119,6 +119,36 @@ TEST(PelqaStyle, SkinsComeFromTheStyleThenItsRelatives)
     EXPECT_EQ(pixmap.size(), QSize(30, 42));
 }
 
+TEST(PelqaStyle, EverySkinTheDrawingCodeNamesIsThere)
+{
+    // A missing skin draws nothing and zeroes the metrics taken from it, silently: check them all.
+    PelqaStyle* style = installPelqaStyle();
+    QStringList names;
+    for (const char* kind : {"checkbox", "radiobutton"})
+        for (const char* mark : {"normal", "checked", "partial"})
+            for (const char* state : {"", "-hovered", "-clicked", "-disabled"})
+                if (QLatin1String(kind) == QLatin1String("checkbox") || QLatin1String(mark) != QLatin1String("partial"))
+                    names << QStringLiteral("skin/%1-%2%3.svg").arg(QLatin1String(kind), QLatin1String(mark), QLatin1String(state));
+    ASSERT_EQ(names.size(), 20);
+    for (const QString& name : names) {
+        QPixmap pixmap;
+        EXPECT_TRUE(style->loadPixmap(name.toUtf8().constData(), pixmap)) << name.toStdString();
+        EXPECT_EQ(pixmap.size(), QSize(12, 12)) << name.toStdString();
+    }
+    for (const char* state : {"", "-hover", "-clicked", "-disabled"}) {
+        QPixmap pixmap;
+        const QByteArray name = QByteArray("skin/statusbar-resizeico") + state + ".png";
+        EXPECT_TRUE(style->loadPixmap(name.constData(), pixmap)) << name.constData();
+        EXPECT_EQ(pixmap.size(), QSize(15, 21)) << name.constData();
+    }
+    // The handle tiles are recoloured through their colour table, entries 1 to 3.
+    for (const char* name : {"toolbar-handle.png", "toolbar-handle-simple.png"}) {
+        const QImage tile(QStringLiteral(":/Styles/PelqaStyle/skin/") + QLatin1String(name));
+        EXPECT_EQ(tile.format(), QImage::Format_Indexed8) << name;
+        EXPECT_GE(tile.colorCount(), 4) << name;
+    }
+}
+
 TEST(PelqaStyle, PalettesAndStandardIcons)
 {
     PelqaStyle* style = installPelqaStyle(new DarkStyle);
