@@ -1,5 +1,7 @@
 #include "styles/PelqaStyle.h"
 
+#include "styles/PelqaDrawing.h"
+
 #include "styles/ExtendedColorRole.h"
 #include "styles/FakeEnabledScope.h"
 #include "styles/PixmapLoading.h"
@@ -288,40 +290,44 @@ void PelqaStyle::timerEvent(QTimerEvent* event)
 }
 
 // ---- Dispatchers -------------------------------------------------------------------------
-// Until an element family has its own drawing file, everything is drawn by the base style;
-// the fake-disabled state is already handled here, once for every element.
+// Each override hands the call to its element family (PelqaDrawing.h); what a family does not
+// answer goes to the base style. The fake-disabled state is handled here, once for every element.
 
 void PelqaStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                QPainter* painter, const QWidget* widget) const
 {
     const FakeEnabledScope fakeEnabled(option, widget);
-    BaseStyle::drawPrimitive(element, option, painter, widget);
+    if (!drawPelqaPrimitive(*this, element, option, painter, widget))
+        BaseStyle::drawPrimitive(element, option, painter, widget);
 }
 
 void PelqaStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                              const QWidget* widget) const
 {
     const FakeEnabledScope fakeEnabled(option, widget);
-    BaseStyle::drawControl(element, option, painter, widget);
+    if (!drawPelqaControl(*this, element, option, painter, widget))
+        BaseStyle::drawControl(element, option, painter, widget);
 }
 
 void PelqaStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                     QPainter* painter, const QWidget* widget) const
 {
     const FakeEnabledScope fakeEnabled(option, widget);
-    BaseStyle::drawComplexControl(control, option, painter, widget);
+    if (!drawPelqaComplexControl(*this, control, option, painter, widget))
+        BaseStyle::drawComplexControl(control, option, painter, widget);
 }
 
 void PelqaStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette,
                               bool enabled, const QString& text, QPalette::ColorRole textRole) const
 {
-    BaseStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+    drawPelqaItemText(*this, painter, rect, flags, palette, enabled, text, textRole);
 }
 
 QRect PelqaStyle::subElementRect(SubElement element, const QStyleOption* option,
                                  const QWidget* widget) const
 {
-    return BaseStyle::subElementRect(element, option, widget);
+    return pelqaSubElementRect(*this, element, option, widget)
+        .value_or(BaseStyle::subElementRect(element, option, widget));
 }
 
 QStyle::SubControl PelqaStyle::hitTestComplexControl(ComplexControl control,
@@ -329,37 +335,47 @@ QStyle::SubControl PelqaStyle::hitTestComplexControl(ComplexControl control,
                                                      const QPoint& position,
                                                      const QWidget* widget) const
 {
+    if (const auto hit = pelqaHitTest(*this, control, option, position, widget))
+        return *hit;
     return BaseStyle::hitTestComplexControl(control, option, position, widget);
 }
 
 QRect PelqaStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
                                  SubControl subControl, const QWidget* widget) const
 {
+    if (const auto rect = pelqaSubControlRect(*this, control, option, subControl, widget))
+        return *rect;
     return BaseStyle::subControlRect(control, option, subControl, widget);
 }
 
 int PelqaStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
 {
+    const std::optional<int> value = pelqaPixelMetric(*this, metric, option, widget);
+    if (value && *value != -1)
+        return *value;
     return BaseStyle::pixelMetric(metric, option, widget);
 }
 
 QSize PelqaStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
                                    const QSize& contentsSize, const QWidget* widget) const
 {
+    if (const auto size = pelqaSizeFromContents(*this, type, option, contentsSize, widget))
+        return *size;
     return BaseStyle::sizeFromContents(type, option, contentsSize, widget);
 }
 
 int PelqaStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                           QStyleHintReturn* returnData) const
 {
+    if (const auto value = pelqaStyleHint(*this, hint, option, widget, returnData))
+        return *value;
     return BaseStyle::styleHint(hint, option, widget, returnData);
 }
 
 int PelqaStyle::layoutSpacing(QSizePolicy::ControlType control1, QSizePolicy::ControlType control2,
-                              Qt::Orientation orientation, const QStyleOption* option,
-                              const QWidget* widget) const
+                              Qt::Orientation orientation, const QStyleOption*, const QWidget*) const
 {
-    return BaseStyle::layoutSpacing(control1, control2, orientation, option, widget);
+    return pelqaLayoutSpacing(control1, control2, orientation);
 }
 
 } // namespace Pelqa::Style
