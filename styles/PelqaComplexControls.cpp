@@ -215,11 +215,12 @@ void drawScrollBar(const PelqaStyle& style, const QStyleOptionSlider& bar, QPain
         {QStyle::SC_ScrollBarLast, QStyle::CE_ScrollBarLast},
         {QStyle::SC_ScrollBarSlider, QStyle::CE_ScrollBarSlider},
     };
+    const QStyleOptionSlider whole = copy;
     const QStyle::State state = copy.state;
     for (const auto& [sub, element] : parts) {
         if (!(bar.subControls & sub))
             continue;
-        copy.rect = style.subControlRect(QStyle::CC_ScrollBar, &copy, sub, widget);
+        copy.rect = style.subControlRect(QStyle::CC_ScrollBar, &whole, sub, widget);
         if (!copy.rect.isValid())
             continue;
         copy.state = state;
