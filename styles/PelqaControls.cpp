@@ -87,7 +87,7 @@ void drawProgressContents(const PelqaStyle& style, const QStyleOptionProgressBar
     int filled;
     if (busy) {
         const int c = style.pixelMetric(QStyle::PixelMetric(QStyle::PM_CustomBase + 27), &bar, nullptr);
-        start = x + style.animationStep() % (w + c) - c;
+        start = busyBlockStart(x, w, c, style.animationStep());
         filled = c;
     } else {
         filled = progressFill(w, bar.minimum, bar.maximum, bar.progress);
@@ -500,7 +500,126 @@ void drawGrip(const QStyleOption& option, QPainter* painter, const QWidget* widg
     }
 }
 
+void drawToolBar(const QStyleOptionToolBar& bar, QPainter* painter, const QWidget* widget)
+{
+    if (hasShape(widget, Shape::TopBar) || bar.lineWidth == 0)
+        return;
+    const QRect& o = bar.rect;
+    const QPalette& pal = bar.palette;
+    if (hasShape(widget, Shape::ToolBar)) {
+        const PainterStateSaver saver(painter, true);
+        painter->setClipRect(o);
+        QRect r = o;
+        switch (bar.toolBarArea) {
+        case Qt::LeftToolBarArea:
+        case Qt::RightToolBarArea: r.adjust(0, -1, -1, 0); break;
+        case Qt::BottomToolBarArea: r.adjust(0, 0, -1, 0); break;
+        case Qt::TopToolBarArea: r.adjust(0, -1, -1, -1); break;
+        default: break;
+        }
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(pal.color(QPalette::Dark));
+        painter->drawRect(r);
+        painter->setPen(pal.color(QPalette::Light));
+        painter->drawRect(r.adjusted(1, 1, -1, -1));
+        return;
+    }
+    const PainterStateSaver saver(painter, false);
+    const QColor corner = cornerColour(bar, widget);
+    const QColor light = pal.color(QPalette::Window).lighter(104);
+    auto line = [painter](const QColor& colour, QPoint a, QPoint b) {
+        painter->setPen(colour);
+        painter->drawLine(a, b);
+    };
+    const int x1 = o.left(), x2 = o.right(), y1 = o.top(), y2 = o.bottom();
+    const auto position = bar.positionOfLine;
+    const bool beginning = position == QStyleOptionToolBar::Beginning;
+    const bool middle = position == QStyleOptionToolBar::Middle;
+    const bool end = position == QStyleOptionToolBar::End;
+    const bool only = position == QStyleOptionToolBar::OnlyOne;
+    switch (bar.toolBarArea) {
+    case Qt::BottomToolBarArea:
+        if (middle || end)
+            line(corner, {x1, y2}, {x2, y2});
+        if (beginning || only) {
+            line(corner, {x1, y2 - 1}, {x2, y2 - 1});
+            line(light, {x1, y2}, {x2, y2});
+        }
+        if (end) {
+            line(corner, {x1, y1}, {x2, y1});
+            line(light, {x1, y1 + 1}, {x2, y1 + 1});
+        } else {
+            line(light, {x1, y1}, {x2, y1});
+        }
+        break;
+    case Qt::TopToolBarArea:
+        if (beginning || middle)
+            line(corner, {x1, y2}, {x2, y2});
+        if (end || only) {
+            line(light, {x1, y2}, {x2, y2});
+            line(corner, {x1, y2 - 1}, {x2, y2 - 1});
+        }
+        line(light, {x1, y1}, {x2, y1});
+        break;
+    case Qt::RightToolBarArea:
+        if (middle || end)
+            line(corner, {x2, y1}, {x2, y2});
+        if (beginning || middle)
+            line(light, {x1, y1}, {x1, y2});
+        if (end || only) {
+            line(corner, {x1, y1}, {x1, y2});
+            line(light, {x1 + 1, y1}, {x1 + 1, y2});
+        }
+        break;
+    case Qt::LeftToolBarArea:
+        if (middle || end) {
+            line(light, {x1, y1}, {x1, y2});
+            if (end) {
+                line(corner, {x2 - 1, y1}, {x2 - 1, y2});
+                line(light, {x2, y1}, {x2, y2});
+            }
+        } else {
+            line(corner, {x2, y1}, {x2, y2});
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void drawToolBoxTabShape(const QStyleOptionToolBox& box, QPainter* painter, const QWidget* widget)
+{
+    const PainterStateSaver saver(painter, false);
+    const QRect& r = box.rect;
+    const int d = r.width() / 10;
+    const int g = r.height() - 2;
+    const bool rtl = box.direction == Qt::RightToLeft;
+    const int sign = rtl ? -1 : 1;
+    const int edge = rtl ? r.left() : r.right();
+    const QPoint a(edge, r.bottom() - 2);
+    const QPoint b(edge - sign * d, r.bottom() - 2);
+    const QPoint c(edge - sign * (d + g), r.top());
+    const QPoint e(rtl ? r.right() : r.left(), r.top());
+    const QPoint shift(-sign, 0);
+    auto outline = [&](const QColor& colour, int dy) {
+        const QPoint down(0, dy);
+        painter->setPen(colour);
+        painter->drawLine(a + down, b + down);
+        painter->drawLine(b + shift + down, c + down);
+        painter->drawLine(c + shift + down, e + down);
+    };
+    outline(box.palette.color(QPalette::Window).darker(178), 0);
+    outline(box.palette.color(QPalette::Base), 1);
+    Q_UNUSED(widget);
+}
+
 } // namespace
+
+int busyBlockStart(int innerLeft, int innerWidth, int blockWidth, int step)
+{
+    const int period = std::max(1, innerWidth + blockWidth);
+    return innerLeft + std::max(0, step) % period - blockWidth;
+}
 
 bool drawPelqaControl(const PelqaStyle& style, QStyle::ControlElement element,
                       const QStyleOption* option, QPainter* painter, const QWidget* widget)
@@ -725,6 +844,32 @@ bool drawPelqaControl(const PelqaStyle& style, QStyle::ControlElement element,
             return true;
         }
         return false;
+    case QStyle::CE_ToolBar:
+        if (const auto* bar = qstyleoption_cast<const QStyleOptionToolBar*>(option)) {
+            drawToolBar(*bar, painter, widget);
+            return true;
+        }
+        return false;
+    case QStyle::CE_ToolBoxTabShape:
+        if (const auto* box = qstyleoption_cast<const QStyleOptionToolBox*>(option); box && box->version >= 2) {
+            drawToolBoxTabShape(*box, painter, widget);
+            return true;
+        }
+        return false;
+    case QStyle::CE_ItemViewItem: {
+        const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+        if (!item || item->version < 4 || item->icon.isNull())
+            return false;
+        // Selected items show their normal icon: the selection colour already marks them.
+        QStyleOptionViewItem copy = *item;
+        for (const QSize& size : item->icon.availableSizes(QIcon::Normal, QIcon::Off))
+            copy.icon.addPixmap(item->icon.pixmap(size, QIcon::Normal, QIcon::Off), QIcon::Selected, QIcon::Off);
+        // A fake-disabled item is drawn without its widget, so that the base does not read the
+        // widget's disabled state back.
+        const bool fakeEnabled = widget && !widget->isEnabled() && (item->state & QStyle::State_Enabled);
+        style.QCommonStyle::drawControl(element, &copy, painter, fakeEnabled ? nullptr : widget);
+        return true;
+    }
     case QStyle::CE_ShapedFrame:
         if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option); frame && frame->version >= 3) {
             drawShapedFrame(style, *frame, painter, widget);

@@ -52,6 +52,10 @@ TabLayout pelqaTabLayout(const PelqaStyle& style, const QStyleOptionTab* option,
 bool drawPelqaControl(const PelqaStyle& style, QStyle::ControlElement element,
                       const QStyleOption* option, QPainter* painter, const QWidget* widget);
 
+// Left edge of a busy progress bar's block at an animation step: the block enters from the
+// left, moves one pixel per step and starts over after innerWidth + blockWidth steps.
+int busyBlockStart(int innerLeft, int innerWidth, int blockWidth, int step);
+
 // Complex controls (PelqaComplexControls.cpp).
 bool drawPelqaComplexControl(const PelqaStyle& style, QStyle::ComplexControl control,
                              const QStyleOptionComplex* option, QPainter* painter,

@@ -2,6 +2,7 @@
 // and complex controls, including the inputs that used to divide by zero, loop or draw along
 // the wrong axis.
 
+#include "styles/PelqaDrawing.h"
 #include "styles/PelqaStyle.h"
 #include "styles/tests/TestApplication.h"
 
@@ -14,11 +15,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QStyleOption>
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <memory>
 
 namespace Pelqa::Style {
@@ -267,6 +270,19 @@ TEST(PelqaControls, ProgressBars)
     }
 }
 
+TEST(PelqaControls, BusyBlockEntersMovesAndWraps)
+{
+    // Inner area from x = 2, 96 wide; block 82 wide (scale 1.0).
+    struct Case {
+        int step, start;
+    };
+    for (const Case& c : {Case{0, 2 - 82}, Case{1, 2 - 81}, Case{82, 2}, Case{177, 97}, Case{178, 2 - 82},
+                          Case{178 * 1000 + 5, 2 - 77}}) {
+        EXPECT_EQ(busyBlockStart(2, 96, 82, c.step), c.start) << "step " << c.step;
+    }
+    EXPECT_EQ(busyBlockStart(2, 0, 0, 7), 2) << "an empty bar and block neither divide by zero nor move";
+}
+
 TEST(PelqaControls, SeparatorKeepsItsRuleClearOfTheText)
 {
     auto style = makeStyle(1.0);
@@ -342,6 +358,80 @@ TEST(PelqaComplexControls, ButtonWidthsAndScrollBars)
                 }
         EXPECT_EQ(columns, depth) << shape;
     }
+}
+
+// Draws a styled tool button onto a grey ground; returns the picture.
+QImage drawToolButton(const PelqaStyle& style, QToolButton& button, QStyle::State extra)
+{
+    QImage image(button.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(128, 128, 128));
+    QStyleOptionToolButton option;
+    option.initFrom(&button);
+    option.palette = style.standardPalette();
+    option.state |= extra;
+    option.text = button.text();
+    option.icon = button.icon();
+    option.iconSize = button.iconSize();
+    option.toolButtonStyle = button.toolButtonStyle();
+    option.subControls = QStyle::SC_ToolButton;
+    option.font = button.font();
+    option.fontMetrics = button.fontMetrics();
+    QPainter p(&image);
+    style.drawComplexControl(QStyle::CC_ToolButton, &option, &p, &button);
+    return image;
+}
+
+QRect boundsWhere(const QImage& image, const std::function<bool(QRgb)>& test)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (test(image.pixel(x, y)))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+TEST(PelqaComplexControls, AboutBoxButtons)
+{
+    auto style = makeStyle(1.0);
+    const QRgb ground = qRgb(128, 128, 128);
+
+    // "AboutButton" with an icon: no panel, white text at the bottom, 10 pixels above the edge.
+    QToolButton about;
+    about.setProperty("pelqaShape", QStringLiteral("AboutButton"));
+    about.resize(120, 80);
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    about.setIcon(QIcon(red));
+    about.setIconSize(QSize(16, 16));
+    about.setText(QStringLiteral("Product page"));
+    about.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const QImage aboutImage = drawToolButton(*style, about, QStyle::State_Enabled);
+    EXPECT_EQ(aboutImage.pixel(0, 0), ground);
+    EXPECT_EQ(aboutImage.pixel(119, 79), ground) << "no panel behind an icon button";
+    const QRect white = boundsWhere(aboutImage, [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200; });
+    ASSERT_FALSE(white.isNull());
+    EXPECT_LE(white.bottom(), 80 - 10 - 1);
+    EXPECT_GE(white.bottom(), 80 - 10 - 8) << "the text sits on the bottom margin";
+    EXPECT_FALSE(boundsWhere(aboutImage, [](QRgb c) { return c == qRgb(255, 0, 0); }).isNull()) << "icon drawn";
+
+    // A text-only "None" button glows while hovered and enabled only.
+    QToolButton link;
+    link.setProperty("pelqaShape", QStringLiteral("None"));
+    link.resize(120, 30);
+    link.setText(QStringLiteral("Visit"));
+    link.setToolButtonStyle(Qt::ToolButtonTextOnly);
+    link.setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto inked = [&](QStyle::State state) {
+        return boundsWhere(drawToolButton(*style, link, state), [&](QRgb c) { return c != ground; });
+    };
+    const QRect still = inked(QStyle::State_Enabled);
+    const QRect hovered = inked(QStyle::State_Enabled | QStyle::State_MouseOver);
+    const QRect disabledHover = inked(QStyle::State_MouseOver);
+    ASSERT_FALSE(still.isNull());
+    EXPECT_TRUE(hovered.contains(still));
+    EXPECT_GT(hovered.width(), still.width() + 4) << "the glow reaches past the text";
+    EXPECT_EQ(disabledHover, inked({})) << "no glow on a disabled button";
 }
 
 QStyleOptionSlider sliderOption(Qt::Orientation orientation, int minimum, int maximum, int interval)
