@@ -368,6 +368,7 @@ QImage drawToolButton(const PelqaStyle& style, QToolButton& button, QStyle::Stat
     QStyleOptionToolButton option;
     option.initFrom(&button);
     option.palette = style.standardPalette();
+    option.state &= ~(QStyle::State_Enabled | QStyle::State_MouseOver);
     option.state |= extra;
     option.text = button.text();
     option.icon = button.icon();
