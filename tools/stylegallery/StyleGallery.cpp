@@ -11,103 +11,17 @@
 
 #include "child/VideoAbout0.h"
 #include "styles/UIScale.h"
+#include "tools/stylegallery/GalleryWidgets.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScrollBar>
-#include <QSizeGrip>
-#include <QSlider>
-#include <QSpinBox>
-#include <QStyle>
-#include <QTabWidget>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <memory>
 
 namespace {
 
-std::unique_ptr<QWidget> buildGallery()
-{
-    auto gallery = std::make_unique<QWidget>();
-    gallery->setWindowTitle(QStringLiteral("PelqaStyle gallery"));
-    auto* grid = new QGridLayout(gallery.get());
-    grid->setContentsMargins(12, 12, 12, 12);
-    grid->setSpacing(8);
-
-    auto* buttons = new QGroupBox(QStringLiteral("Buttons"));
-    auto* buttonLayout = new QVBoxLayout(buttons);
-    buttonLayout->addWidget(new QPushButton(QStringLiteral("Push button")));
-    auto* disabledButton = new QPushButton(QStringLiteral("Disabled"));
-    disabledButton->setEnabled(false);
-    buttonLayout->addWidget(disabledButton);
-    auto* tool = new QToolButton;
-    tool->setIcon(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, tool));
-    tool->setAutoRaise(true);
-    buttonLayout->addWidget(tool);
-    grid->addWidget(buttons, 0, 0);
-
-    auto* checks = new QGroupBox(QStringLiteral("Check and radio"));
-    auto* checkLayout = new QVBoxLayout(checks);
-    auto* off = new QCheckBox(QStringLiteral("Off"));
-    auto* on = new QCheckBox(QStringLiteral("On"));
-    on->setChecked(true);
-    auto* partial = new QCheckBox(QStringLiteral("Partial"));
-    partial->setTristate(true);
-    partial->setCheckState(Qt::PartiallyChecked);
-    auto* disabledCheck = new QCheckBox(QStringLiteral("Disabled"));
-    disabledCheck->setChecked(true);
-    disabledCheck->setEnabled(false);
-    auto* radioOn = new QRadioButton(QStringLiteral("Radio on"));
-    radioOn->setChecked(true);
-    for (QWidget* w : {static_cast<QWidget*>(off), static_cast<QWidget*>(on), static_cast<QWidget*>(partial),
-                       static_cast<QWidget*>(disabledCheck), static_cast<QWidget*>(radioOn),
-                       static_cast<QWidget*>(new QRadioButton(QStringLiteral("Radio off")))})
-        checkLayout->addWidget(w);
-    grid->addWidget(checks, 0, 1);
-
-    auto* inputs = new QGroupBox(QStringLiteral("Inputs"));
-    auto* inputLayout = new QVBoxLayout(inputs);
-    auto* combo = new QComboBox;
-    combo->addItems({QStringLiteral("English"), QStringLiteral("Deutsch")});
-    inputLayout->addWidget(combo);
-    inputLayout->addWidget(new QLineEdit(QStringLiteral("Line edit")));
-    auto* spin = new QSpinBox;
-    spin->setValue(42);
-    inputLayout->addWidget(spin);
-    auto* slider = new QSlider(Qt::Horizontal);
-    slider->setValue(30);
-    inputLayout->addWidget(slider);
-    grid->addWidget(inputs, 1, 0);
-
-    auto* progress = new QGroupBox(QStringLiteral("Progress and scrolling"));
-    auto* progressLayout = new QVBoxLayout(progress);
-    auto* bar = new QProgressBar;
-    bar->setValue(60);
-    progressLayout->addWidget(bar);
-    auto* busy = new QProgressBar;
-    busy->setRange(0, 0);
-    progressLayout->addWidget(busy);
-    progressLayout->addWidget(new QScrollBar(Qt::Horizontal));
-    progressLayout->addWidget(new QSizeGrip(progress), 0, Qt::AlignRight);
-    grid->addWidget(progress, 1, 1);
-
-    auto* tabs = new QTabWidget;
-    tabs->addTab(new QLabel(QStringLiteral("First page")), QStringLiteral("First"));
-    tabs->addTab(new QLabel(QStringLiteral("Second page")), QStringLiteral("Second"));
-    grid->addWidget(tabs, 2, 0, 1, 2);
-    return gallery;
-}
+using Pelqa::Gallery::buildGallery;
 
 // Windows without a size of their own (the gallery) are shrunk to their contents; the About box
 // keeps the size it gives itself.
