@@ -676,6 +676,8 @@ bool drawPelqaComplexControl(const PelqaStyle& style, QStyle::ComplexControl con
         }
         return false;
     default:
+        if (control > QStyle::CC_CustomBase)
+            return drawPelqaCustomComplexControl(style, control - QStyle::CC_CustomBase, option, painter, widget);
         return false;
     }
 }

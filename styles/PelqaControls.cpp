@@ -877,6 +877,8 @@ bool drawPelqaControl(const PelqaStyle& style, QStyle::ControlElement element,
         }
         return false;
     default:
+        if (element > QStyle::CE_CustomBase)
+            return drawPelqaCustomControl(style, element - QStyle::CE_CustomBase, option, painter, widget);
         return false;
     }
 }

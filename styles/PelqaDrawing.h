@@ -67,4 +67,13 @@ std::optional<QStyle::SubControl> pelqaHitTest(const PelqaStyle& style, QStyle::
                                                const QStyleOptionComplex* option,
                                                const QPoint& position, const QWidget* widget);
 
+// Custom elements, n being the offset from PE_, CE_ or CC_CustomBase (PelqaCustomElements.cpp).
+// They read their own option types (PelqaOptions.h); false for an n they do not know.
+bool drawPelqaCustomPrimitive(const PelqaStyle& style, int n, const QStyleOption* option,
+                              QPainter* painter, const QWidget* widget);
+bool drawPelqaCustomControl(const PelqaStyle& style, int n, const QStyleOption* option,
+                            QPainter* painter, const QWidget* widget);
+bool drawPelqaCustomComplexControl(const PelqaStyle& style, int n, const QStyleOptionComplex* option,
+                                   QPainter* painter, const QWidget* widget);
+
 } // namespace Pelqa::Style

@@ -551,9 +551,8 @@ bool drawPelqaPrimitive(const PelqaStyle& style, QStyle::PrimitiveElement elemen
         }
         return true;
     case 5:
+        return drawPelqaCustomPrimitive(style, 5, option, painter, widget);
     case 6:
-        // 6 draws nothing; 5 needs an arrow polygon that no option type of the child programs
-        // carries, so it draws nothing either.
         return true;
     default:
         return false;

@@ -3,6 +3,7 @@
 // the wrong axis.
 
 #include "styles/PelqaDrawing.h"
+#include "styles/PelqaOptions.h"
 #include "styles/PelqaStyle.h"
 #include "styles/tests/TestApplication.h"
 
@@ -493,6 +494,84 @@ TEST(PelqaComplexControls, SliderTicksAndHitTest)
         EXPECT_EQ(style->hitTestComplexControl(QStyle::CC_Slider, &option, both), QStyle::SC_SliderHandle);
         if (orientation == Qt::Vertical) {
             EXPECT_GT(groove.height(), groove.width());
+        }
+    }
+}
+
+// Custom elements read only their own option types: any other option draws nothing (no cast to
+// a type the option is not), their own option draws.
+TEST(PelqaCustomElements, OwnOptionsDrawOthersDrawNothing)
+{
+    auto style = makeStyle(1.0);
+    const QPalette palette = style->standardPalette();
+    auto prepared = [&](auto option) {
+        option.rect = QRect(0, 0, 64, 64);
+        option.palette = palette;
+        option.state = QStyle::State_Enabled;
+        return option;
+    };
+    StyleOptionArrowButton arrow = prepared(StyleOptionArrowButton());
+    arrow.arrow = QPolygon({QPoint(10, 10), QPoint(50, 10), QPoint(30, 40)});
+    StyleOptionToolBarArea area = prepared(StyleOptionToolBarArea());
+    StyleOptionSwatch swatch = prepared(StyleOptionSwatch());
+    swatch.colour = Qt::red;
+    StyleOptionTabButton tab = prepared(StyleOptionTabButton());
+    tab.selected = true;
+    tab.text = QStringLiteral("Tab");
+    StyleOptionPaletteCell cell = prepared(StyleOptionPaletteCell());
+    cell.colour = Qt::blue;
+    cell.frameWidth = 2;
+    cell.radius = 6;
+    StyleOptionRoundedFrame rounded = prepared(StyleOptionRoundedFrame());
+    StyleOptionIconButton iconButton = prepared(StyleOptionIconButton());
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    iconButton.icon = QIcon(red);
+    StyleOptionDockArea dockArea = prepared(StyleOptionDockArea());
+    dockArea.area = Qt::LeftDockWidgetArea;
+    StyleOptionDockTitle title = prepared(StyleOptionDockTitle());
+    StyleOptionBrush brush = prepared(StyleOptionBrush());
+    brush.brush = Qt::green;
+    StyleOptionColorSlider colorSlider = prepared(StyleOptionColorSlider());
+    colorSlider.brush = Qt::yellow;
+    colorSlider.position = 0.5;
+    StyleOptionDockLayout layout = prepared(StyleOptionDockLayout());
+    layout.areas[0].append({QRect(4, 4, 30, 30), QMargins(1, 1, 1, 1)});
+
+    enum Kind { Primitive, Control, Complex };
+    struct Case {
+        Kind kind;
+        int n;
+        const QStyleOption* own;
+    };
+    const Case cases[] = {
+        {Primitive, 5, &arrow}, {Control, 1, &area}, {Control, 3, &swatch}, {Control, 4, &tab},
+        {Control, 5, &cell}, {Control, 6, &rounded}, {Complex, 2, &iconButton}, {Complex, 3, &layout},
+        {Complex, 4, &dockArea}, {Complex, 6, &title}, {Complex, 7, &brush}, {Complex, 8, &brush},
+        {Complex, 9, &colorSlider},
+    };
+    QStyleOptionComplex stranger = prepared(QStyleOptionComplex());
+    QStyleOptionSlider slider = prepared(QStyleOptionSlider());
+    auto draw = [&](const Case& c, const QStyleOption* option) {
+        QImage image = blank(64, 64);
+        QPainter p(&image);
+        if (c.kind == Primitive)
+            style->drawPrimitive(QStyle::PrimitiveElement(QStyle::PE_CustomBase + c.n), option, &p);
+        else if (c.kind == Control)
+            style->drawControl(QStyle::ControlElement(QStyle::CE_CustomBase + c.n), option, &p);
+        else
+            style->drawComplexControl(QStyle::ComplexControl(QStyle::CC_CustomBase + c.n),
+                                      static_cast<const QStyleOptionComplex*>(option), &p);
+        p.end();
+        return paintedBounds(image);
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(draw(c, c.own).isNull()) << "kind " << c.kind << " element " << c.n;
+        if (c.kind == Complex) {
+            EXPECT_TRUE(draw(c, &stranger).isNull()) << "element " << c.n;
+            EXPECT_TRUE(draw(c, &slider).isNull()) << "element " << c.n;
+        } else {
+            EXPECT_TRUE(draw(c, &slider).isNull()) << "kind " << c.kind << " element " << c.n;
         }
     }
 }
