@@ -2,7 +2,9 @@
 // Style options PelqaStyle reads for its custom elements (PE_CustomBase + n, CE_CustomBase + n,
 // CC_CustomBase + n and the custom metrics). No window of the child programs sends them; they
 // exist for widgets that draw one of those elements. Each type is recognised by its own type
-// value; the style draws nothing for a custom element given any other option.
+// value; the style draws nothing for a custom element given any other option. Each has its own
+// copy constructor: Qt's option copy constructors give a copy the base's type, and such a copy
+// would no longer be recognised.
 
 #include <QBrush>
 #include <QColor>

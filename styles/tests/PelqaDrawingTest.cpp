@@ -495,6 +495,23 @@ TEST(PelqaComplexControls, SliderTicksAndHitTest)
         if (orientation == Qt::Vertical) {
             EXPECT_GT(groove.height(), groove.width());
         }
+        // The handle's band lies across the groove: thin along the slider, wide across it.
+        option.subControls = QStyle::SC_SliderHandle;
+        QImage drawn = blank(option.rect.width(), option.rect.height());
+        {
+            QPainter p(&drawn);
+            style->drawComplexControl(QStyle::CC_Slider, &option, &p);
+        }
+        const QRect band = paintedBounds(drawn);
+        ASSERT_FALSE(band.isNull());
+        EXPECT_TRUE(handle.contains(band));
+        if (orientation == Qt::Vertical) {
+            EXPECT_EQ(band.height(), handle.height());
+            EXPECT_LT(band.width(), handle.width());
+        } else {
+            EXPECT_EQ(band.width(), handle.width());
+            EXPECT_LT(band.height(), handle.height());
+        }
     }
 }
 
