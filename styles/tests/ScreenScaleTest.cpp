@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -21,8 +20,6 @@ namespace {
 
 QApplication& screenApplication()
 {
-    static QTemporaryDir settingsHome;
-    qputenv("XDG_CONFIG_HOME", settingsHome.path().toUtf8());
     return TestApplication::ensure();
 }
 
