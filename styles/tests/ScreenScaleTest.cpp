@@ -86,6 +86,7 @@ TEST(ScreenScale, FullHdScreenTakesTheStoredScaleAndScalesOpenWindowsReversibly)
         settings.sync();
         applyUIScaleSetting(createStyle(QStringLiteral("PelqaStyle")));
         EXPECT_DOUBLE_EQ(currentUIScale(), step.installed);
+        EXPECT_DOUBLE_EQ(PelqaApplication::instance()->styleScale(), step.installed);
         EXPECT_EQ(window.minimumSize(), step.window);
         EXPECT_EQ(label->maximumSize(), step.label);
         EXPECT_EQ(layout->contentsMargins(), step.margins);
