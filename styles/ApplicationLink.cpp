@@ -1,31 +1,26 @@
 #include "styles/ApplicationLink.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QSettings>
+#include "appkit/PelqaApplication.h"
+
 #include <QVariant>
 
 namespace Pelqa::Style {
 
 double storedUIScale(double fallback)
 {
-    const QSettings settings(QSettings::UserScope, QStringLiteral("PELQA"),
-                             QStringLiteral("Grafel Video"));
-    return settings.value(QStringLiteral("UIScale"), fallback).toDouble();
+    // Without the program's application object (tools, tests) there is no store to ask.
+    PelqaApplication* app = PelqaApplication::instance();
+    if (!app)
+        return fallback;
+    return app->settingsGroup(QString()).value(QStringLiteral("UIScale"), fallback).toDouble();
 }
 
 void announceStyleScale(double scale)
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return;
-    // By name, so that any application object offering these members is told; a plain
-    // QApplication (tests, tools) has neither and is left alone.
-    const QMetaObject* meta = app->metaObject();
-    if (meta->indexOfSlot("setStyleScale(double)") >= 0)
-        QMetaObject::invokeMethod(app, "setStyleScale", Q_ARG(double, scale));
-    if (meta->indexOfSignal("styleChanged()") >= 0)
-        QMetaObject::invokeMethod(app, "styleChanged");
+    if (PelqaApplication* app = PelqaApplication::instance()) {
+        app->setStyleScale(scale);
+        app->emitStyleChanged();
+    }
 }
 
 } // namespace Pelqa::Style

@@ -2,6 +2,7 @@
 // the keyboard, the stored language and the product page. Offscreen, with a private settings
 // location.
 
+#include "appkit/PelqaApplication.h"
 #include "child/VideoAbout0.h"
 #include "styles/PelqaStyle.h"
 
@@ -10,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -22,22 +25,43 @@
 namespace Pelqa::Child {
 namespace {
 
-QApplication& application()
+// Private user and system settings; each test runs in a process of its own, so a test may
+// write the system settings before the application object reads them.
+QTemporaryDir& settingsHome()
 {
-    static QTemporaryDir settingsHome;
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+    static QTemporaryDir home;
+    return home;
+}
+
+QString systemSettingsDir()
+{
+    return settingsHome().filePath(QStringLiteral("system"));
+}
+
+// Before the first QSettings of the process: Qt keeps the locations it found then.
+void usePrivateSettings()
+{
+    qputenv("XDG_CONFIG_HOME", settingsHome().filePath(QStringLiteral("user")).toUtf8());
+    qputenv("XDG_CONFIG_DIRS", systemSettingsDir().toUtf8());
+}
+
+PelqaApplication& application()
+{
+    if (auto* app = PelqaApplication::instance())
         return *app;
-    qputenv("XDG_CONFIG_HOME", settingsHome.path().toUtf8());
+    usePrivateSettings();
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    PelqaApplication::setTranslationPrefix(QStringLiteral("grafel_for_ae"));
     static int argc = 1;
     static char name[] = "child_about_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    static PelqaApplication app(argc, argv);
     return app;
 }
 
 QSettings userSettings()
 {
+    usePrivateSettings();
     return QSettings(QSettings::UserScope, QStringLiteral("PELQA"), QStringLiteral("Grafel Video"));
 }
 
@@ -169,6 +193,54 @@ TEST(AboutBox, ProductPageFollowsTheStoredLanguageAndShipsWithTheProgram)
         EXPECT_TRUE(QFileInfo::exists(url.toLocalFile()));
     }
     userSettings().remove(QStringLiteral("LangNo"));
+}
+
+// Closing the box applies what the chooser shows, however it was closed.
+TEST(AboutBox, UntouchedChooserChangesNothingAChosenLanguageIsApplied)
+{
+    userSettings().setValue(QStringLiteral("LangNo"), QStringLiteral("fr"));
+    PelqaApplication& app = application();
+    ASSERT_EQ(app.currentLanguage(), QStringLiteral("fr"));
+    QSignalSpy changes(&app, &PelqaApplication::languageChanged);
+    {
+        const std::unique_ptr<VideoAbout0> box = polishedBox(1.0);
+        auto* chooser = child<QComboBox>(*box, "cbLang");
+        ASSERT_TRUE(chooser);
+        EXPECT_TRUE(chooser->isEnabled());
+        EXPECT_EQ(chooser->currentData().toString(), QStringLiteral("fr"));
+    }
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(userSettings().value(QStringLiteral("LangNo")).toString(), QStringLiteral("fr"));
+
+    {
+        const std::unique_ptr<VideoAbout0> box = polishedBox(1.0);
+        auto* chooser = child<QComboBox>(*box, "cbLang");
+        chooser->setCurrentIndex(chooser->findText(QStringLiteral("Deutsch")));
+        box->done(QDialog::Rejected);
+    }
+    EXPECT_EQ(app.currentLanguage(), QStringLiteral("de"));
+    EXPECT_EQ(userSettings().value(QStringLiteral("LangNo")).toString(), QStringLiteral("de"));
+    EXPECT_EQ(changes.count(), 1);
+}
+
+TEST(AboutBox, ForcedLanguageDisablesTheChooserAndStays)
+{
+    {
+        QDir().mkpath(systemSettingsDir() + QStringLiteral("/PELQA"));
+        QSettings system(systemSettingsDir() + QStringLiteral("/PELQA/Grafel Video.conf"), QSettings::IniFormat);
+        system.setValue(QStringLiteral("ForceLang"), QStringLiteral("de"));
+    }
+    userSettings().setValue(QStringLiteral("LangNo"), QStringLiteral("es"));
+    PelqaApplication& app = application();
+    ASSERT_EQ(app.currentLanguage(), QStringLiteral("de"));
+    {
+        const std::unique_ptr<VideoAbout0> box = polishedBox(1.0);
+        auto* chooser = child<QComboBox>(*box, "cbLang");
+        ASSERT_TRUE(chooser);
+        EXPECT_FALSE(chooser->isEnabled());
+        EXPECT_EQ(chooser->currentData().toString(), QStringLiteral("de"));
+    }
+    EXPECT_EQ(app.currentLanguage(), QStringLiteral("de"));
 }
 
 } // namespace

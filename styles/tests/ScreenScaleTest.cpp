@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -21,8 +20,6 @@ namespace {
 
 QApplication& screenApplication()
 {
-    static QTemporaryDir settingsHome;
-    qputenv("XDG_CONFIG_HOME", settingsHome.path().toUtf8());
     return TestApplication::ensure();
 }
 
@@ -89,6 +86,7 @@ TEST(ScreenScale, FullHdScreenTakesTheStoredScaleAndScalesOpenWindowsReversibly)
         settings.sync();
         applyUIScaleSetting(createStyle(QStringLiteral("PelqaStyle")));
         EXPECT_DOUBLE_EQ(currentUIScale(), step.installed);
+        EXPECT_DOUBLE_EQ(PelqaApplication::instance()->styleScale(), step.installed);
         EXPECT_EQ(window.minimumSize(), step.window);
         EXPECT_EQ(label->maximumSize(), step.label);
         EXPECT_EQ(layout->contentsMargins(), step.margins);

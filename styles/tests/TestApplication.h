@@ -1,9 +1,12 @@
 #pragma once
-// What the style tests share: one offscreen application per test process, and a capture of
-// Qt's messages.
+// What the style tests share: one offscreen application per test process (the program's own
+// application object, over a private settings location), and a capture of Qt's messages.
+
+#include "appkit/PelqaApplication.h"
 
 #include <QApplication>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 namespace Pelqa::Style {
@@ -18,10 +21,16 @@ public:
             return *app;
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The application's log lets only critical messages through by default; the tests
+        // check the style's debug and warning lines.
+        if (qEnvironmentVariableIsEmpty("PELQA_LOG_RULES"))
+            qputenv("PELQA_LOG_RULES", "default=debug");
+        static QTemporaryDir settingsHome;
+        qputenv("XDG_CONFIG_HOME", settingsHome.path().toUtf8());
         static int argc = 1;
         static char name[] = "pelqa_styles_tests";
         static char* argv[] = {name, nullptr};
-        static QApplication app(argc, argv);
+        static Pelqa::PelqaApplication app(argc, argv);
         return app;
     }
 };

@@ -1,6 +1,7 @@
 // Interface scaling: every scaled size comes back exactly, whatever the order of scales; the
 // scale grid and the style names.
 
+#include "appkit/PelqaApplication.h"
 #include "styles/PelqaStyle.h"
 #include "styles/UIScale.h"
 #include "styles/tests/TestApplication.h"
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -199,13 +201,18 @@ TEST(UIScale, StyleByName)
 TEST(UIScale, EveryRequestOnTheSmallScreenGivesOneAndAFreshStyleIsInstalled)
 {
     TestApplication::ensure();
+    auto* app = PelqaApplication::instance();
+    ASSERT_TRUE(app);
+    QSignalSpy styleChanges(app, &PelqaApplication::styleChanged);
     const double requests[] = {2.0, 0.0, -1.0, std::nan(""), 1e300,
                                std::numeric_limits<double>::infinity()};
     for (const double request : requests) {
         QStyle* installed = applyUIScale(createStyle(QStringLiteral("PelqaStyle")), request);
         EXPECT_EQ(installed, QApplication::style());
         EXPECT_DOUBLE_EQ(currentUIScale(), 1.0) << request;
+        EXPECT_DOUBLE_EQ(app->styleScale(), 1.0) << "the application keeps the scale in force";
     }
+    EXPECT_EQ(styleChanges.count(), int(std::size(requests))) << "every installation is announced";
     const QPointer<QStyle> before = QApplication::style();
     QStyle* after = applyUIScale(before, 1.0);
     EXPECT_NE(after, before.data()) << "re-applying the installed style must install a new one";

@@ -9,6 +9,7 @@
 // A capped scale is reported and the file is named after the scale actually used. Exit status
 // 0 when every file was written.
 
+#include "appkit/PelqaApplication.h"
 #include "child/VideoAbout0.h"
 #include "styles/UIScale.h"
 #include "tools/stylegallery/GalleryWidgets.h"
@@ -43,7 +44,9 @@ bool render(QWidget& widget, const QString& path, bool fitToContents)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // The program's own application object, so that the About box shows its languages.
+    Pelqa::PelqaApplication::setTranslationPrefix(QStringLiteral("grafel_for_ae"));
+    Pelqa::PelqaApplication app(argc, argv);
     QString out = QStringLiteral(".");
     QStringList scales{QStringLiteral("1.0"), QStringLiteral("1.5"), QStringLiteral("2.0")};
     const QStringList args = app.arguments();
