@@ -144,23 +144,39 @@ QImage textGlow(const QImage& text, int radius, const QColor& colour)
     if (radius <= 0 || w <= 0 || h <= 0)
         return glow;
     const QImage source = text.convertToFormat(QImage::Format_ARGB32);
-    std::vector<unsigned char> covered(static_cast<size_t>(w) * h);
+    // Squared distance to the nearest covered pixel, taken in two passes: per row the horizontal
+    // distance to the nearest covered pixel (at most radius away), then per pixel the smallest
+    // dy² + dx² over the rows within radius. Exact, and linear in the radius rather than square.
+    const int none = radius + 1;
+    std::vector<int> across(static_cast<size_t>(w) * h, none);
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            covered[static_cast<size_t>(y) * w + x] = qAlpha(line[x]) > 20;
+        int* row = &across[static_cast<size_t>(y) * w];
+        int last = -none - 1;
+        for (int x = 0; x < w; ++x) {
+            if (qAlpha(line[x]) > 20)
+                last = x;
+            row[x] = std::min(none, x - last);
+        }
+        last = w + none + 1;
+        for (int x = w - 1; x >= 0; --x) {
+            if (qAlpha(line[x]) > 20)
+                last = x;
+            row[x] = std::min(row[x], std::min(none, last - x));
+        }
     }
     const int limit = (radius + 1) * (radius + 1);
     for (int y = 0; y < h; ++y) {
         auto* out = reinterpret_cast<QRgb*>(glow.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            if (covered[static_cast<size_t>(y) * w + x])
-                continue;
+            if (across[static_cast<size_t>(y) * w + x] == 0)
+                continue; // on the text itself
             int best = limit;
-            for (int yy = std::max(0, y - radius); yy <= std::min(h - 1, y + radius); ++yy)
-                for (int xx = std::max(0, x - radius); xx <= std::min(w - 1, x + radius); ++xx)
-                    if (covered[static_cast<size_t>(yy) * w + xx])
-                        best = std::min(best, (xx - x) * (xx - x) + (yy - y) * (yy - y));
+            for (int yy = std::max(0, y - radius); yy <= std::min(h - 1, y + radius); ++yy) {
+                const int dx = across[static_cast<size_t>(yy) * w + x];
+                if (dx <= radius)
+                    best = std::min(best, dx * dx + (yy - y) * (yy - y));
+            }
             if (best >= limit)
                 continue;
             const double t = std::abs(0.5 - std::sqrt(double(best) / limit)) * 2.0;

@@ -180,9 +180,7 @@ void drawPanelButtonTool(const PelqaStyle& style, const QStyleOption& option, QP
     } else {
         painter->fillRect(r, pal.color(QPalette::Window));
     }
-    const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(&option);
     const bool autoRaise = state & QStyle::State_AutoRaise;
-    Q_UNUSED(tool);
     if (shape != QLatin1String("ToolType") && !on && shape != QLatin1String("ToolBar") && !autoRaise) {
         QPen pen(pal.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Midlight));
         const int w = style.pixelMetric(QStyle::PM_DefaultFrameWidth, &option, widget);

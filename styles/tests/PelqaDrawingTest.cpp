@@ -4,6 +4,7 @@
 
 #include "styles/PelqaDrawing.h"
 #include "styles/PelqaOptions.h"
+#include "styles/PelqaPainters.h"
 #include "styles/PelqaStyle.h"
 #include "styles/tests/TestApplication.h"
 
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -147,6 +149,40 @@ TEST(PelqaMetrics, ContentSizesTitleBarAndSpacing)
     const int plainWidth = style->sizeFromContents(QStyle::CT_MenuItem, &item, QSize(40, 10), &plain).width();
     EXPECT_EQ(iconMenuWidth, 40 + 21);
     EXPECT_EQ(plainWidth, 40 + 14);
+}
+
+// The glow's fast distance against a brute-force search over the whole neighbourhood.
+TEST(PelqaPainters, TextGlowMatchesBruteForce)
+{
+    QImage text(23, 17, QImage::Format_ARGB32);
+    text.fill(Qt::transparent);
+    for (const QPoint& p : {QPoint(3, 4), QPoint(4, 4), QPoint(11, 8), QPoint(20, 15), QPoint(12, 2)})
+        text.setPixel(p, qRgba(0, 0, 0, 255));
+    text.setPixel(6, 12, qRgba(0, 0, 0, 20)); // too faint to count as text
+    const QColor colour(10, 200, 30);
+    for (int radius : {1, 3, 5}) {
+        const QImage glow = textGlow(text, radius, colour);
+        const int limit = (radius + 1) * (radius + 1);
+        for (int y = 0; y < text.height(); ++y)
+            for (int x = 0; x < text.width(); ++x) {
+                int alpha = 0;
+                if (qAlpha(text.pixel(x, y)) <= 20) {
+                    int best = limit;
+                    for (int yy = y - radius; yy <= y + radius; ++yy)
+                        for (int xx = x - radius; xx <= x + radius; ++xx)
+                            if (text.rect().contains(xx, yy) && qAlpha(text.pixel(xx, yy)) > 20)
+                                best = std::min(best, (xx - x) * (xx - x) + (yy - y) * (yy - y));
+                    if (best < limit) {
+                        const double t = std::abs(0.5 - std::sqrt(double(best) / limit)) * 2.0;
+                        alpha = qRound((1.0 - t) * (1.0 - t) * 128.0);
+                    }
+                }
+                ASSERT_EQ(qAlpha(glow.pixel(x, y)), alpha) << "radius " << radius << " at " << x << "," << y;
+                if (alpha > 0) {
+                    ASSERT_EQ(qRed(glow.pixel(x, y)), colour.red());
+                }
+            }
+    }
 }
 
 TEST(PelqaPrimitives, ArrowsAndCheckBoxes)
