@@ -74,7 +74,7 @@ void drawFrameTabWidget(const PelqaStyle& style, const QStyleOption& option, QPa
                         const QWidget* widget)
 {
     const auto* frame = qstyleoption_cast<const QStyleOptionTabWidgetFrame*>(&option);
-    const bool triangular = frame && (frame->shape == QTabBar::TriangularNorth || frame->shape == QTabBar::TriangularSouth
+    const bool triangular = frame && frame->version >= 2 && (frame->shape == QTabBar::TriangularNorth || frame->shape == QTabBar::TriangularSouth
                                       || frame->shape == QTabBar::TriangularWest || frame->shape == QTabBar::TriangularEast);
     if (!frame || !triangular) {
         style.QCommonStyle::drawPrimitive(QStyle::PE_FrameTabWidget, &option, painter, widget);
