@@ -371,6 +371,16 @@ TEST(PelqaComplexControls, ButtonWidthsAndScrollBars)
     option.subControls = QStyle::SC_All;
     option.state &= ~QStyle::State_Enabled;
     EXPECT_FALSE(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider).isValid());
+    // Drawn from an enabled option it still shows no slider: the middle is the plain page.
+    option.state |= QStyle::State_Enabled;
+    option.palette = style->standardPalette();
+    QImage empty(200, 15, QImage::Format_ARGB32_Premultiplied);
+    empty.fill(Qt::transparent);
+    {
+        QPainter p(&empty);
+        style->drawComplexControl(QStyle::CC_ScrollBar, &option, &p, &bar);
+    }
+    EXPECT_EQ(QColor(empty.pixel(100, 7)), option.palette.color(QPalette::Window));
 
     // Arrow depth in lines by shape: 4, 3 and 2 at scale 1.0.
     for (const auto& [shape, depth] : {std::pair{"", 4}, std::pair{"ScrollMidi", 3}, std::pair{"ScrollMini", 2}}) {

@@ -1,5 +1,6 @@
 // A few gallery cells, drawn by PelqaStyle, against reference pictures kept in the repository,
-// so that any change of the drawing shows up in review. The cells hold no text: their pixels
+// so that any change of the drawing shows up in review; and the skin metrics of the installed
+// style at the same scales. The cells hold no text: their pixels
 // depend on the style alone, not on the fonts of the machine.
 
 #include "styles/UIScale.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmapCache>
+#include <QStyle>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -62,6 +64,13 @@ void checkCellsAt(double scale)
     Style::applyUIScale(Style::createStyle(QStringLiteral("PelqaStyle")), scale);
     if (Style::currentUIScale() != scale)
         GTEST_SKIP() << "this screen cannot show scale " << scale << " (run under Xvfb)";
+    // Skins are loaded at the scale already: their metrics are the designed sizes times the
+    // scale, the size grip's shadow rows taken off once.
+    const QStyle* style = QApplication::style();
+    EXPECT_EQ(style->pixelMetric(QStyle::PM_IndicatorWidth), int(12 * scale));
+    EXPECT_EQ(style->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight), int(12 * scale));
+    EXPECT_EQ(style->pixelMetric(QStyle::PM_SizeGripSize), int(16 * scale));
+
     const bool update = qEnvironmentVariableIntValue("PELQA_UPDATE_GALLERY_REFERENCES") == 1;
     const QDir references(QStringLiteral(PELQA_GALLERY_REFERENCES));
     QDir().mkpath(QStringLiteral(PELQA_GALLERY_ACTUAL));
