@@ -53,7 +53,7 @@ PelqaApplication& application()
     qputenv("QT_QPA_PLATFORM", "offscreen");
     PelqaApplication::setTranslationPrefix(QStringLiteral("grafel_for_ae"));
     static int argc = 1;
-    static char name[] = "child_about_tests";
+    static char name[] = "pelqa_child_about_tests";
     static char* argv[] = {name, nullptr};
     static PelqaApplication app(argc, argv);
     return app;
