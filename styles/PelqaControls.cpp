@@ -125,7 +125,10 @@ void drawProgressLabel(const QStyleOptionProgressBar& bar, QPainter* painter)
         r = QRect(r.left(), r.top(), r.height(), r.width());
     }
     const double span = std::max<double>(1.0, double(bar.maximum) - bar.minimum);
-    const int p = static_cast<int>((double(bar.progress) - bar.minimum) / span * r.width());
+    // Only the side of 0 and of the width matters: clamp before converting, so that a progress
+    // far outside its range cannot overflow the int.
+    const int p = static_cast<int>(std::clamp((double(bar.progress) - bar.minimum) / span * r.width(),
+                                              -1.0, double(r.width()) + 1.0));
     const bool flip = vertical ? bar.invertedAppearance == bottomToTop
                                : (bar.direction == Qt::RightToLeft) != bar.invertedAppearance;
     int leftPart = -1;

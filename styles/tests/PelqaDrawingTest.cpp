@@ -305,6 +305,22 @@ TEST(PelqaControls, ProgressBars)
         const QImage image = drawProgress(*style, r.minimum, r.maximum, r.progress);
         EXPECT_EQ(image.pixel(3, row) != qRgb(255, 255, 255), r.anyFill) << r.minimum << ".." << r.maximum;
     }
+    // The label of such bars: drawn without overflow (the sanitizer builds check the arithmetic).
+    QImage label(100, 20, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&label);
+    for (const Range& r : {Range{INT_MIN, INT_MIN + 1, INT_MAX, true}, Range{INT_MAX, INT_MIN, 0, false},
+                           Range{7, 7, 7, false}}) {
+        QStyleOptionProgressBar bar;
+        bar.rect = label.rect();
+        bar.palette = style->standardPalette();
+        bar.state = QStyle::State_Enabled;
+        bar.minimum = r.minimum;
+        bar.maximum = r.maximum;
+        bar.progress = r.progress;
+        bar.text = QStringLiteral("50%");
+        bar.textVisible = true;
+        style->drawControl(QStyle::CE_ProgressBarLabel, &bar, &p);
+    }
 }
 
 TEST(PelqaControls, BusyBlockEntersMovesAndWraps)
