@@ -161,9 +161,8 @@ PF_Err initGlobalData(AEPlugin& plugin)
     return PF_Err_NONE;
 }
 
-bool initConnection(AEPlugin& plugin)
+bool initConnection(AEPlugin&)
 {
-    initGlobalData(plugin);
     ConnectionState& s = connection();
     std::lock_guard lock(s.mutex);
     if (s.attempted) {

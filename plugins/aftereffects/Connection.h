@@ -26,7 +26,8 @@ static_assert(offsetof(GlobalRecord, pluginId) == 4);
 // error, else PF_Err_NONE.
 PF_Err initGlobalData(AEPlugin& plugin);
 
-// Connects unless a connection was attempted already; returns whether the plug-in is connected.
+// Connects unless a connection was attempted already (the global data is global set-up's alone:
+// a handle made during another command would never reach the host); returns whether the plug-in is connected.
 // Throws (after undoing what it made) when the child program is missing or the channel cannot
 // be made; the next call then tries again.
 bool initConnection(AEPlugin& plugin);
