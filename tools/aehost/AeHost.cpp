@@ -584,6 +584,10 @@ CommandResult AeHost::call(PF_Cmd cmd, PF_ParamDef** params, PF_LayerDef* output
         result.message = out.return_msg;
     if ((out.out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE) && result.message.empty())
         violation("PF_OutFlag_DISPLAY_ERROR_MESSAGE without a message");
+    if (cmd == PF_Cmd_PARAMS_SETUP && err == PF_Err_NONE && t_added &&
+        size_t(out.num_params) != t_added->size() + 1)
+        violation("num_params is " + std::to_string(out.num_params) + " after adding " +
+                  std::to_string(t_added->size()) + " parameters (the input layer counts too)");
     t_inCommand = false;
     t_suites = nullptr;
     t_cmd = -1;
@@ -612,8 +616,6 @@ CommandResult AeHost::paramsSetup()
 {
     std::vector<std::unique_ptr<ParamRecord>> added;
     t_added = &added;
-    PF_OutData* dummy = nullptr;
-    (void)dummy;
     CommandResult r = call(PF_Cmd_PARAMS_SETUP, nullptr, nullptr, nullptr, nullptr);
     t_added = nullptr;
     std::lock_guard lock(mutex_);
