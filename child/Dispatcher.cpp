@@ -8,7 +8,7 @@
 #include "child/DialogRequest.h"
 #include "child/EditionHandlers.h"
 #include "child/HostState.h"
-#include "child/RenderRequest.h"
+#include "child/RenderBoundary.h"
 #include "child/RenderThreads.h"
 #include "child/Reply.h"
 
@@ -204,37 +204,7 @@ void vrpc_dispatcher(Message& message)
 
 void renderThreadMain(std::unique_ptr<Message> request)
 {
-    const uint64_t waiter = request->waiter;
-    resetRenderReplySent();
-    try {
-        RenderRequest checked;
-        const RenderRequestError error = parseRenderRequest(*request, checked);
-        if (error != RenderRequestError::None) {
-            rpcLog("vrpc_renderer() : render request refused (%zu bytes): %s\n",
-                   request->data.size(), describe(error));
-            request.reset();
-            sendRenderFailure(waiter);
-            return;
-        }
-        editionHandlers().vrpc_renderer(std::move(request));
-        if (!renderReplySent()) {
-            rpcLog("vrpc_renderer() : the renderer returned without a reply\n");
-            sendRenderFailure(waiter);
-        }
-        return;
-    } catch (const std::exception& e) {
-        rpcLog("vrpc_renderer() : render failed: %s\n", e.what());
-    } catch (...) {
-        rpcLog("vrpc_renderer() : render failed\n");
-    }
-    request.reset(); // free the frame before answering
-    if (renderReplySent())
-        return;
-    try {
-        sendRenderFailure(waiter);
-    } catch (const std::exception& e) {
-        rpcLog("vrpc_renderer() : cannot answer a failed render: %s\n", e.what());
-    }
+    serveRenderRequest(std::move(request), editionHandlers().vrpc_renderer);
 }
 
 } // namespace Pelqa::Child

@@ -21,8 +21,7 @@ void vrpc_dispatcher(Pelqa::VRPC::Message& message);
 // teardown holds it is dropped: the channel is closing and its sender is woken by the shutdown.
 std::mutex& dispatchGate();
 
-// Body of a render thread: checks the request, hands it to the edition's renderer and makes
-// sure a failed render still gets its S2M_Rendered with status 1.
+// Body of a render thread: the render boundary with the edition's drawing.
 void renderThreadMain(std::unique_ptr<Pelqa::VRPC::Message> request);
 
 } // namespace Pelqa::Child

@@ -2,14 +2,20 @@
 // What each edition (Artistic, Esquisse, Classic) plugs into the shared child program.
 // The dispatcher is the same in every child program; the edition library linked into the
 // program defines editionHandlers().
+//
+// Everything around the handlers is the core's: the core answers every request exactly once,
+// also when a handler throws (an empty answer, or render status 1), so a handler simply throws
+// on failure.
+//
+// A new edition writes: its parameter table and presets, one drawing function of the shape
+// RenderDraw (child/RenderBoundary.h), and an editionHandlers() that lists them. Its drawing
+// receives a checked request (sizes add up, 8-bit A, R, G, B rows even for a deep request),
+// the parsed values text and the host kind, and draws every pixel of the frame into `out`.
+
+#include "child/RenderBoundary.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
-
-namespace Pelqa::VRPC {
-struct Message;
-}
 
 namespace Pelqa::Child {
 
@@ -21,9 +27,8 @@ struct EditionHandlers {
     std::string (*onParamChanged)(int32_t id, const std::string& values, int32_t resolutionClass);
     // Returns the change text to send back (empty in every edition).
     std::string (*onUpdateUI)(const std::string& values);
-    // Owns the render request from now on; renders and sends S2M_Rendered with
-    // reply_to = the request's waiter.
-    void (*vrpc_renderer)(std::unique_ptr<Pelqa::VRPC::Message> request);
+    // Draws one frame of a render request; the core does the rest (see RenderDraw).
+    RenderDraw vrpc_renderer;
 };
 
 // Defined by the edition library that the child program links.

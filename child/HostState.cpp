@@ -1,6 +1,5 @@
 #include "child/HostState.h"
 
-#include <algorithm>
 #include <atomic>
 
 namespace Pelqa::Child {
@@ -41,16 +40,6 @@ int32_t hostKindFromSetupValue(uint32_t value)
     if (value == prmr || value == byteSwapped(prmr))
         return 2;
     return 0;
-}
-
-ResolutionClass resolutionClass(int32_t width, int32_t height)
-{
-    const int32_t longer = std::max(width, height);
-    if (longer >= 2048)
-        return Resolution4K;
-    if (longer >= 1280)
-        return ResolutionHD;
-    return ResolutionSD;
 }
 
 } // namespace Pelqa::Child

@@ -1,6 +1,7 @@
 #pragma once
-// What the child remembers about its host between requests, and the frame size classes that
-// presets are chosen by.
+// What the child remembers about its host between requests.
+
+#include "engines/common/params/ResolutionClass.h"
 
 #include <cstdint>
 
@@ -13,12 +14,12 @@ void setHostKind(int32_t kind);
 // Maps the 32-bit value of M2S_ParamsSetup to a host kind.
 int32_t hostKindFromSetupValue(uint32_t value);
 
-// Size class of a frame by its longer side; presets keep one variant per class.
-enum ResolutionClass : int32_t {
-    Resolution4K = 0, // longer side 2048 or more
-    ResolutionHD = 1, // 1280 to 2047
-    ResolutionSD = 2, // below 1280
-};
-ResolutionClass resolutionClass(int32_t width, int32_t height);
+// The size classes live with the presets; these names stay until the last users outside the
+// child core include ResolutionClass.h themselves.
+using Params::ResolutionClass;
+using Params::Resolution4K;
+using Params::ResolutionHD;
+using Params::ResolutionSD;
+using Params::resolutionClass;
 
 } // namespace Pelqa::Child

@@ -13,6 +13,7 @@
 #include "child/Reply.h"
 #include "child/standins/StandinAboutBox.h"
 #include "child/standins/StandinApplication.h"
+#include "engines/common/TimingLine.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -189,6 +190,9 @@ int VMain(int argc, char** argv)
         Pelqa::VRPC::setThunkLogPath(argv[2]);
         Pelqa::setLogFilePath(argv[3]);
         Pelqa::initLogger();
+        // The engines' per-frame timing lines belong in the application log, which the engines
+        // cannot reach themselves (they have no Qt).
+        Pelqa::setTimingSink([](const char* line) { qDebug("%s", line); });
 
         rpcTrace("System info:\n\t%s\n", Pelqa::systemInfoText().c_str());
         rpcTrace("[VMain] Start\n");

@@ -1,10 +1,9 @@
 // Edition used by the child programs whose engine does not exist yet: it describes two
-// parameters and returns every frame unchanged.
+// parameters and returns every frame unchanged (a deep frame at 8-bit precision, alpha exact).
 
 #include "channel/Message.h"
 #include "channel/ParamDescription.h"
 #include "child/EditionHandlers.h"
-#include "child/RenderRequest.h"
 #include "child/Reply.h"
 
 #include <cstring>
@@ -31,20 +30,12 @@ std::string onUpdateUI(const std::string&)
     return {};
 }
 
-void copyFrame(std::unique_ptr<Pelqa::VRPC::Message> message)
+void copyFrame(const RenderFrame& frame, const Pelqa::VRPC::ParamTree&, int32_t, uint8_t* out,
+               int32_t outStride)
 {
-    const uint64_t waiter = message->waiter;
-    RenderRequest request;
-    if (parseRenderRequest(*message, request) != RenderRequestError::None) {
-        sendRenderFailure(waiter);
-        return;
-    }
-    RenderReply reply(request);
-    // Request and reply rows share one stride, so the frame is one block.
-    if (request.rowsSize > 0)
-        std::memcpy(reply.rows(), request.rows, size_t(request.rowsSize));
-    message.reset();
-    sendRenderReply(waiter, reply);
+    const size_t rowBytes = size_t(frame.header.width) * 4;
+    for (int32_t y = 0; y < frame.header.height; ++y)
+        std::memcpy(out + int64_t(y) * outStride, frame.rows + int64_t(y) * frame.stride, rowBytes);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "channel/Message.h"
 #include "channel/ParamDescription.h"
 #include "child/tests/TestMaster.h"
+#include "engines/common/DeepPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -385,13 +386,24 @@ TEST(ChildProgram, StandInEditionDescribesTwoParametersAndReturnsTheFrame)
     const V::ParamTree tree = V::deserialize(textOf(description));
     EXPECT_EQ(tree.count("param"), 2u) << textOf(description);
 
-    const Bytes request = renderPayload(7, 5, "", 2, 3);
-    const V::Message reply = master.request(V::M2S_Render, request);
-    ASSERT_EQ(reply.type, V::S2M_Rendered);
-    EXPECT_EQ(replyStatus(reply), 0);
-    EXPECT_TRUE(std::equal(reply.data.begin() + 8, reply.data.end(), request.begin() + 40,
-                           request.end()));
-    EXPECT_EQ(reply.data.size(), 8u + request.size() - 40);
+    for (const int8_t depth : {1, 2}) {
+        const Bytes request = renderPayload(7, 5, "", depth, 3);
+        const V::Message reply = master.request(V::M2S_Render, request);
+        ASSERT_EQ(reply.type, V::S2M_Rendered);
+        EXPECT_EQ(replyStatus(reply), 0);
+        ASSERT_EQ(reply.data.size(), 8u + request.size() - 40);
+        if (depth == 1) {
+            EXPECT_TRUE(std::equal(reply.data.begin() + 8, reply.data.end(), request.begin() + 40));
+            continue;
+        }
+        // A deep frame passes the edition's 8 bits; its alpha words come back exact.
+        for (size_t c = 0; c < 7 * 5 * 4; ++c) {
+            uint16_t in, out;
+            std::memcpy(&in, &request[40 + 2 * c], 2);
+            std::memcpy(&out, &reply.data[8 + 2 * c], 2);
+            ASSERT_EQ(out, c % 4 == 0 ? in : eightToDeep(deepTo8(in))) << "channel " << c;
+        }
+    }
 }
 
 } // namespace

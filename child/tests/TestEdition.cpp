@@ -2,13 +2,12 @@
 // values texts can ask it to be slow or to fail, so that the tests see the dispatcher's work
 // from outside.
 //
-// Values texts understood by the renderer: "sleep <ms>" delays the render, "throw" throws before
-// replying; any other text renders the frame with every byte inverted.
+// Values texts understood by the renderer (read as parameter trees): "sleep <ms>" delays the
+// render, "throw" throws before drawing; any other text draws the frame with every byte inverted.
 
 #include "channel/Message.h"
 #include "child/EditionHandlers.h"
 #include "child/HostState.h"
-#include "child/RenderRequest.h"
 #include "child/Reply.h"
 
 #include <chrono>
@@ -40,23 +39,19 @@ std::string onUpdateUI(const std::string& values)
     return "ui " + values;
 }
 
-void invertFrame(std::unique_ptr<Pelqa::VRPC::Message> message)
+void invertFrame(const RenderFrame& frame, const Pelqa::VRPC::ParamTree& values, int32_t,
+                 uint8_t* out, int32_t outStride)
 {
-    const uint64_t waiter = message->waiter;
-    RenderRequest request;
-    if (parseRenderRequest(*message, request) != RenderRequestError::None)
-        throw std::logic_error("the render thread passed a bad request");
-    const std::string values(request.valuesText);
-    if (values == "throw")
+    if (values.count("throw"))
         throw std::runtime_error("render failed");
-    if (values.rfind("sleep ", 0) == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(values.substr(6))));
-
-    RenderReply reply(request);
-    for (int64_t i = 0; i < request.rowsSize; ++i)
-        reply.rows()[i] = uint8_t(~request.rows[i]);
-    message.reset();
-    sendRenderReply(waiter, reply);
+    if (const auto ms = values.get_optional<int>("sleep"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(*ms));
+    for (int32_t y = 0; y < frame.header.height; ++y) {
+        const uint8_t* in = frame.rows + int64_t(y) * frame.stride;
+        uint8_t* o = out + int64_t(y) * outStride;
+        for (int32_t i = 0; i < 4 * frame.header.width; ++i)
+            o[i] = uint8_t(~in[i]);
+    }
 }
 
 } // namespace

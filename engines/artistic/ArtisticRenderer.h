@@ -1,35 +1,24 @@
 #pragma once
-// The Artistic child program's render thread body: one M2S_Render request in, one
-// S2M_Rendered reply out.
+// The Artistic edition's drawing of one render request: the values a frame is drawn with, and
+// the drawing itself. The child core's render boundary does everything around it.
 
 #include "engines/artistic/ArtisticParams.h"
 
 #include <cstdint>
-#include <memory>
-
-namespace Pelqa::VRPC {
-struct Message;
-}
 
 namespace Pelqa::Child {
-struct RenderRequest;
-class RenderReply;
+struct RenderFrame;
 }
 
 namespace Pelqa::Artistic {
 
-// Owns the request; always answers it: the drawn frame with status 0, or status 1 and no rows
-// for a request whose sizes do not add up or a render that failed (the master waits for an
-// answer without a deadline). Never throws.
-void vrpc_renderer(std::unique_ptr<VRPC::Message> request);
+// Draws the frame with FilterArtistic (a RenderDraw of the child core). Throws on failure.
+void vrpc_renderer(const Child::RenderFrame& frame, const Params::Tree& values, int32_t hostKind,
+                   uint8_t* out, int32_t outStride);
 
 // The values a frame is drawn with: those of the values text, or, when the host kind is 0 and
 // a built-in preset is chosen, that preset's variant for the frame's size class.
 GrafelArtistic_paramsUi renderParams(const Params::Tree& values, int32_t width, int32_t height,
                                      int32_t hostKind);
-
-// Draws a checked request into the reply's rows. Rows of 2 bytes per channel (the After Effects
-// 16-bit range 0..32768) are converted to 8 bits for the engine and back.
-void renderRequest(const Child::RenderRequest& request, Child::RenderReply& reply, int32_t hostKind);
 
 } // namespace Pelqa::Artistic

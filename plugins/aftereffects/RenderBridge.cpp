@@ -5,8 +5,8 @@
 
 #include "channel/Message.h"
 #include "channel/PumpHeader.h"
+#include "channel/RenderWire.h"
 #include "channel/RpcLog.h"
-#include "child/RenderRequest.h"
 #include "plugins/aftereffects/AEPlugin.h"
 #include "plugins/aftereffects/Connection.h"
 #include "plugins/aftereffects/MasterChannel.h"
@@ -20,9 +20,6 @@
 namespace Pelqa::AE {
 
 namespace {
-
-constexpr int64_t kHeaderSize = sizeof(Child::RenderRequestHeader);
-constexpr int64_t kReplyHeaderSize = sizeof(Child::RenderReplyHeader);
 
 struct WorldView {
     uint8_t* base = nullptr;
@@ -102,47 +99,47 @@ PF_Err CmdRender(AEPlugin& plugin)
                    id.downsample_y.den, table->count, id.current_time, id.time_step);
 
     const std::string values = collectParamValues(plugin, *table);
-    const int64_t pixelBytes = in.rowSize() * in.height;
-    const int64_t total = kHeaderSize + int64_t(values.size()) + pixelBytes;
-    VRPC::rpcTrace("data.size = %d + %d + %d * %d * %d = %lld\n", int(kHeaderSize), int(values.size()), in.width,
-                   in.height, pixelSize, static_cast<long long>(total));
-    if (total > VRPC::MAX_PAYLOAD)
-        throw std::runtime_error("send_message_sync -- too big data");
-
-    // Header and text are written in full and the rows are copied over, so the frame-sized
-    // buffer is not cleared first.
-    const auto request = std::make_unique_for_overwrite<uint8_t[]>(size_t(total));
-    Child::RenderRequestHeader header{};
+    VRPC::RenderRequestHeader header;
     header.width = in.width;
     header.height = in.height;
     sampling(id.downsample_x, header.sampleXNum, header.sampleXDen);
     sampling(id.downsample_y, header.sampleYNum, header.sampleYDen);
     header.time = id.current_time;
     header.timeStep = id.time_step;
-    header.textLength = int32_t(values.size());
     header.paramCount = uint8_t(id.num_params);
     header.bytesPerChannel = in.deep ? 2 : 1;
-    std::memcpy(request.get(), &header, sizeof(header));
-    std::memcpy(request.get() + kHeaderSize, values.data(), values.size());
-    copyRows(request.get() + kHeaderSize + values.size(), in.rowSize(), in.base, in.rowBytes, in.rowSize(),
-             in.height);
+    const int64_t total = VRPC::renderRequestSize(header, values);
+    const int64_t rowsSize = in.rowSize() * in.height;
+    VRPC::rpcTrace("data.size = %d + %d + %d * %d * %d = %lld\n", int(sizeof header), int(values.size()), in.width,
+                   in.height, pixelSize, static_cast<long long>(total));
+    if (total < 0 || total > VRPC::MAX_PAYLOAD)
+        throw std::runtime_error("send_message_sync -- too big data");
+
+    // Header and text are written in full and the rows are copied over, so the frame-sized
+    // buffer is not cleared first.
+    const auto request = std::make_unique_for_overwrite<uint8_t[]>(size_t(total));
+    uint8_t* rows = VRPC::writeRenderRequest(header, values, request.get());
+    copyRows(rows, in.rowSize(), in.base, in.rowBytes, in.rowSize(), in.height);
 
     VRPC::Message reply;
     VRPC::send_message_sync(connectionBroker(), VRPC::M2S_Render, 0, request.get(), int32_t(total), reply, 0);
 
-    if (reply.type == VRPC::Msg_None)
+    const VRPC::RenderReplyView drawn = VRPC::readRenderReply(reply, rowsSize);
+    switch (drawn.error) {
+    case VRPC::RenderReplyError::None: break;
+    case VRPC::RenderReplyError::NoReply:
         return failCommand(plugin, "The connection to the drawing process has ended");
-    if (reply.type != VRPC::S2M_Rendered || int64_t(reply.data.size()) < kReplyHeaderSize)
+    case VRPC::RenderReplyError::WrongType:
+    case VRPC::RenderReplyError::ShortHeader:
         return failCommand(plugin, "The drawing process sent a malformed answer");
-    Child::RenderReplyHeader status{};
-    std::memcpy(&status, reply.data.data(), sizeof(status));
-    if (status.status != 0) {
-        VRPC::rpcLog("CmdRender(): the child answered with status %d\n", status.status);
-        return status.status;
-    }
-    if (int64_t(reply.data.size()) != kReplyHeaderSize + pixelBytes)
+    case VRPC::RenderReplyError::NotDrawn:
+        // The child's own status is the host's answer.
+        VRPC::rpcLog("CmdRender(): the child answered with status %d\n", drawn.status);
+        return drawn.status;
+    case VRPC::RenderReplyError::WrongSize:
         return failCommand(plugin, "The drawing process answered with a frame of the wrong size");
-    copyRows(out.base, out.rowBytes, reply.data.data() + kReplyHeaderSize, out.rowSize(), out.rowSize(), out.height);
+    }
+    copyRows(out.base, out.rowBytes, drawn.rows, out.rowSize(), out.rowSize(), out.height);
     return PF_Err_NONE;
 }
 

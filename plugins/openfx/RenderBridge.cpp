@@ -3,8 +3,8 @@
 
 #include "channel/Message.h"
 #include "channel/PumpHeader.h"
+#include "channel/RenderWire.h"
 #include "channel/RpcLog.h"
-#include "child/RenderRequest.h"
 #include "plugins/aftereffects/MasterChannel.h"
 #include "plugins/openfx/Actions.h"
 #include "plugins/openfx/Connection.h"
@@ -25,9 +25,6 @@
 namespace Pelqa::OFX {
 
 namespace {
-
-constexpr int64_t kHeaderSize = sizeof(Child::RenderRequestHeader);
-constexpr int64_t kReplyHeaderSize = sizeof(Child::RenderReplyHeader);
 
 // Releases a fetched image on every path.
 struct ImageRef {
@@ -138,33 +135,23 @@ OfxStatus render(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs)
         return fail(effect, "render window outside the output image");
 
     const std::string values = collectParamValues(effect, time);
-    const int64_t w = window.width();
-    const int64_t h = window.height();
-    const int64_t pixelBytes = w * h * 4;
-    const int64_t total = kHeaderSize + int64_t(values.size()) + pixelBytes;
-    VRPC::rpcTrace("data.size = %d + %d + %d * %d * %d = %lld\n", int(kHeaderSize), int(values.size()),
-                   int(w), int(h), 4, static_cast<long long>(total));
-    if (total > VRPC::MAX_PAYLOAD)
+    VRPC::RenderRequestHeader header;
+    header.width = int32_t(window.width());
+    header.height = int32_t(window.height());
+    header.time = frameTime(time);
+    header.bytesPerChannel = 1;
+    const int64_t total = VRPC::renderRequestSize(header, values);
+    const int64_t rowsSize = VRPC::renderRowStride(header.width, 1) * header.height;
+    VRPC::rpcTrace("data.size = %d + %d + %d * %d * %d = %lld\n", int(sizeof header), int(values.size()),
+                   int(header.width), int(header.height), 4, static_cast<long long>(total));
+    // A side beyond 32 bits makes the size -1.
+    if (total < 0 || total > VRPC::MAX_PAYLOAD)
         throw std::runtime_error("send_message_sync -- too big data");
 
     // Every byte is written below (the conversion fills the whole window), so the frame-sized
     // buffer is not cleared first.
     const std::unique_ptr<uint8_t[]> request = std::make_unique_for_overwrite<uint8_t[]>(size_t(total));
-    Child::RenderRequestHeader header{};
-    header.width = int32_t(w);
-    header.height = int32_t(h);
-    header.sampleXNum = 1;
-    header.sampleXDen = 1;
-    header.sampleYNum = 1;
-    header.sampleYDen = 1;
-    header.time = frameTime(time);
-    header.timeStep = 1;
-    header.textLength = int32_t(values.size());
-    header.paramCount = 0;
-    header.bytesPerChannel = 1;
-    std::memcpy(request.get(), &header, sizeof(header));
-    std::memcpy(request.get() + kHeaderSize, values.data(), values.size());
-    uint8_t* pixels = request.get() + kHeaderSize + values.size();
+    uint8_t* pixels = VRPC::writeRenderRequest(header, values, request.get());
     if (!ofxToArgb8(src, window, pixels))
         return fail(effect, "unsupported source depth");
 
@@ -172,21 +159,24 @@ OfxStatus render(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs)
     VRPC::send_message_sync(connectionBroker(), VRPC::M2S_Render, 0, request.get(), int32_t(total),
                             reply, 0);
 
-    if (reply.type == VRPC::Msg_None) {
+    const VRPC::RenderReplyView drawn = VRPC::readRenderReply(reply, rowsSize);
+    switch (drawn.error) {
+    case VRPC::RenderReplyError::None:
+        break;
+    case VRPC::RenderReplyError::NoReply:
         return fail(effect, VRPC::childIsRunning()
                                 ? "the connection to the drawing process has ended"
                                 : "the drawing process has stopped; restart the host to draw again");
-    }
-    if (reply.type != VRPC::S2M_Rendered || int64_t(reply.data.size()) < kReplyHeaderSize)
+    case VRPC::RenderReplyError::WrongType:
+    case VRPC::RenderReplyError::ShortHeader:
         return fail(effect, "the drawing process sent a malformed answer");
-    Child::RenderReplyHeader status{};
-    std::memcpy(&status, reply.data.data(), sizeof(status));
-    if (status.status != 0)
+    case VRPC::RenderReplyError::NotDrawn:
         return fail(effect, "the drawing process could not draw this frame (status " +
-                                std::to_string(status.status) + ")");
-    if (int64_t(reply.data.size()) != kReplyHeaderSize + pixelBytes)
+                                std::to_string(drawn.status) + ")");
+    case VRPC::RenderReplyError::WrongSize:
         return fail(effect, "the drawing process answered with a frame of the wrong size");
-    if (!argb8ToOfx(reply.data.data() + kReplyHeaderSize, window, dst))
+    }
+    if (!argb8ToOfx(drawn.rows, window, dst))
         return fail(effect, "unsupported output depth");
     return kOfxStatOK;
 }

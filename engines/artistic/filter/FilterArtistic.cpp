@@ -5,6 +5,7 @@
 #include "engines/artistic/filter/SeedOrder.h"
 #include "engines/artistic/filter/SeedMask.h"
 #include "engines/artistic/filter/StrokeStages.h"
+#include "engines/common/ArgbOutput.h"
 #include "engines/common/ColourMath.h"
 #include "engines/common/FilterTranscate.h"
 #include "engines/common/Gradients.h"
@@ -14,29 +15,17 @@
 #include "engines/common/PostProcess.h"
 #include "engines/common/ProgressData.h"
 #include "engines/common/Rescale.h"
+#include "engines/common/StageClock.h"
+#include "engines/common/StageProgress.h"
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <string>
 
 namespace Pelqa {
 
 namespace {
-
-bool timingFromEnvironment()
-{
-    char const* v = std::getenv("PELQA_ARTISTIC_TIMING");
-    return v != nullptr && v[0] == '1';
-}
-
-std::atomic<ArtisticTimingSink> g_timingSink{nullptr};
-
-using Clock = std::chrono::steady_clock;
 
 // The stages in the order the drawing is made; their names are the labels of the timing line.
 enum Stage {
@@ -44,72 +33,9 @@ enum Stage {
     kUngrade, kOut, kPost, kStageCount
 };
 
-class StageClock {
-public:
-    StageClock() : start_(Clock::now()), last_(start_) {}
-    // Ends the running stage and books its time.
-    void end(Stage s)
-    {
-        Clock::time_point const now = Clock::now();
-        ms_[s] = millis(now - last_);
-        last_ = now;
-    }
-    long long total() const { return millis(Clock::now() - start_); }
-    long long operator[](Stage s) const { return ms_[s]; }
-    static long long millis(Clock::duration d)
-    {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count() / 1000000;
-    }
-
-private:
-    Clock::time_point start_;
-    Clock::time_point last_;
-    long long ms_[kStageCount] = {};
-};
-
-void writeTimingLine(StageClock const& clock, PostProcessTimings const& pp)
-{
-    auto ms = [](std::chrono::nanoseconds d) { return static_cast<long long>(d.count() / 1000000); };
-    char line[512];
-    std::snprintf(line, sizeof line,
-                  "FilterArtistic: total %lldms, init %lld, transcat %lld, rescale %lld, lum %lld, "
-                  "blur %lld, grads %lld, fill_1 %lld, mask %lld, shuffle %lld, nume %lld, "
-                  "grade %lld, ungrade %lld, out %lld, PP %lld (PP.init %lld, PP.blur %lld, "
-                  "PP.init2 %lld, PP.do %lld)",
-                  clock.total(), clock[kInit], clock[kTranscat], clock[kRescale], clock[kLum],
-                  clock[kBlur], clock[kGrads], clock[kFill], clock[kMask], clock[kShuffle],
-                  clock[kNume], clock[kGrade], clock[kUngrade], clock[kOut], clock[kPost],
-                  ms(pp.alloc + pp.load), ms(pp.blur), ms(pp.reload), ms(pp.combine));
-    if (ArtisticTimingSink sink = g_timingSink.load(std::memory_order_acquire))
-        sink(line);
-    else
-        std::fprintf(stderr, "%s\n", line);
-}
-
-// Progress weights of the stages: the stroke stages are where the time goes.
-class StageProgress {
-public:
-    StageProgress(DataStorage::ProgressData* progress, bool preBlur)
-        : progress_(progress), sum_(preBlur ? 46.0 : 44.0)
-    {
-    }
-    bool cancelled() const { return progress_ && progress_->cancel.load(std::memory_order_relaxed); }
-    void begin(double weight, int steps)
-    {
-        if (!progress_)
-            return;
-        progress_->nextStep(weight / sum_);
-        progress_->setSteps(steps);
-    }
-    void notify()
-    {
-        if (progress_)
-            progress_->notify();
-    }
-
-private:
-    DataStorage::ProgressData* progress_;
-    double sum_;
+char const* const kStageLabels[kStageCount] = {
+    "init", "transcat", "rescale", "lum", "blur", "grads", "fill_1", "mask", "shuffle", "nume",
+    "grade", "ungrade", "out", "PP",
 };
 
 // Per-frame planes come from the plane cache: the next frame of the same size finds them mapped
@@ -129,49 +55,9 @@ int32_t strokeTarget(float v)
     return v < 2147483520.0f ? static_cast<int32_t>(v) : 2147483520;
 }
 
-unsigned char toByte(float v)
-{
-    // Rounded half away from zero; the clamp first keeps the conversion defined.
-    v = std::clamp(v, -1.0f, 256.0f);
-    int const i = static_cast<int>(v >= 0.0f ? v + 0.5f : v - 0.5f);
-    return static_cast<unsigned char>(std::clamp(i, 0, 255));
-}
-
-// dst = source alpha and the canvas (frame size) in colour or as grey.
-void writeOutput(Detail::SizeT<int> const& size, unsigned char const* src, int srcStride,
-                 unsigned char* dst, int dstStride, float const* canvas, bool blackWhite)
-{
-    int const w = size.width;
-    forEachRowRange(size.height, [&](uint32_t from, uint32_t to) {
-        for (uint32_t y = from; y < to; ++y) {
-            unsigned char const* s = src + static_cast<int64_t>(y) * srcStride;
-            unsigned char* d = dst + static_cast<int64_t>(y) * dstStride;
-            float const* c = canvas + static_cast<int64_t>(y) * w * 3;
-            for (int x = 0; x < w; ++x, c += 3, s += 4, d += 4) {
-                d[0] = s[0];
-                if (blackWhite) {
-                    unsigned char const g = toByte(RgbToLightness(c[2], c[1], c[0]) * 255.0f);
-                    d[1] = g;
-                    d[2] = g;
-                    d[3] = g;
-                } else {
-                    d[1] = toByte(c[2] * 255.0f);
-                    d[2] = toByte(c[1] * 255.0f);
-                    d[3] = toByte(c[0] * 255.0f);
-                }
-            }
-        }
-    });
-}
-
 } // namespace
 
-std::atomic<bool> artisticTimingLog{timingFromEnvironment()};
-
-void setArtisticTimingSink(ArtisticTimingSink sink)
-{
-    g_timingSink.store(sink, std::memory_order_release);
-}
+TimingSwitch artisticTimingLog{"PELQA_ARTISTIC_TIMING"};
 
 bool FilterArtistic(Detail::SizeT<int> const& size, unsigned char const* src, int srcStride,
                     unsigned char* dst, int dstStride, int, GrafelArtistic_paramsCalc const& params,
@@ -179,8 +65,9 @@ bool FilterArtistic(Detail::SizeT<int> const& size, unsigned char const* src, in
 {
     using namespace Artistic;
     GrafelArtistic_paramsCalc const& p = params;
-    StageClock clock;
-    StageProgress stageProgress(progress, p.preBlur);
+    StageClock<kStageCount> clock;
+    // Progress weights of the stages: the stroke stages are where the time goes.
+    StageProgress stageProgress(progress, p.preBlur ? 46.0 : 44.0);
 
     // [init] Work size and buffers. A scale that is not a finite positive number draws at
     // frame size rather than dividing by it.
@@ -383,7 +270,7 @@ bool FilterArtistic(Detail::SizeT<int> const& size, unsigned char const* src, in
     else
         fullImage = {};
     if (n > 0)
-        writeOutput({w, h}, src, srcStride, dst, dstStride, fullCanvas.data(), p.blackWhite);
+        writeCanvasArgb({w, h}, src, srcStride, dst, dstStride, fullCanvas.data(), p.blackWhite);
     fullCanvas = {};
     clock.end(kOut);
 
@@ -399,8 +286,13 @@ bool FilterArtistic(Detail::SizeT<int> const& size, unsigned char const* src, in
     }
     clock.end(kPost);
 
-    if (artisticTimingLog.load(std::memory_order_relaxed))
-        writeTimingLine(clock, pp);
+    if (artisticTimingLog.on()) {
+        TimingEntry const ppParts[] = {{"PP.init", clock.millis(pp.alloc + pp.load)},
+                                       {"PP.blur", clock.millis(pp.blur)},
+                                       {"PP.init2", clock.millis(pp.reload)},
+                                       {"PP.do", clock.millis(pp.combine)}};
+        writeTimingLine("FilterArtistic", clock, kStageLabels, ppParts);
+    }
     return true;
 }
 

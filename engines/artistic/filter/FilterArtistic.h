@@ -4,8 +4,7 @@
 
 #include "engines/artistic/filter/GrafelArtistic_paramsCalc.h"
 #include "engines/common/Geometry.h"
-
-#include <atomic>
+#include "engines/common/TimingLine.h"
 
 namespace Pelqa::DataStorage {
 class ProgressData;
@@ -24,14 +23,8 @@ bool FilterArtistic(Detail::SizeT<int> const& size, unsigned char const* src, in
                     DataStorage::ProgressData* progress = nullptr);
 
 // Per-frame timing line ("FilterArtistic: total ...ms, init ..."), off by default. It starts on
-// when the environment variable PELQA_ARTISTIC_TIMING is set to 1 at start-up.
-extern std::atomic<bool> artisticTimingLog;
-
-// Where the timing line goes. The engine has no logging of its own (it must not depend on Qt):
-// the program installs a sink that writes to its application log, category "default", at
-// debug level. Without a sink the line goes to standard error. The sink may be called from
-// several render threads at once.
-using ArtisticTimingSink = void (*)(char const* line);
-void setArtisticTimingSink(ArtisticTimingSink sink);
+// when the environment variable PELQA_ARTISTIC_TIMING is set to 1 at start-up; the line goes
+// where setTimingSink says.
+extern TimingSwitch artisticTimingLog;
 
 } // namespace Pelqa

@@ -1,9 +1,11 @@
 #include "engines/artistic/ArtisticRenderer.h"
-#include "engines/artistic/DeepPixels.h"
+#include "engines/common/DeepPixels.h"
 
 #include "ArtisticTestSupport.h"
 
-#include "child/RenderRequest.h"
+#include "channel/Message.h"
+#include "channel/RenderWire.h"
+#include "child/RenderBoundary.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 
 using namespace ArtisticTest;
 using namespace Pelqa::Artistic;
+using Pelqa::eightToDeep;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
@@ -19,17 +22,13 @@ namespace {
 // A render request payload; `rows` are already in the request's depth.
 Bytes requestPayload(int32_t w, int32_t h, const std::string& values, int8_t bytesPerChannel, const Bytes& rows)
 {
-    Pelqa::Child::RenderRequestHeader header{};
+    Pelqa::VRPC::RenderRequestHeader header;
     header.width = w;
     header.height = h;
-    header.sampleXNum = header.sampleYNum = 1;
-    header.sampleXDen = header.sampleYDen = 1;
-    header.textLength = int32_t(values.size());
     header.bytesPerChannel = bytesPerChannel;
-    Bytes payload(sizeof header + values.size() + rows.size());
-    std::memcpy(payload.data(), &header, sizeof header);
-    std::memcpy(payload.data() + sizeof header, values.data(), values.size());
-    std::memcpy(payload.data() + sizeof header + values.size(), rows.data(), rows.size());
+    Bytes payload(size_t(Pelqa::VRPC::renderRequestSize(header, values)));
+    uint8_t* out = Pelqa::VRPC::writeRenderRequest(header, values, payload.data());
+    std::memcpy(out, rows.data(), rows.size());
     return payload;
 }
 
@@ -59,40 +58,17 @@ Bytes toDeep(const Bytes& rows)
     return deep;
 }
 
-Bytes fromDeep(const uint8_t* deep, size_t channels)
-{
-    Bytes rows(channels);
-    for (size_t i = 0; i < channels; ++i) {
-        uint16_t v;
-        std::memcpy(&v, deep + 2 * i, 2);
-        rows[i] = deepTo8(v);
-    }
-    return rows;
-}
-
+// The reply the child core's render boundary sends for the payload, drawn by this edition.
 Bytes render(const Bytes& payload)
 {
-    Pelqa::Child::RenderRequest request;
-    EXPECT_EQ(Pelqa::Child::parseRenderRequest(payload.data(), payload.size(), request),
-              Pelqa::Child::RenderRequestError::None);
-    Pelqa::Child::RenderReply reply(request);
-    renderRequest(request, reply, 0);
-    return Bytes(reply.payload().begin(), reply.payload().end());
+    Pelqa::VRPC::Message request;
+    request.type = Pelqa::VRPC::M2S_Render;
+    request.data = payload;
+    const Pelqa::PlaneBuffer<uint8_t> reply = Pelqa::Child::drawRenderReply(request, &vrpc_renderer, 0);
+    return Bytes(reply.data(), reply.data() + reply.size());
 }
 
 } // namespace
-
-TEST(ArtisticDeepPixels, ConversionKeepsEveryEightBitValue)
-{
-    EXPECT_EQ(deepTo8(0), 0);
-    EXPECT_EQ(deepTo8(32768), 255);
-    EXPECT_EQ(deepTo8(65535), 255);   // above the deep range: full
-    EXPECT_EQ(deepTo8(16384), 128);
-    EXPECT_EQ(eightToDeep(0), 0);
-    EXPECT_EQ(eightToDeep(255), 32768);
-    for (int v = 0; v < 256; ++v)
-        EXPECT_EQ(deepTo8(eightToDeep(uint8_t(v))), v);
-}
 
 TEST(ArtisticRenderer, ChosenPresetReplacesTheTextByFrameSize)
 {
@@ -115,22 +91,31 @@ TEST(ArtisticRenderer, ChosenPresetReplacesTheTextByFrameSize)
 }
 
 // A deep request is drawn from the same 8-bit picture and gives the same drawing back in the
-// deep range.
+// deep range, with the request's own alpha.
 TEST(ArtisticRenderer, DeepRequestDrawsLikeTheEightBitOne)
 {
     setenv("PELQA_WORKERS", "1", 1);   // one worker: stroke placement is then reproducible
     const int32_t w = 96, h = 64;
     const std::string values = valuesText({}, presetValue("PELQA Grafelbook [Color]"));
     const Bytes rows = picture(w, h);
+    Bytes deepRows = toDeep(rows);
+    for (size_t i = 0; i < deepRows.size(); i += 8)
+        deepRows[i] ^= 1;   // alpha words between two 8-bit steps
 
     const Bytes eight = render(requestPayload(w, h, values, 1, rows));
-    const Bytes deep = render(requestPayload(w, h, values, 2, toDeep(rows)));
+    const Bytes deep = render(requestPayload(w, h, values, 2, deepRows));
     ASSERT_EQ(eight.size(), 8u + size_t(w) * h * 4);
     ASSERT_EQ(deep.size(), 8u + size_t(w) * h * 8);
     EXPECT_EQ(std::memcmp(deep.data(), "\0\0\0\0\0\0\0\0", 8), 0);
 
-    const Bytes deepAs8 = fromDeep(deep.data() + 8, size_t(w) * h * 4);
-    EXPECT_TRUE(std::equal(deepAs8.begin(), deepAs8.end(), eight.begin() + 8));
+    for (size_t i = 0; i < size_t(w) * h * 4; ++i) {
+        uint16_t v;
+        std::memcpy(&v, deep.data() + 8 + 2 * i, 2);
+        if (i % 4 == 0)
+            ASSERT_EQ(0, std::memcmp(&v, &deepRows[2 * i], 2)) << "alpha of pixel " << i / 4;
+        else
+            ASSERT_EQ(v, eightToDeep(eight[8 + i])) << "channel " << i;
+    }
     // Alpha comes from the source; the drawing is not a copy of it.
     EXPECT_EQ(eight[8], rows[0]);
     EXPECT_FALSE(std::equal(rows.begin(), rows.end(), eight.begin() + 8));

@@ -3,7 +3,7 @@
 // fail the frame with a message and leave the output untouched; many host threads render at once.
 
 #include "channel/Message.h"
-#include "child/RenderRequest.h"
+#include "channel/RenderWire.h"
 #include "plugins/aftereffects/tests/AeFixture.h"
 #include "tools/aehost/AeHost.h"
 
@@ -79,9 +79,9 @@ TEST(AeRenderBridge, WorldsComeBackDrawn)
 
         const auto requests = recorded(s.env.record, VRPC::M2S_Render);
         ASSERT_EQ(requests.size(), size_t(n));
-        Pelqa::Child::RenderRequest request;
-        ASSERT_EQ(Pelqa::Child::parseRenderRequest(requests.back().data(), requests.back().size(), request),
-                  Pelqa::Child::RenderRequestError::None);
+        VRPC::RenderRequest request;
+        ASSERT_EQ(VRPC::parseRenderRequest(requests.back().data(), requests.back().size(), request),
+                  VRPC::RenderRequestError::None);
         const auto& h = request.header;
         EXPECT_EQ(h.width, c.width);
         EXPECT_EQ(h.height, c.height);

@@ -13,7 +13,7 @@
 
 #include "channel/Broker.h"
 #include "channel/Message.h"
-#include "child/RenderRequest.h"
+#include "channel/RenderWire.h"
 
 #include <unistd.h>
 
@@ -107,10 +107,10 @@ void render(Message request)
     const std::string mode = env("PELQA_STUB_MODE", "ok");
     if (mode == "die-on-render")
         _exit(3);
-    Pelqa::Child::RenderReplyHeader head{};
-    Pelqa::Child::RenderRequest r;
+    RenderReplyHeader head{};
+    RenderRequest r;
     if (mode == "status-1" || mode == "short-reply" ||
-        Pelqa::Child::parseRenderRequest(request, r) != Pelqa::Child::RenderRequestError::None) {
+        parseRenderRequest(request, r) != RenderRequestError::None) {
         head.status = mode == "short-reply" ? 0 : 1;
         reply(request, S2M_Rendered, &head, sizeof(head));
         return;

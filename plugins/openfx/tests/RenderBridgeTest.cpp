@@ -3,7 +3,7 @@
 
 #include "channel/Message.h"
 #include "channel/ParamDescription.h"
-#include "child/RenderRequest.h"
+#include "channel/RenderWire.h"
 #include "plugins/openfx/tests/PluginFixture.h"
 #include "tools/ofxhost/TestHost.h"
 
@@ -15,7 +15,7 @@
 
 using namespace Pelqa::OfxTestHost;
 using namespace Pelqa::OFX::Test;
-using Pelqa::Child::RenderRequestHeader;
+using Pelqa::VRPC::RenderRequestHeader;
 using Pelqa::VRPC::M2S_Render;
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "channel/Broker.h"
 #include "channel/Message.h"
-#include "child/RenderRequest.h"
+#include "channel/RenderWire.h"
 
 #include <unistd.h>
 
@@ -108,13 +108,13 @@ void render(Message request)
     const std::string mode = env("PELQA_STUB_MODE", "ok");
     if (mode == "die-on-render")
         _exit(3);
-    Pelqa::Child::RenderReplyHeader head{};
+    Pelqa::VRPC::RenderReplyHeader head{};
     if (mode == "status-1" || mode == "short-reply") {
         head.status = mode == "status-1" ? 1 : 0;
         reply(request, S2M_Rendered, &head, sizeof(head));
         return;
     }
-    Pelqa::Child::RenderRequestHeader h{};
+    Pelqa::VRPC::RenderRequestHeader h{};
     std::memcpy(&h, request.data.data(), sizeof(h));
     const size_t rows = size_t(h.width) * size_t(h.height) * 4;
     const uint8_t* in = request.data.data() + sizeof(h) + size_t(h.textLength);

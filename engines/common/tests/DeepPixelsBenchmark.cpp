@@ -1,7 +1,7 @@
-// Cost of drawing a deep (16-bit) frame: the conversion to 8 bits and back around the engine,
-// for UHD and HD frames. Run with PELQA_WORKERS=1..16 to compare worker counts.
+// Cost of drawing a deep (16-bit) frame: the conversion to 8 bits and back around the edition's
+// drawing, for UHD and HD frames. Run with PELQA_WORKERS=1..16 to compare worker counts.
 
-#include "engines/artistic/DeepPixels.h"
+#include "engines/common/DeepPixels.h"
 
 #include "appkit/JobsPool.h"
 
@@ -18,14 +18,14 @@ int main()
     std::printf("workers %d\n", Pelqa::JobsPool::maxWorkers());
     for (const Size size : {Size{3840, 2160}, Size{1920, 1080}}) {
         const size_t channels = size_t(size.w) * size.h * 4;
-        std::vector<uint8_t> deep(channels * 2, 0x5a), packed(channels);
+        std::vector<uint8_t> deep(channels * 2, 0x5a), packed(channels), out(channels * 2);
         const int64_t stride = int64_t(size.w) * 8;
         const int rounds = 20;
-        Pelqa::Artistic::deepRowsTo8(deep.data(), stride, packed.data(), size.w, size.h);   // warm-up
+        Pelqa::deepRowsTo8(deep.data(), stride, packed.data(), size.w, size.h);   // warm-up
         const auto start = Clock::now();
         for (int i = 0; i < rounds; ++i) {
-            Pelqa::Artistic::deepRowsTo8(deep.data(), stride, packed.data(), size.w, size.h);
-            Pelqa::Artistic::eightRowsToDeep(packed.data(), deep.data(), stride, size.w, size.h);
+            Pelqa::deepRowsTo8(deep.data(), stride, packed.data(), size.w, size.h);
+            Pelqa::drawnRowsToDeep(packed.data(), deep.data(), out.data(), stride, size.w, size.h);
         }
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / rounds;
         std::printf("%dx%d: %.2f ms per frame (both ways), %.0f Mpixel/s\n", size.w, size.h, ms,
