@@ -87,6 +87,8 @@ void publishParamTable(ParamTable table)
 
 PF_Err CmdParamsSetup(AEPlugin& plugin)
 {
+    if (!plugin.in_data->inter.add_param)
+        return PF_Err_BAD_CALLBACK_PARAM;
     TableState& s = tableState();
     std::lock_guard fetchLock(s.fetchMutex);
     bool answered = false;

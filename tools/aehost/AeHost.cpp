@@ -655,13 +655,13 @@ CommandResult AeHost::render(World& input, World& output, const RenderSettings& 
         params.push_back(&d);
     std::set<const PF_EffectWorld*> worlds{&defs[0].u.ld, &output.world()};
     t_worlds = &worlds;
-    const std::vector<uint8_t> before = input.pixels();
+    const std::vector<uint8_t> before = options_.checkWorlds ? input.pixels() : std::vector<uint8_t>();
     const std::vector<PF_ParamDef> defsBefore = defs;
     CommandResult r = call(PF_Cmd_RENDER, params.data(), &output.world(), nullptr, &settings);
     t_worlds = nullptr;
-    if (input.pixels() != before)
+    if (options_.checkWorlds && input.pixels() != before)
         violation("the render wrote into the input layer");
-    if (!output.paddingIntact())
+    if (options_.checkWorlds && !output.paddingIntact())
         violation("the render wrote into the output's row padding");
     for (size_t i = 1; i < defs.size(); ++i) {
         if (!sameValue(defs[i], defsBefore[i]))

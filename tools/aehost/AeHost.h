@@ -22,6 +22,9 @@ struct HostOptions {
     PF_SpecVersion apiVersion{13, 28};
     // Echo every violation to stderr as it is found.
     bool echo = false;
+    // Compare the input layer and the output's padding before and after each render (two
+    // frame copies; a benchmark turns this off to time the plug-in alone).
+    bool checkWorlds = true;
 };
 
 struct RenderSettings {

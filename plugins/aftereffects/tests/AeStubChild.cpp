@@ -6,7 +6,8 @@
 // each other.
 //
 // $PELQA_STUB_MODE: "ok" (default), "bad-handshake", "status-1" (refuses renders),
-// "short-reply" (status 0 without rows), "wrong-size" (one row too few), "die-on-render".
+// "short-reply" (status 0 without rows), "wrong-size" (one row too few), "die-on-render",
+// "echo" (rows back unchanged at once, for measuring the bridge).
 // $PELQA_STUB_DESCRIPTION / $PELQA_STUB_CHANGES / $PELQA_STUB_UI: files whose text answers
 // M2S_ParamsSetup / M2S_ParamChanged / M2S_UpdateUI (a built-in description and empty change
 // texts otherwise).
@@ -103,10 +104,20 @@ void render(Message request)
         std::lock_guard lock(rngMutex);
         pause = int(rng() % 6);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    if (env("PELQA_STUB_MODE") != "echo")
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
     const std::string mode = env("PELQA_STUB_MODE", "ok");
     if (mode == "die-on-render")
         _exit(3);
+    if (mode == "echo") {
+        RenderRequest r;
+        if (parseRenderRequest(request, r) == RenderRequestError::None) {
+            std::vector<uint8_t> out(sizeof(RenderReplyHeader) + size_t(r.rowsSize));
+            std::memcpy(out.data() + sizeof(RenderReplyHeader), r.rows, size_t(r.rowsSize));
+            reply(request, S2M_Rendered, out.data(), int32_t(out.size()));
+            return;
+        }
+    }
     RenderReplyHeader head{};
     RenderRequest r;
     if (mode == "status-1" || mode == "short-reply" ||
