@@ -16,7 +16,11 @@
 namespace Pelqa::VRPC {
 namespace {
 
-std::atomic<bool> g_shutdown{false};
+// The shutdown flag of the newest broker: what shutdownRequested() reports. Each broker sets
+// only its own flag, so a broker that outlives its unpublishing (a sender still holds it) cannot
+// end the channel of the broker made after it.
+std::mutex g_flagMutex;
+std::shared_ptr<std::atomic<bool>> g_currentFlag;
 // The broker whose receiver runs on this thread (null elsewhere). Lets a handler's shutdown skip
 // the join of its own thread without touching the thread object that another thread may be
 // joining, and keeps a handler from destroying the broker that runs it.
@@ -58,12 +62,16 @@ uint64_t randomWaiterBase()
 
 } // namespace
 
-bool shutdownRequested() { return g_shutdown.load(std::memory_order_acquire); }
+bool shutdownRequested()
+{
+    std::lock_guard lock(g_flagMutex);
+    return g_currentFlag && g_currentFlag->load(std::memory_order_acquire);
+}
 uint64_t watchedPid() { return g_watchedPid.load(std::memory_order_acquire); }
 void setWatchedPid(uint64_t pid) { g_watchedPid.store(pid, std::memory_order_release); }
 
 BrokerBase::BrokerBase(const std::string& baseName, Role role, MessageHandler handler)
-    : role_(role), baseName_(baseName)
+    : role_(role), baseName_(baseName), shutdown_(std::make_shared<std::atomic<bool>>(false))
 {
     const bool creator = role == Master;
     incoming_ = std::make_unique<Pump>(baseName + (role == Master ? "_s2m" : "_m2s"),
@@ -72,9 +80,11 @@ BrokerBase::BrokerBase(const std::string& baseName, Role role, MessageHandler ha
                                        SLOT_CAPACITY, creator);
     handler_ = std::move(handler);
     nextWaiterId_ = randomWaiterBase();
-    // Cleared before the receiver starts, so that a broker made after an earlier one was shut
-    // down in this process receives from its first moment.
-    g_shutdown.store(false, std::memory_order_release);
+    {
+        // The process now reports this broker's state, from before its receiver starts.
+        std::lock_guard lock(g_flagMutex);
+        g_currentFlag = shutdown_;
+    }
     try {
         receiverThread_ = std::thread([this] { receiver(); });
         rpcTrace("BrokerBase ctor, [%s] basename = %s\n", roleName(role_), baseName_.c_str());
@@ -106,7 +116,7 @@ BrokerBase::~BrokerBase()
 
 void BrokerBase::signalShutdown()
 {
-    g_shutdown.store(true, std::memory_order_seq_cst);
+    shutdown_->store(true, std::memory_order_seq_cst);
     for (Pump* pump : {incoming_.get(), outgoing_.get()}) {
         if (!pump)
             continue;
@@ -158,7 +168,7 @@ void BrokerBase::joinWatchdog()
 
 bool BrokerBase::takeOutgoingSlot()
 {
-    if (shutdownRequested())
+    if (stopped())
         return false;
     PumpHeader* h = outgoing_->header();
     WaitResult r = SlotSemaphore::wait(&h->s_empty, &h->shutdown, slotDeadline());
@@ -172,7 +182,7 @@ bool BrokerBase::takeOutgoingSlot()
         signalShutdown();
         return false;
     }
-    return !shutdownRequested();
+    return !stopped();
 }
 
 void BrokerBase::writeAndPost(uint32_t type, uint64_t reply_to, uint64_t waiter,
@@ -260,7 +270,7 @@ void BrokerBase::send_message_sync(uint32_t type, uint64_t reply_to, const void*
     bool timedOut = false;
     {
         std::unique_lock lock(waiter.mutex);
-        auto done = [&] { return waiter.ready || shutdownRequested(); };
+        auto done = [&] { return waiter.ready || stopped(); };
         if (deadline.count() <= 0) {
             const auto slice = channelTimeouts().syncPoll;
             while (!done())
@@ -310,10 +320,10 @@ void BrokerBase::receiver()
     t_receiverOf = this;
     PumpHeader* h = incoming_->header();
     try {
-        if (shutdownRequested())
+        if (stopped())
             return;
         for (;;) {
-            while (!shutdownRequested() && !SlotSemaphore::shutdownByteSet(&h->shutdown)) {
+            while (!stopped() && !SlotSemaphore::shutdownByteSet(&h->shutdown)) {
                 if (SlotSemaphore::wait(&h->s_full, &h->shutdown, slotDeadline()) ==
                     WaitResult::Acquired)
                     break;
@@ -322,7 +332,7 @@ void BrokerBase::receiver()
                 rpcTrace("Pump::Reader(): shutdown encountered\n");
                 signalShutdown();
             }
-            if (shutdownRequested()) {
+            if (stopped()) {
                 rpcTrace("BrokerBase::receiver() : shutdown\n");
                 SlotSemaphore::post(&h->s_empty);
                 return;
@@ -342,6 +352,13 @@ void BrokerBase::receiver()
             }
             if (message.size > 0)
                 copyPayload(message.data, incoming_->payload(), size_t(message.size));
+            if (role_ == Master && !namesReleased_) {
+                // The slave maps both slots before it sends anything, so from its first message
+                // on the names only serve someone who wants to forge, truncate or leak them.
+                incoming_->releaseName();
+                outgoing_->releaseName();
+                namesReleased_ = true;
+            }
 
             const std::string_view name = messageTypeName(message.type);
             rpcTrace("BrokerBase::receiver() : type = %d [%.*s] (%d bytes), %s\n", message.type,
@@ -368,7 +385,7 @@ void BrokerBase::receiver()
             }
             message = Message{};
             SlotSemaphore::post(&h->s_empty);
-            if (shutdownRequested())
+            if (stopped())
                 return;
         }
     } catch (const std::exception& e) {
@@ -386,15 +403,16 @@ void BrokerBase::watchdogThread()
     // receiver cannot see the master end the channel, yet the child's main loop must.
     constexpr auto kByteCheck = std::chrono::milliseconds(100);
     try {
+        ProcessWatch master;
         auto nextProcessCheck = std::chrono::steady_clock::now() + channelTimeouts().watchdogPeriod;
         for (;;) {
             {
                 std::unique_lock lock(watchdogMutex_);
                 watchdogWake_.wait_for(lock, std::min<std::chrono::milliseconds>(
                                                  kByteCheck, channelTimeouts().watchdogPeriod),
-                                       [] { return shutdownRequested(); });
+                                       [this] { return stopped(); });
             }
-            if (shutdownRequested())
+            if (stopped())
                 return;
             if (SlotSemaphore::shutdownByteSet(&incoming_->header()->shutdown) ||
                 SlotSemaphore::shutdownByteSet(&outgoing_->header()->shutdown)) {
@@ -404,8 +422,7 @@ void BrokerBase::watchdogThread()
             if (std::chrono::steady_clock::now() < nextProcessCheck)
                 continue;
             nextProcessCheck = std::chrono::steady_clock::now() + channelTimeouts().watchdogPeriod;
-            const uint64_t pid = watchedPid();
-            if (pid != 0 && !processExists(pid)) {
+            if (master.gone(watchedPid())) {
                 rpcTrace("BrokerBase dtor, basename = %s\n", baseName_.c_str());
                 signalShutdown();
                 return;
@@ -424,6 +441,25 @@ BrokerHolder& published()
     static BrokerHolder holder;
     return holder;
 }
+
+// A broker that destroyBroker unpublished while a sender still held it. It no longer touches
+// another broker's flag or files, but it still maps two slots: a new broker waits for it.
+std::weak_ptr<BrokerBase>& lingering()
+{
+    static std::weak_ptr<BrokerBase> broker;
+    return broker;
+}
+
+constexpr auto kLetGoWait = std::chrono::seconds(5);
+
+// Waits up to kLetGoWait for the other holders of broker to let go; true when they did.
+bool waitForOtherHolders(const BrokerHolder& broker)
+{
+    const auto end = std::chrono::steady_clock::now() + kLetGoWait;
+    while (broker.use_count() > 1 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return broker.use_count() <= 1;
+}
 } // namespace
 
 std::recursive_mutex& brokerMutex()
@@ -437,6 +473,10 @@ BrokerHolder createBroker(const std::string& baseName, Role role, MessageHandler
     std::lock_guard lock(brokerMutex());
     if (published())
         throw std::logic_error("createBroker: a broker exists already");
+    if (BrokerHolder old = lingering().lock()) {
+        if (!waitForOtherHolders(old))
+            throw std::runtime_error("createBroker: the previous channel is still in use");
+    }
     auto broker = std::make_shared<BrokerBase>(baseName, role, std::move(handler));
     broker->outgoing().header()->writer_pid = processHandleFromPid(currentProcessId());
     if (role == Slave && watchedPid() == 0)
@@ -471,11 +511,11 @@ void destroyBroker()
     broker->shutdown();
     // Senders that took the broker before it was unpublished return at once now that the flag
     // is set; give them a moment so that the files are gone when this returns.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (broker.use_count() > 1 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (broker.use_count() > 1)
+    if (!waitForOtherHolders(broker)) {
         rpcLog("destroyBroker: broker still in use, released by its last user\n");
+        std::lock_guard lock(brokerMutex());
+        lingering() = broker;
+    }
     broker.reset();
 }
 

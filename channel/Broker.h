@@ -43,8 +43,10 @@ struct Waiter {
 
 class BrokerBase {
 public:
-    // Creates (master) or opens (slave) both slot files, clears the process-wide shutdown flag and
-    // starts the receiver thread (and in the slave the watchdog). Throws what Pump throws.
+    // Creates (master) or opens (slave) both slot files, becomes the broker whose state
+    // shutdownRequested() reports and starts the receiver thread (and in the slave the
+    // watchdog). The master removes both files' names once the slave's first message shows it
+    // has mapped them. Throws what Pump throws.
     BrokerBase(const std::string& baseName, Role role, MessageHandler handler);
     // Ends the channel on both sides, waits for the threads, unmaps the slots; the master's
     // slot files are removed.
@@ -71,6 +73,9 @@ public:
     // for the receiver thread unless called on it.
     void shutdown();
 
+    // Whether this broker's channel has ended.
+    bool stopped() const { return shutdown_->load(std::memory_order_acquire); }
+
     Role role() const { return role_; }
     const std::string& baseName() const { return baseName_; }
     Pump& incoming() { return *incoming_; }
@@ -95,6 +100,8 @@ private:
     MessageHandler handler_;
     Role role_;
     std::string baseName_;
+    std::shared_ptr<std::atomic<bool>> shutdown_;
+    bool namesReleased_ = false; // receiver thread only
 
     std::mutex waitersMutex_;
     std::unordered_map<uint64_t, Waiter*> waiters_;
@@ -139,7 +146,7 @@ void send_message_sync(const BrokerHolder& broker, uint32_t type, uint64_t reply
                        const void* extra, int32_t xlen, Message& reply,
                        std::chrono::milliseconds deadline);
 
-// Process-wide shutdown flag: set by every shutdown path, cleared when a broker is created.
+// Whether the newest broker of this process has ended its channel (false before the first one).
 bool shutdownRequested();
 
 // Process id of the master, watched by the slave (0: none yet).

@@ -5,6 +5,7 @@
 
 #include <boost/property_tree/info_parser.hpp>
 
+#include <algorithm>
 #include <sstream>
 
 namespace Pelqa::VRPC {
@@ -12,9 +13,17 @@ namespace {
 
 namespace pt = boost::property_tree;
 
-// The INFO reader honours "#include" lines by opening the named file. Texts come from the other
-// process, so any such directive refuses the whole text.
-bool hasIncludeDirective(std::string_view text)
+// The INFO reader's own whitespace rule (ASCII isspace in the classic locale): a line whose first
+// other character is '#' is a directive to it, whatever blanks stand before or after the '#'.
+bool isInfoSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The INFO reader honours "#include" lines by opening the named file (a FIFO would block it, a
+// device would feed it for ever). Texts come from the other process, and no text we write has a
+// directive, so any line the reader would take for one refuses the whole text.
+bool hasDirective(std::string_view text)
 {
     size_t pos = 0;
     while (pos < text.size()) {
@@ -22,13 +31,120 @@ bool hasIncludeDirective(std::string_view text)
         if (end == std::string_view::npos)
             end = text.size();
         size_t i = pos;
-        while (i < end && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r'))
+        while (i < end && isInfoSpace(text[i]))
             ++i;
-        if (text.substr(i, end - i).starts_with("#include"))
+        if (i < end && text[i] == '#')
             return true;
         pos = end + 1;
     }
     return false;
+}
+
+// Parsed trees are destroyed recursively, so a text nested a few hundred thousand levels deep
+// would overflow the stack of whichever process reads it. Our texts nest three levels; a text
+// that would nest past this limit is refused before it is parsed.
+constexpr int kMaxNesting = 16;
+
+// Follows the INFO reader's own grammar line by line, only far enough to know which braces it
+// takes for nesting: a brace inside a quoted string or a bare word is text, and where the reader
+// would stop with an error it has built nothing deeper than what was counted so far.
+class NestingScan {
+public:
+    // False where the reader would stop with an error.
+    bool line(std::string_view text)
+    {
+        text = text.substr(0, text.find('\0')); // the reader sees the line as a C string
+        size_t i = skipSpace(text, 0);
+        if (i < text.size() && text[i] == '#')
+            return false;
+        for (;;) {
+            i = skipSpace(text, i);
+            if (i == text.size() || text[i] == ';') {
+                if (m_state == Data)
+                    m_state = Key;
+                return true;
+            }
+            const char c = text[i];
+            if (m_state == Continued) {
+                if (c != '"' || !quoted(text, i))
+                    return false;
+            } else if (c == '{') {
+                ++m_depth;
+                m_deepest = std::max(m_deepest, m_depth);
+                m_state = Key;
+                ++i;
+            } else if (c == '}') {
+                if (m_depth == 0)
+                    return false;
+                --m_depth;
+                m_state = Key;
+                ++i;
+            } else if (c == '"') {
+                const bool isKey = m_state == Key;
+                if (!quoted(text, i))
+                    return false;
+                m_state = isKey ? Data : m_state;
+            } else {
+                while (i < text.size() && !isInfoSpace(text[i]) && text[i] != ';')
+                    ++i;
+                m_state = m_state == Key ? Data : Key;
+            }
+        }
+    }
+
+    int deepest() const { return m_deepest; }
+
+private:
+    enum State { Key, Data, Continued };
+
+    static size_t skipSpace(std::string_view text, size_t i)
+    {
+        while (i < text.size() && isInfoSpace(text[i]))
+            ++i;
+        return i;
+    }
+
+    // A quoted string from text[i] == '"'; sets the state after it (a value may continue on the
+    // next line after a trailing backslash). False for an unterminated string.
+    bool quoted(std::string_view text, size_t& i)
+    {
+        bool escaped = false;
+        for (++i; i < text.size() && (escaped || text[i] != '"'); ++i)
+            escaped = !escaped && text[i] == '\\';
+        if (i == text.size())
+            return false;
+        i = skipSpace(text, i + 1);
+        if (m_state == Key)
+            return true; // a key: the caller moves on to its data
+        if (i < text.size() && text[i] == '\\') {
+            i = skipSpace(text, i + 1);
+            if (i < text.size() && text[i] != ';')
+                return false;
+            m_state = Continued;
+        } else {
+            m_state = Key;
+        }
+        return true;
+    }
+
+    State m_state = Key;
+    int m_depth = 0;
+    int m_deepest = 0;
+};
+
+bool nestsTooDeep(std::string_view text)
+{
+    NestingScan scan;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (!scan.line(text.substr(pos, end - pos)) || scan.deepest() > kMaxNesting)
+            break;
+        pos = end + 1;
+    }
+    return scan.deepest() > kMaxNesting;
 }
 
 ParamTree& appendParam(ParamTree& tree)
@@ -52,8 +168,12 @@ std::string serialize(const ParamTree& tree)
 
 ParamTree deserialize(std::string_view text)
 {
-    if (hasIncludeDirective(text)) {
+    if (hasDirective(text)) {
         rpcLog("deserialize : ptree_error caught, %s ", "#include refused");
+        return {};
+    }
+    if (nestsTooDeep(text)) {
+        rpcLog("deserialize : ptree_error caught, %s ", "nested too deep");
         return {};
     }
     try {

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include <signal.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace Pelqa::VRPC {
@@ -40,6 +42,37 @@ bool processExists(uint64_t pid)
     if (::kill(p, 0) != 0 && errno != EPERM)
         return false;
     return !isZombie(p);
+}
+
+ProcessWatch::~ProcessWatch()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool ProcessWatch::gone(uint64_t pid)
+{
+    if (pid == 0)
+        return false;
+    if (pid != pid_) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        pid_ = pid;
+        fd_ = -1;
+        endedAtStart_ = !processExists(pid);
+        if (!endedAtStart_) {
+            fd_ = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+            // It may have ended between the two looks.
+            endedAtStart_ = fd_ < 0 && errno == ESRCH;
+        }
+    }
+    if (endedAtStart_)
+        return true;
+    if (fd_ < 0)
+        return !processExists(pid);
+    // The descriptor becomes readable when its process ends.
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
 }
 
 uint32_t currentProcessId() { return uint32_t(::getpid()); }

@@ -5,9 +5,14 @@
 #include "channel/SlotSemaphore.h"
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <new>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -97,6 +102,8 @@ Pump::Pump(std::string path, int32_t capacity, bool creator)
     }
     mappedSize_ = size_t(fileSize);
     header_ = static_cast<PumpHeader*>(p);
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
     if (creator_) {
         SlotSemaphore::store(&header_->s_empty, 1);
         SlotSemaphore::store(&header_->s_full, 0);
@@ -106,25 +113,98 @@ Pump::Pump(std::string path, int32_t capacity, bool creator)
     }
 }
 
+bool Pump::pathIsOwnFile() const
+{
+    struct stat st{};
+    return ::lstat(path_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+}
+
+void Pump::releaseName()
+{
+    if (!creator_ || nameReleased_)
+        return;
+    nameReleased_ = true;
+    if (!pathIsOwnFile()) {
+        rpcTrace("%s is no longer this channel's file, left alone\n", path_.c_str());
+        return;
+    }
+    if (::unlink(path_.c_str()) == 0) {
+        rpcTrace("Successfully removed %s\n", path_.c_str());
+        return;
+    }
+    rpcTrace("Can't remove %s, use eraser thread\n", path_.c_str());
+    try {
+        startEraser(path_);
+    } catch (...) {
+        rpcLog("Eraser thread ERROR: can't remove %s after delayed retries\n", path_.c_str());
+    }
+}
+
 Pump::~Pump()
 {
-    std::string removal;
-    if (creator_)
-        removal = path_;
     ::munmap(header_, mappedSize_);
     header_ = nullptr;
-    if (removal.empty())
-        return;
-    if (::unlink(removal.c_str()) == 0) {
-        rpcTrace("Successfully removed %s\n", removal.c_str());
-        return;
+    releaseName();
+}
+
+namespace {
+
+// Eraser threads run code of this module, so none may outlive it: the module's static clean-up
+// (process exit, or a host unloading the plug-in) stops them and waits for them. A forked copy of
+// the process has none of the threads, so it neither stops nor waits for them.
+class Erasers {
+public:
+    static Erasers& instance()
+    {
+        static Erasers erasers;
+        return erasers;
     }
-    rpcTrace("Can't remove %s, use eraser thread\n", removal.c_str());
-    try {
-        std::thread(eraserThread, removal).detach();
-    } catch (...) {
-        rpcLog("Eraser thread ERROR: can't remove %s after delayed retries\n", removal.c_str());
+
+    void start(std::string path)
+    {
+        std::lock_guard lock(mutex_);
+        if (!stopping_)
+            threads_.emplace_back(eraserThread, std::move(path));
     }
+
+    // Sleeps for d unless the module is being unloaded; false when it is.
+    bool pause(std::chrono::milliseconds d)
+    {
+        std::unique_lock lock(mutex_);
+        return !wake_.wait_for(lock, d, [&] { return stopping_; });
+    }
+
+    ~Erasers()
+    {
+        if (::getpid() != owner_) {
+            for (std::thread& t : threads_)
+                new (&t) std::thread; // not this process's threads: forget them without a join
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+
+private:
+    Erasers() = default;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+    const pid_t owner_ = ::getpid();
+};
+
+} // namespace
+
+void startEraser(std::string path)
+{
+    Erasers::instance().start(std::move(path));
 }
 
 void eraserThread(std::string path)
@@ -137,11 +217,12 @@ void eraserThread(std::string path)
                 rpcTrace("Eraser thread: successfully removed %s\n", path.c_str());
                 return;
             }
-            std::this_thread::sleep_for(t.eraserRetry);
+            if (!Erasers::instance().pause(t.eraserRetry))
+                return;
         }
         rpcLog("Eraser thread ERROR: can't remove %s after delayed retries\n", path.c_str());
     } catch (...) {
-        // A detached thread body: nothing may leave it.
+        // A thread body: nothing may leave it.
     }
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include <sys/types.h>
+
 namespace Pelqa::VRPC {
 
 class Pump {
@@ -29,15 +31,30 @@ public:
     bool creator() const { return creator_; }
     const std::string& path() const { return path_; }
 
+    // Creator only: removes the file's name now, while the mapping stays, so that no other
+    // process can open, truncate or forge the slot any more and nothing is left behind if this
+    // process is killed. Removes only a file that is still the one this slot made: a newer
+    // channel on the same name keeps its own. Later calls and the destructor do nothing more.
+    void releaseName();
+
 private:
+    bool pathIsOwnFile() const;
+
     PumpHeader* header_ = nullptr;
     int32_t capacity_ = 0;
     bool creator_ = false;
     std::string path_;
     size_t mappedSize_ = 0;
+    // Identity of the creator's file, to tell it from a newer file at the same path.
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    bool nameReleased_ = false;
 };
 
-// Body of the detached thread that retries removing a slot file the destructor could not remove.
+// Body of the thread that retries removing a slot file whose name could not be removed at once.
+// It gives up at its deadline, or at once when the module is unloaded.
 void eraserThread(std::string path);
+// Starts an eraser thread; the module's static clean-up waits for every one of them.
+void startEraser(std::string path);
 
 } // namespace Pelqa::VRPC

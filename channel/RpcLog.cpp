@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifndef PELQA_PRODUCT_NAME
@@ -77,10 +78,14 @@ void emit(const char* text, size_t len)
         writeAll(STDERR_FILENO, kNoPathNotice, sizeof kNoPathNotice - 1);
         return;
     }
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // The path comes from the command line or the environment: a link planted there must not
+    // redirect our lines into another file, and a FIFO must not block the thread that logs.
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0)
         return;  // a log that cannot be opened loses the line silently
-    (void)::write(fd, text, len);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        (void)::write(fd, text, len);
     ::close(fd);
 }
 

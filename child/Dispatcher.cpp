@@ -1,5 +1,6 @@
 #include "child/Dispatcher.h"
 
+#include "appkit/Logger.h"
 #include "appkit/ThreadHooks.h"
 #include "channel/Broker.h"
 #include "channel/Message.h"
@@ -14,6 +15,7 @@
 
 #include <QtGlobal>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -24,6 +26,9 @@ using Pelqa::VRPC::rpcLog;
 using Pelqa::VRPC::rpcTrace;
 
 namespace {
+
+std::atomic<bool> g_protocolBroken{false};
+
 
 template <typename T>
 T readAt(const Message& message, size_t offset)
@@ -170,14 +175,21 @@ void dispatch(Message& message)
     case Pelqa::VRPC::M2S_UpdateUI: onUpdateUI(message); break;
     default:
         // A master that speaks another protocol: end the channel on both sides rather than
-        // guess what it wants.
+        // guess what it wants, and leave with a status that says so (not a core dump).
+        rpcLog("vrpc_dispatcher() : unexpected message %d, channel closed\n", message.type);
+        qCCritical(Pelqa::lcKernel, "vrpc_dispatcher() : unexpected message %d", message.type);
+        g_protocolBroken.store(true, std::memory_order_release);
         if (auto broker = Pelqa::VRPC::getBroker())
             broker->shutdown();
-        qFatal("vrpc_dispatcher() : unexpected message %d", message.type);
     }
 }
 
 } // namespace
+
+bool masterBrokeProtocol()
+{
+    return g_protocolBroken.load(std::memory_order_acquire);
+}
 
 std::mutex& dispatchGate()
 {

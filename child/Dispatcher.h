@@ -14,6 +14,11 @@ namespace Pelqa::Child {
 
 void vrpc_dispatcher(Pelqa::VRPC::Message& message);
 
+// Whether the master sent a message type outside the protocol, which ended the channel; the
+// child then exits with kExitProtocolError.
+bool masterBrokeProtocol();
+constexpr int kExitProtocolError = 4;
+
 // Held by the dispatcher for each request, and by teardown while it stops the channel. The
 // dispatcher itself shuts the channel down on M2S_Quit, and a thread that waits for the receiver
 // thread while the receiver is still inside that shutdown could wait forever; teardown takes

@@ -17,9 +17,9 @@ int32_t hostKindFromSetupValue(uint32_t value);
 // The size classes live with the presets; these names stay until the last users outside the
 // child core include ResolutionClass.h themselves.
 using Params::ResolutionClass;
-using Params::Resolution4K;
-using Params::ResolutionHD;
-using Params::ResolutionSD;
+using Params::k4K;
+using Params::kHD;
+using Params::kSD;
 using Params::resolutionClass;
 
 } // namespace Pelqa::Child

@@ -51,9 +51,9 @@ bool masterGone()
 {
     if (Pelqa::VRPC::shutdownRequested())
         return true;
-    // Pid 0 means no master is known yet; that is not a dead one.
-    const uint64_t pid = Pelqa::VRPC::watchedPid();
-    return pid != 0 && !Pelqa::VRPC::processExists(pid);
+    // Pid 0 means no master is known yet; that is not a dead one. Asked on the GUI thread only.
+    static Pelqa::VRPC::ProcessWatch master;
+    return master.gone(Pelqa::VRPC::watchedPid());
 }
 
 bool openChannel(const std::string& baseName)
@@ -179,8 +179,9 @@ void serveDialogRequest()
 int VMain(int argc, char** argv)
 {
     try {
-        chooseQtPlatform();
+        const std::string platformNote = chooseQtPlatform();
         if (argc < 4) {
+            PlatformStartGuard guard;
             createApplication();
             showAboutBox(false);
             destroyApplication();
@@ -196,7 +197,14 @@ int VMain(int argc, char** argv)
 
         rpcTrace("System info:\n\t%s\n", Pelqa::systemInfoText().c_str());
         rpcTrace("[VMain] Start\n");
-        createApplication();
+        if (!platformNote.empty()) {
+            rpcLog("[VMain] %s\n", platformNote.c_str());
+            qCWarning(Pelqa::lcKernel, "%s", platformNote.c_str());
+        }
+        {
+            PlatformStartGuard guard;
+            createApplication();
+        }
 
         if (!openChannel(baseName)) {
             destroyApplication();
@@ -208,7 +216,7 @@ int VMain(int argc, char** argv)
         destroyApplication();
         qCInfo(Pelqa::lcKernel, "Child program finished");
         rpcTrace("[VMain] Finish\n");
-        return 0;
+        return masterBrokeProtocol() ? kExitProtocolError : 0;
     } catch (const std::exception& e) {
         rpcLog("[VMain] failed: %s\n", e.what());
     } catch (...) {

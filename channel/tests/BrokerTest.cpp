@@ -157,6 +157,25 @@ TEST_F(LoneMaster, DestroyingTheMasterRemovesBothSlotFiles)
     EXPECT_FALSE(fileExists(base + "_s2m"));
 }
 
+TEST(BrokerLifetime, AnOldBrokerNeitherEndsNorRemovesTheChannelMadeAfterIt)
+{
+    TempDir dir;
+    setThunkLogPath(dir.file("trace.log"));
+    const std::string base = dir.file("pelqa-reused");
+    auto older = std::make_unique<BrokerBase>(base, Master, [](Message&) {});
+    // A reconnect on the same name while a sender still holds the old broker.
+    auto newer = std::make_unique<BrokerBase>(base, Master, [](Message&) {});
+    older->shutdown();
+    older.reset();
+    EXPECT_FALSE(newer->stopped());
+    EXPECT_FALSE(shutdownRequested());
+    EXPECT_TRUE(fileExists(base + "_m2s"));
+    EXPECT_TRUE(fileExists(base + "_s2m"));
+    newer.reset();
+    EXPECT_FALSE(fileExists(base + "_m2s"));
+    EXPECT_FALSE(fileExists(base + "_s2m"));
+}
+
 } // namespace
 
 namespace {

@@ -108,6 +108,40 @@ TEST(ParamDescription, ReadValuesKeepTheirTypes)
     EXPECT_EQ(it->second.get<std::string>("values"), "a|b c");
 }
 
+// "a {" on every line: each line opens a level the reader keeps open.
+std::string deeplyNested(int levels)
+{
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += "a {\n";
+    return text;
+}
+
+// Closing braces hidden in quoted keys must not hide the opening ones that follow them.
+std::string nestedWithBraceWords(int levels)
+{
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += "\"}}\" x}} {\n";
+    return text;
+}
+
+TEST(ParamDescription, NestingUpToTheLimitIsReadAndBracesInTextDoNotCount)
+{
+    std::string text;
+    for (int i = 0; i < 16; ++i)
+        text += "a \"{{{\" ; {{{{\n{\n";
+    text += "leaf x{{}\n";
+    for (int i = 0; i < 16; ++i)
+        text += "}\n";
+    const ParamTree tree = deserialize(text);
+    ASSERT_FALSE(tree.empty());
+    std::string path = "a";
+    for (int i = 1; i < 16; ++i)
+        path += ".a";
+    EXPECT_EQ(tree.get<std::string>(path + ".leaf"), "x{{}");
+}
+
 TEST(ParamDescription, UnreadableTextsGiveAnEmptyTreeAndOneLogLine)
 {
     TempDir dir;
@@ -127,6 +161,14 @@ TEST(ParamDescription, UnreadableTextsGiveAnEmptyTreeAndOneLogLine)
         {"closing brace without opening", "param 1\n}\n"},
         {"include from the peer", "#include \"" + secret + "\"\nparam 1\n"},
         {"indented include", "param\n{\n    #include \"" + secret + "\"\n}\n"},
+        {"blank after the hash", "# include \"" + secret + "\"\n"},
+        {"tab after the hash", "#\tinclude \"" + secret + "\"\n"},
+        {"vertical tab before the hash", "\v#include \"" + secret + "\"\n"},
+        {"form feed before the hash", "param 1\n\f #include \"" + secret + "\"\n"},
+        {"any other directive", "#define x\n"},
+        {"deep nesting", deeplyNested(200000)},
+        {"deep nesting behind an error", deeplyNested(200000) + "\"unterminated\n"},
+        {"deep nesting in bare values", nestedWithBraceWords(200000)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

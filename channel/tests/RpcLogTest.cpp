@@ -8,6 +8,9 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Pelqa::VRPC;
 using namespace Pelqa::VRPC::Testing;
 using namespace std::chrono_literals;
@@ -95,6 +98,26 @@ TEST_F(TraceLog, ErrorEntryHasTheProductHeaderAndRaisesTheAlertWithoutBlocking)
     EXPECT_EQ(readFile(path), entry + "\n");
     EXPECT_EQ(alerts, std::vector<std::string>{entry});
     EXPECT_EQ(err, "VRPC Error: " + entry + "\n");
+}
+
+TEST_F(TraceLog, ALinkOrAFifoAtTheLogPathIsNeverWrittenThrough)
+{
+    const std::string target = dir.file("victim.txt");
+    {
+        std::FILE* f = std::fopen(target.c_str(), "w");
+        std::fputs("keep\n", f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    rpcLog("through the link\n");
+    EXPECT_EQ(readFile(target), "keep\n");
+
+    const std::string fifo = dir.file("fifo.log");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    setThunkLogPath(fifo);
+    // Nobody reads the FIFO: an open that waited for a reader would never come back.
+    rpcLog("into the fifo\n");
+    SUCCEED();
 }
 
 TEST_F(TraceLog, WithoutPathEveryLineBecomesTheNoticeOnStandardError)

@@ -13,6 +13,9 @@
 #include <random>
 #include <thread>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <signal.h>
 
 using namespace Pelqa::VRPC;
@@ -212,6 +215,35 @@ TEST_F(Channel, PeerFaultsEndTheChannelInsteadOfCrashingOrHanging)
         EXPECT_NE(log().find(c.logged), std::string::npos);
         destroyBroker();
     }
+}
+
+TEST_F(Channel, OnceTheSlaveHasSpokenNoSlotFileIsLeftToForgeOrLeak)
+{
+    setLogSide('S');
+    base = dir.file("pelqa-unnamed");
+    PeerProcess master({"master", base, dir.file("trace.log")});
+    ASSERT_TRUE(master.waitReady(10s));
+    ASSERT_TRUE(fileExists(base + "_m2s"));
+    BrokerHolder slave = createBroker(base, Slave, [](Message&) {});
+    send_message_async(slave, S2M_Started, 0, nullptr, 0);
+
+    const auto start = std::chrono::steady_clock::now();
+    while ((fileExists(base + "_m2s") || fileExists(base + "_s2m")) &&
+           std::chrono::steady_clock::now() - start < 10s)
+        std::this_thread::sleep_for(5ms);
+    // Nothing is left that another process could open, truncate or post a count into...
+    for (const char* slot : {"_m2s", "_s2m"}) {
+        errno = 0;
+        EXPECT_LT(::open((base + slot).c_str(), O_RDWR), 0);
+        EXPECT_EQ(errno, ENOENT);
+    }
+    // ...while the channel itself goes on through the mappings.
+    EXPECT_FALSE(shutdownRequested());
+    master.kill(SIGKILL);
+    EXPECT_EQ(master.waitExit(5s), -SIGKILL);
+    EXPECT_FALSE(fileExists(base + "_m2s"));
+    EXPECT_FALSE(fileExists(base + "_s2m"));
+    slave.reset();
 }
 
 TEST_F(Channel, SlaveEndsSoonAfterItsMasterIsKilled)

@@ -3,6 +3,7 @@
 #include "channel/Broker.h"
 #include "channel/Message.h"
 #include "channel/ParamDescription.h"
+#include "child/Dispatcher.h"
 #include "child/tests/TestMaster.h"
 #include "engines/common/DeepPixels.h"
 
@@ -313,7 +314,7 @@ TEST(ChildProgram, UnknownMessageEndsTheChannelOnBothSides)
 
     // A master of another protocol: nothing it asks can be answered safely.
     EXPECT_EQ(master.request(99, {}, 5s).type, V::Msg_None);
-    EXPECT_EQ(master.waitExit(5s), 128 + SIGABRT);
+    EXPECT_EQ(master.waitExit(5s), kExitProtocolError);
     EXPECT_TRUE(V::shutdownRequested());
 }
 

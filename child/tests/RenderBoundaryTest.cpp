@@ -258,9 +258,9 @@ TEST(HostState, ResolutionClassByLongerSide)
         int32_t width, height;
         ResolutionClass expected;
     } cases[] = {
-        {1920, 1080, ResolutionHD}, {2048, 858, Resolution4K}, {858, 2048, Resolution4K},
-        {2047, 2047, ResolutionHD}, {1280, 10, ResolutionHD},  {1279, 720, ResolutionSD},
-        {0, 0, ResolutionSD},       {-5, -5, ResolutionSD},
+        {1920, 1080, kHD}, {2048, 858, k4K}, {858, 2048, k4K},
+        {2047, 2047, kHD}, {1280, 10, kHD},  {1279, 720, kSD},
+        {0, 0, kSD},       {-5, -5, kSD},
     };
     for (const auto& c : cases)
         EXPECT_EQ(resolutionClass(c.width, c.height), c.expected) << c.width << "x" << c.height;

@@ -30,7 +30,7 @@ GrafelArtistic_paramsUi heldInRange(GrafelArtistic_paramsUi ui)
     // The same direction, whatever turn the host counts it in.
     if (ui.angle < 0 || ui.angle > 360)
         ui.angle = ((ui.angle % 360) + 360) % 360;
-    return Params::clampBlock<GrafelArtistic_paramsUi>(ui, paramsUiFields(), &paramRange);
+    return Params::clampParamsUi(paramTable(), ui);
 }
 
 } // namespace

@@ -2,18 +2,16 @@
 
 #include "engines/artistic/ArtisticParams.h"
 #include "engines/artistic/ArtisticPresets.h"
-#include "engines/common/params/PresetChanges.h"
+#include "engines/common/params/EditionParams.h"
 
 #include "channel/Message.h"
-#include "channel/ParamDescription.h"
-#include "child/HostState.h"
 #include "child/Reply.h"
 
 namespace Pelqa::Artistic {
 
 std::string paramsDescription()
 {
-    return VRPC::serialize(describeParams(Params::presetComboItems(presetList())));
+    return Params::descriptionText(paramTable(), presetList());
 }
 
 void onParamsSetup(uint64_t waiter)
@@ -23,13 +21,7 @@ void onParamsSetup(uint64_t waiter)
 
 std::string onParamChanged(int32_t id, const std::string& values, int32_t resolutionClass)
 {
-    if (resolutionClass < 0 || resolutionClass >= int32_t(Params::kPresetVariantCount))
-        resolutionClass = Child::ResolutionSD;
-    const Params::PresetChangeContext<GrafelArtistic_paramsUi> context{
-        kPresetId, paramsUiFields(), &paramRange, presetList()};
-    const Params::Tree changes =
-        Params::presetChangeAnswer(context, id, VRPC::deserialize(values), resolutionClass);
-    return VRPC::serialize(changes);
+    return Params::paramChangeText(paramTable(), presetList(), id, values, resolutionClass);
 }
 
 } // namespace Pelqa::Artistic

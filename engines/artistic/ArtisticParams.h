@@ -1,18 +1,15 @@
 #pragma once
-// The Artistic edition's parameter set: ids 1 to 30 in groups plus the preset chooser 31, the
-// user-interface value block read from a values text, and the table that drives the
-// description, the presets and the clamping.
+// The Artistic edition's parameter set: ids 1 to 30 in groups plus the preset chooser 31, and
+// the user-interface value block they fill. Everything about an id (label, kind, range, default,
+// field) is one row of paramTable().
 
-#include "engines/common/params/BlockFields.h"
-#include "engines/common/params/ParamEntries.h"
 #include "engines/common/params/ParamRange.h"
+#include "engines/common/params/ParamTable.h"
 #include "engines/common/params/ParamValues.h"
 
 #include <QString>
 
 #include <cstdint>
-#include <span>
-#include <string>
 
 namespace Pelqa::Artistic {
 
@@ -46,22 +43,18 @@ struct GrafelArtistic_paramsUi {
     bool operator==(const GrafelArtistic_paramsUi&) const = default;
 };
 
-// The 20 values a preset sets, in ascending id order (the order of a forced change answer).
-std::span<const Params::BlockField<GrafelArtistic_paramsUi>> paramsUiFields();
+// Ids 1 to 31 in ascending order; a chosen preset forces its 20 values in that order too.
+const Params::ParamTable<GrafelArtistic_paramsUi>& paramTable();
 
-// Translated label (empty for endgroups and unknown ids), UTF-8 for the description.
+// Translated label (empty for endgroups and unknown ids).
 QString paramLabel(int32_t id);
-// Range row of ids 3 to 29; every other id gets Params::kNoRange.
+// Range row of the sliders and the angle (ids 3 to 29); every other id gets Params::kNoRange.
 Params::ParamRange paramRange(int32_t id);
-const Params::ParamTable& paramTable();
 
 // The block from a values text: numbers truncated toward zero, a missing id as 0 or false.
 GrafelArtistic_paramsUi readParamsUi(const Params::Tree& values);
 bool equalParamsUi(const GrafelArtistic_paramsUi& a, const GrafelArtistic_paramsUi& b);
 // One preset file value (groups and unknown ids are ignored).
 void applyPresetParam(GrafelArtistic_paramsUi& variant, int32_t id, const QString& valueText);
-
-// The description tree: the preset chooser 31 first, then ids 1 to 30.
-Params::Tree describeParams(const std::string& presetItems);
 
 } // namespace Pelqa::Artistic

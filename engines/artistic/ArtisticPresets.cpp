@@ -8,7 +8,7 @@ const std::vector<ArtisticPreset>& presetList()
 {
     static const std::vector<ArtisticPreset> list = [] {
         Resources::initPresets();
-        return Params::buildPresetList<GrafelArtistic_paramsUi>(QString::fromLatin1(kBuiltinPresetPath));
+        return Params::buildPresetList(paramTable(), QString::fromLatin1(kBuiltinPresetPath));
     }();
     return list;
 }

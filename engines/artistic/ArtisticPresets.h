@@ -1,8 +1,9 @@
 #pragma once
-// The Artistic edition's built-in presets (":/presets/builtin.artistic").
+// The Artistic edition's built-in presets (":/presets/builtin.artistic"); choosing one takes
+// effect through engines/common/params/EditionParams.h.
 
 #include "engines/artistic/ArtisticParams.h"
-#include "engines/common/params/Presets.h"
+#include "engines/common/params/EditionParams.h"
 
 #include <vector>
 

@@ -11,14 +11,7 @@ namespace Pelqa::Artistic {
 
 GrafelArtistic_paramsUi renderParams(const Params::Tree& values, int32_t width, int32_t height, int32_t hostKind)
 {
-    const GrafelArtistic_paramsUi fromText = readParamsUi(values);
-    // Hosts of kind 1 and 2 apply presets themselves and send their values.
-    if (hostKind != 0)
-        return fromText;
-    const int32_t p = Params::getIntValue(values, kPresetId);
-    const GrafelArtistic_paramsUi* preset =
-        Params::presetVariant(presetList(), p, Params::resolutionClass(width, height));
-    return preset ? *preset : fromText;
+    return Params::renderParamsUi(paramTable(), presetList(), values, width, height, hostKind);
 }
 
 void vrpc_renderer(const Child::RenderFrame& frame, const Params::Tree& values, int32_t hostKind,

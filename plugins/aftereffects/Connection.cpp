@@ -1,13 +1,10 @@
 #include "plugins/aftereffects/Connection.h"
 
-#include "channel/ChannelTimeouts.h"
-#include "channel/ProcessProbes.h"
 #include "channel/RpcLog.h"
 #include "plugins/aftereffects/AeIdentity.h"
-#include "plugins/aftereffects/MasterChannel.h"
+#include "plugins/aftereffects/master/MasterChannel.h"
+#include "plugins/aftereffects/master/MasterConnection.h"
 
-#include <chrono>
-#include <cstring>
 #include <mutex>
 #include <stdexcept>
 
@@ -15,98 +12,13 @@ namespace Pelqa::AE {
 
 namespace {
 
-struct ConnectionState {
-    std::recursive_mutex mutex;
-    bool attempted = false;
-    bool ok = false;
-    // Set once a connection's teardown has run; cleared when a new connection starts, so that
-    // every connection is torn down exactly once.
-    bool shutDown = false;
-};
-
-ConnectionState& connection()
+const VRPC::MasterConstants& masterConstants()
 {
-    static ConnectionState s;
-    return s;
-}
-
-void onUnexpectedMessage(VRPC::Message& message)
-{
-    // The child's answer to our quit message carries no reply id by design.
-    if (message.type == VRPC::S2M_Exiting) {
-        VRPC::rpcTrace("Child is exiting\n");
-        return;
-    }
-    VRPC::rpcError("Unexpected message from slave, id: %d", message.type);
-}
-
-// Quit message, broker, child, in this order; the caller holds the connection mutex.
-void teardown(ConnectionState& s)
-{
-    VRPC::unwatchChild();
-    if (VRPC::BrokerHolder broker = VRPC::getBroker()) {
-        try {
-            VRPC::send_message_async(broker, VRPC::M2S_Quit, 0, nullptr, 0);
-        } catch (const std::exception& e) {
-            VRPC::rpcLog("doneConnection: %s\n", e.what());
-        }
-        broker.reset();
-        VRPC::destroyBroker();
-    }
-    // The child got the quit message: let it finish its own way before it is stopped.
-    VRPC::waitChildExit(std::chrono::milliseconds(2000));
-    VRPC::doneChild();
-    s.shutDown = true;
-    s.attempted = false;
-    s.ok = false;
-}
-
-// The attempt itself; the caller holds the mutex and has cleared the flags.
-bool connect(ConnectionState& s)
-{
-    VRPC::rpcTrace("*** AEPlugin::initConnection(): ***\n    app_name = %s\n    bundle_id = %s\n"
-                   "    child_name = %s\n",
-                   kAppName, kBundleId, kChildInBundle);
-    const std::string base = VRPC::sharedName();
-    {
-        // The old broker goes before the new one is made on the same base name.
-        std::lock_guard brokerLock(VRPC::brokerMutex());
-        VRPC::destroyBroker();
-        VRPC::createBroker(base, VRPC::Master, onUnexpectedMessage);
-    }
-    s.shutDown = false;
-    if (!VRPC::childIsRunning()) {
-        VRPC::rpcTrace("initConnection(): childIsRunning() == false\n");
-        VRPC::doneChild(); // forget a child that has exited
-        if (!VRPC::initChild()) {
-            VRPC::rpcTrace("initConnection(): initChild() failed\n");
-            teardown(s);
-            return false;
-        }
-        VRPC::rpcTrace("initConnection(): initChild() - OK\n");
-    }
-    // From here on a child that dies ends the channel, so no host thread waits for a reply
-    // that cannot come.
-    VRPC::watchChild([] {
-        if (VRPC::BrokerHolder broker = VRPC::getBroker())
-            broker->shutdown();
-    });
-
-    const int32_t self = int32_t(VRPC::currentProcessId());
-    VRPC::Message reply;
-    VRPC::send_message_sync(VRPC::getBroker(), VRPC::M2S_Handshake, 0, &self, sizeof(self), reply,
-                            VRPC::HANDSHAKE_SECONDS);
-    if (reply.type != VRPC::S2M_Started) {
-        VRPC::rpcError("Handshake failed");
-        teardown(s);
-        return false;
-    }
-    uint64_t reported = 0;
-    if (reply.data.size() >= sizeof(reported))
-        std::memcpy(&reported, reply.data.data(), sizeof(reported));
-    if (reported != 0)
-        VRPC::setChildPID(uint32_t(reported));
-    return true;
+    static const VRPC::MasterConstants constants{
+        kDisplayName,
+        [] { return VRPC::bundleFilePath(kChildInBundle); },
+    };
+    return constants;
 }
 
 } // namespace
@@ -136,7 +48,7 @@ PF_Err initGlobalData(AEPlugin& plugin)
 {
     if (plugin.out_data->global_data)
         return PF_Err_NONE;
-    std::lock_guard lock(connection().mutex);
+    std::lock_guard lock(VRPC::connectionMutex());
     const PF_HandleSuite1& handles = plugin.suites.handles();
     PF_Handle h = handles.host_new_handle(sizeof(GlobalRecord));
     if (!h)
@@ -163,33 +75,29 @@ PF_Err initGlobalData(AEPlugin& plugin)
 
 bool initConnection(AEPlugin&)
 {
-    ConnectionState& s = connection();
-    std::lock_guard lock(s.mutex);
-    if (s.attempted) {
-        if (!s.ok || VRPC::childIsRunning())
-            return s.ok;
+    std::lock_guard lock(VRPC::connectionMutex());
+    VRPC::rpcTrace("*** AEPlugin::initConnection(): ***\n    app_name = %s\n    bundle_id = %s\n"
+                   "    child_name = %s\n",
+                   kAppName, kBundleId, kChildInBundle);
+    VRPC::ConnectResult result = VRPC::connectChild(masterConstants());
+    if (result.connected() && !VRPC::childIsRunning()) {
         // The child died after a good connection: start from scratch.
         VRPC::rpcLog("The child process has stopped; connecting again\n");
-        teardown(s);
+        VRPC::disconnectChild();
+        result = VRPC::connectChild(masterConstants());
     }
-    try {
-        s.ok = connect(s);
-        s.attempted = true;
-        return s.ok;
-    } catch (...) {
-        // Leave nothing half made: the next call starts from scratch.
-        teardown(s);
-        throw;
+    switch (result.outcome) {
+    case VRPC::ConnectOutcome::Connected: return true;
+    case VRPC::ConnectOutcome::Failed: return false;
+    case VRPC::ConnectOutcome::Error: break;
     }
+    // The entry's exception path logs the reason and shows it to the user.
+    throw std::runtime_error(result.message);
 }
 
 void doneConnection()
 {
-    ConnectionState& s = connection();
-    std::lock_guard lock(s.mutex);
-    if (s.shutDown)
-        return;
-    teardown(s);
+    VRPC::disconnectChild();
 }
 
 void ensureChildRunning(AEPlugin& plugin, PF_Cmd cmd)

@@ -6,8 +6,7 @@
 #include "plugins/aftereffects/AEPlugin.h"
 #include "plugins/aftereffects/AeIdentity.h"
 #include "plugins/aftereffects/Connection.h"
-#include "plugins/aftereffects/MasterChannel.h"
-#include "plugins/aftereffects/MasterConstants.h"
+#include "plugins/aftereffects/master/MasterChannel.h"
 #include "plugins/aftereffects/StateMap.h"
 
 #include <algorithm>
@@ -15,19 +14,6 @@
 #include <exception>
 #include <new>
 #include <string>
-
-namespace Pelqa::VRPC {
-
-const MasterConstants& masterConstants()
-{
-    static const MasterConstants constants{
-        AE::kDisplayName,
-        [] { return bundleFilePath(AE::kChildInBundle); },
-    };
-    return constants;
-}
-
-} // namespace Pelqa::VRPC
 
 namespace Pelqa::AE {
 

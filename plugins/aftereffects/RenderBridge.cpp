@@ -9,7 +9,7 @@
 #include "channel/RpcLog.h"
 #include "plugins/aftereffects/AEPlugin.h"
 #include "plugins/aftereffects/Connection.h"
-#include "plugins/aftereffects/MasterChannel.h"
+#include "plugins/aftereffects/master/MasterChannel.h"
 #include "plugins/aftereffects/ParamTable.h"
 
 #include <cstring>

@@ -2,8 +2,6 @@
 // boundary to the host: nothing is thrown across it.
 
 #include "channel/RpcLog.h"
-#include "plugins/aftereffects/MasterChannel.h"
-#include "plugins/aftereffects/MasterConstants.h"
 #include "plugins/openfx/Actions.h"
 #include "plugins/openfx/Connection.h"
 #include "plugins/openfx/HostSuites.h"
@@ -15,19 +13,6 @@
 #include <new>
 #include <string>
 #include <string_view>
-
-namespace Pelqa::VRPC {
-
-const MasterConstants& masterConstants()
-{
-    static const MasterConstants constants{
-        OFX::kProductName,
-        [] { return bundleFilePath(OFX::kChildInBundle); },
-    };
-    return constants;
-}
-
-} // namespace Pelqa::VRPC
 
 namespace Pelqa::OFX {
 

@@ -5,7 +5,7 @@
 #include "channel/PumpHeader.h"
 #include "channel/RenderWire.h"
 #include "channel/RpcLog.h"
-#include "plugins/aftereffects/MasterChannel.h"
+#include "plugins/aftereffects/master/MasterChannel.h"
 #include "plugins/openfx/Actions.h"
 #include "plugins/openfx/Connection.h"
 #include "plugins/openfx/HostSuites.h"

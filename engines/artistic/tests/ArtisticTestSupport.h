@@ -8,10 +8,23 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace ArtisticTest {
 
 using Pelqa::Artistic::GrafelArtistic_paramsUi;
+using ParamRow = Pelqa::Params::ParamRow<GrafelArtistic_paramsUi>;
+
+// The rows of the table that fill a field of the block (the 20 values a preset sets), in id order.
+inline std::vector<ParamRow> valueRows()
+{
+    std::vector<ParamRow> rows;
+    for (const ParamRow& row : Pelqa::Artistic::paramTable().rows) {
+        if (row.flag || row.number)
+            rows.push_back(row);
+    }
+    return rows;
+}
 
 // A values text as a plug-in writes it: every value of the block and the preset chooser p.
 inline std::string valuesText(const GrafelArtistic_paramsUi& ui, int32_t p)
@@ -24,11 +37,11 @@ inline std::string valuesText(const GrafelArtistic_paramsUi& ui, int32_t p)
         values.add_child("param", entry);
     };
     add(31, std::to_string(p));
-    for (const auto& field : Pelqa::Artistic::paramsUiFields()) {
-        if (field.flag)
-            add(field.id, ui.*field.flag ? "true" : "false");
+    for (const ParamRow& row : valueRows()) {
+        if (row.flag)
+            add(row.id, ui.*row.flag ? "true" : "false");
         else
-            add(field.id, std::to_string(ui.*field.number));
+            add(row.id, std::to_string(ui.*row.number));
     }
     return Pelqa::VRPC::serialize(values);
 }

@@ -3,6 +3,9 @@
 #include "engines/common/params/PresetFile.h"
 #include "resources/PelqaResources.h"
 
+#include <QFile>
+#include <QXmlStreamReader>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -15,13 +18,13 @@ using Pelqa::Artistic::presetList;
 namespace {
 
 // Values in the order of the ids 2, 3, 6, 7, 10, 11, 12, 13, 14, 15, 16, 19, 20, 21, 22, 23,
-// 26, 27, 28, 29 (the order of paramsUiFields).
+// 26, 27, 28, 29 (the order of valueRows).
 using Row = std::vector<int32_t>;
 
 Row rowOf(const GrafelArtistic_paramsUi& ui)
 {
     Row row;
-    for (const auto& field : Pelqa::Artistic::paramsUiFields())
+    for (const ParamRow& field : valueRows())
         row.push_back(field.flag ? int32_t(ui.*field.flag) : ui.*field.number);
     return row;
 }
@@ -55,6 +58,41 @@ TEST(ArtisticBuiltinPresets, FileHoldsEveryNameInThreeSizes)
         EXPECT_LT(list[k - 1].name, list[k].name);
 }
 
+// The file is written by resources/presets/make_builtin_artistic.py from a list of its own: every
+// Param must name an id of the table with the table's kind and label, and carry a value exactly
+// when the table gives the id a field.
+TEST(ArtisticBuiltinPresets, FileParamsAgreeWithTheTable)
+{
+    using Pelqa::Params::ParamKind;
+    const std::map<ParamKind, int> controlType = {
+        {ParamKind::Angle, 3}, {ParamKind::Checkbox, 4}, {ParamKind::Slider, 8},
+        {ParamKind::StartGroup, 11}, {ParamKind::EndGroup, 12}};
+    const auto& table = Pelqa::Artistic::paramTable();
+
+    Pelqa::Resources::initPresets();
+    QFile file(QString::fromLatin1(Pelqa::Artistic::kBuiltinPresetPath));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    int params = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement() || xml.name() != QLatin1String("Param"))
+            continue;
+        ++params;
+        const auto attributes = xml.attributes();
+        const int32_t id = attributes.value(QLatin1String("Id")).toInt();
+        SCOPED_TRACE(testing::Message() << "id " << id);
+        const ParamRow* row = Pelqa::Params::findRow(table, id);
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(controlType.count(row->kind), 1u);
+        EXPECT_EQ(attributes.value(QLatin1String("CT")).toInt(), controlType.at(row->kind));
+        EXPECT_EQ(attributes.value(QLatin1String("Name")).toString(), QString::fromUtf8(row->label ? row->label : ""));
+        EXPECT_EQ(attributes.hasAttribute(QLatin1String("Value")), row->flag || row->number);
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(params, 96 * 30);
+}
+
 TEST(ArtisticBuiltinPresets, EveryValueInRangeAndTwinsDifferOnlyInBlackAndWhite)
 {
     const auto& list = presetList();
@@ -63,7 +101,7 @@ TEST(ArtisticBuiltinPresets, EveryValueInRangeAndTwinsDifferOnlyInBlackAndWhite)
         for (int32_t c = 0; c < 3; ++c) {
             const GrafelArtistic_paramsUi& ui = list[k].variants[size_t(c)];
             SCOPED_TRACE(testing::Message() << name << " variant " << c);
-            for (const auto& field : Pelqa::Artistic::paramsUiFields()) {
+            for (const ParamRow& field : valueRows()) {
                 if (!field.number)
                     continue;
                 const auto range = Pelqa::Artistic::paramRange(field.id);

@@ -27,6 +27,13 @@ TEST(ArtisticDescription, MatchesTheGoldenText)
     EXPECT_EQ(Pelqa::Artistic::paramsDescription(), golden);
 }
 
+// The block's member defaults are what "Default" presets and the renderer start from; they must
+// be the table's.
+TEST(ArtisticDescription, BlockDefaultsAreTheTables)
+{
+    EXPECT_EQ(Pelqa::Params::tableDefaults(Pelqa::Artistic::paramTable()), Pelqa::Artistic::GrafelArtistic_paramsUi{});
+}
+
 TEST(ArtisticDescription, RangesOutsideTheTable)
 {
     using Pelqa::Artistic::paramRange;

@@ -2,7 +2,7 @@
 
 #include "ArtisticTestSupport.h"
 
-#include "child/HostState.h"
+#include "engines/common/params/ResolutionClass.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,9 @@ const std::string kGrafelbook = "PELQA Grafelbook [B&W]";
 std::string forcedAnswer(const GrafelArtistic_paramsUi& ui)
 {
     std::string text;
-    for (const auto& field : Pelqa::Artistic::paramsUiFields()) {
-        const std::string value =
-            field.flag ? (ui.*field.flag ? "true" : "false") : std::to_string(ui.*field.number);
-        text += "param\n{\n    id " + std::to_string(field.id) + "\n    value " + value +
+    for (const ParamRow& row : valueRows()) {
+        const std::string value = row.flag ? (ui.*row.flag ? "true" : "false") : std::to_string(ui.*row.number);
+        text += "param\n{\n    id " + std::to_string(row.id) + "\n    value " + value +
                 "\n    force true\n}\n";
     }
     return text;
@@ -46,7 +45,7 @@ TEST(ArtisticParamChange, ChosenPresetForcesTheVariantOfTheFrameSize)
     const std::string values = valuesText(GrafelArtistic_paramsUi{}, p);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-        const int32_t cls = Pelqa::Child::resolutionClass(c.width, c.height);
+        const int32_t cls = Pelqa::Params::resolutionClass(c.width, c.height);
         ASSERT_EQ(cls, c.variant);
         EXPECT_EQ(onParamChanged(31, values, cls), forcedAnswer(variantOf(kGrafelbook, c.variant)));
     }

@@ -4,28 +4,35 @@
 
 namespace Pelqa::Params {
 
-void addAngleEntry(Tree& description, int32_t id, const ParamTable& table)
+void addAngleEntry(Tree& description, int32_t id, const std::string& label, const ParamRange& range)
 {
-    const float def = table.range(id).def;
-    VRPC::addAngleParam(description, id, table.label(id), kSuperviseFlag, def, def);
+    VRPC::addAngleParam(description, id, label, kSuperviseFlag, range.def, range.def);
 }
 
-void addSliderEntry(Tree& description, int32_t id, const ParamTable& table)
+void addSliderEntry(Tree& description, int32_t id, const std::string& label, const ParamRange& range)
 {
-    const ParamRange range = table.range(id);
     const auto def = int32_t(range.def);
-    VRPC::addSliderParam(description, id, table.label(id), def, def, range.uiMin, range.uiMax,
-                         kSuperviseFlag);
+    VRPC::addSliderParam(description, id, label, def, def, range.uiMin, range.uiMax, kSuperviseFlag);
 }
 
-void addGroupEntry(Tree& description, int32_t id, const ParamTable& table)
+void addGroupEntry(Tree& description, int32_t id, const std::string& label)
 {
-    VRPC::addStartGroup(description, id, table.label(id));
+    VRPC::addStartGroup(description, id, label);
 }
 
-void addCheckboxEntry(Tree& description, int32_t id, bool value, const ParamTable& table)
+void addEndGroupEntry(Tree& description, int32_t id)
 {
-    VRPC::addCheckboxParam(description, id, table.label(id), value, value, kSuperviseFlag);
+    VRPC::addEndGroup(description, id);
+}
+
+void addCheckboxEntry(Tree& description, int32_t id, const std::string& label, bool value)
+{
+    VRPC::addCheckboxParam(description, id, label, value, value, kSuperviseFlag);
+}
+
+void addPresetChooserEntry(Tree& description, int32_t id, const std::string& label, const std::string& items)
+{
+    VRPC::addComboboxParam(description, id, label, 2, 2, items, kSuperviseFlag);
 }
 
 } // namespace Pelqa::Params

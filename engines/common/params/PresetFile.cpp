@@ -1,6 +1,6 @@
 #include "engines/common/params/PresetFile.h"
 
-#include "child/HostState.h"
+#include "engines/common/params/ResolutionClass.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -69,10 +69,10 @@ std::vector<PresetElement> readPresetFile(const QString& path)
 int32_t presetVariantOf(const QString& p)
 {
     if (p == QLatin1String("4K"))
-        return Child::Resolution4K;
+        return k4K;
     if (p == QLatin1String("HD"))
-        return Child::ResolutionHD;
-    return Child::ResolutionSD;
+        return kHD;
+    return kSD;
 }
 
 bool presetSwitch(const QString& text)

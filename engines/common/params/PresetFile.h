@@ -15,7 +15,7 @@ namespace Pelqa::Params {
 // One "Preset" element: one size-class variant of a named preset.
 struct PresetElement {
     std::string name;   // the "Name" attribute in UTF-8
-    int32_t variant;    // Child::ResolutionClass named by "P"
+    int32_t variant;    // the ResolutionClass named by "P"
     std::vector<std::pair<int32_t, QString>> values;   // ("Id", "Value") of every Param that has a Value
 };
 

@@ -1,13 +1,10 @@
 #pragma once
-// Built-in presets, generic over an edition's parameter block.
-//
-// A Block is the edition's user-interface value block: default-constructible to the defaults of
-// its parameter table, comparable with ==, and with a function found by argument-dependent
-// lookup that stores one preset file value into it:
-//     void applyPresetParam(Block& variant, int32_t id, const QString& valueText);
-// A preset holds one block per size class (ResolutionClass: 0 4K, 1 HD, 2 SD).
+// Built-in presets, generic over an edition's parameter table. A preset holds one value block
+// per size class (ResolutionClass), each filled from the preset file through the table.
 
+#include "engines/common/params/ParamTable.h"
 #include "engines/common/params/PresetFile.h"
+#include "engines/common/params/ResolutionClass.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -20,20 +17,17 @@
 
 namespace Pelqa::Params {
 
-// One variant per Child::ResolutionClass.
-inline constexpr size_t kPresetVariantCount = 3;
-
 template <class Block>
 struct Preset {
     std::string name;   // UTF-8, as in the file
-    std::array<Block, kPresetVariantCount> variants{};
+    std::array<Block, kResolutionClassCount> variants{};   // indexed by ResolutionClass
 };
 
 // Every preset of a file, sorted by name (byte-wise, a prefix first). A name met again adds its
 // values to the record already read, so one name in three elements makes one preset; a variant
 // the file does not fill keeps the default block.
 template <class Block>
-std::vector<Preset<Block>> load_presets(const QString& path)
+std::vector<Preset<Block>> load_presets(const ParamTable<Block>& table, const QString& path)
 {
     std::vector<Preset<Block>> presets;
     for (const PresetElement& element : readPresetFile(path)) {
@@ -45,7 +39,7 @@ std::vector<Preset<Block>> load_presets(const QString& path)
         }
         Block& variant = record->variants[size_t(element.variant)];
         for (const auto& [id, text] : element.values)
-            applyPresetParam(variant, id, text);
+            applyPresetParam(table, variant, id, text);
     }
     // std::string's ordering is the byte-wise one the combobox order relies on.
     std::stable_sort(presets.begin(), presets.end(),
@@ -58,9 +52,9 @@ std::vector<Preset<Block>> load_presets(const QString& path)
 // holds the result in a function-local static, whose initialisation C++ runs once and makes
 // concurrent first callers wait for.
 template <class Block>
-std::vector<Preset<Block>> buildPresetList(const QString& path)
+std::vector<Preset<Block>> buildPresetList(const ParamTable<Block>& table, const QString& path)
 {
-    std::vector<Preset<Block>> list = load_presets<Block>(path);
+    std::vector<Preset<Block>> list = load_presets(table, path);
     const std::string name = QCoreApplication::translate("Preset", "Default").toUtf8().toStdString();
     list.insert(list.begin(), Preset<Block>{name, {}});
     return list;
@@ -80,7 +74,7 @@ std::string presetComboItems(const std::vector<Preset<Block>>& list)
 }
 
 // The block of combobox value p for a size class, or nullptr for 0, 1 ("Custom") and values
-// beyond the list.
+// beyond the list. The class must be a ResolutionClass.
 template <class Block>
 const Block* presetVariant(const std::vector<Preset<Block>>& list, int32_t p, int32_t resolutionClass)
 {

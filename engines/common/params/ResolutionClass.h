@@ -1,6 +1,6 @@
 #pragma once
-// Size class of a frame by its longer side: every built-in preset keeps one variant per class,
-// and the numbers are those of the preset files and the parameter change answers.
+// The size class of a frame by its longer side. Presets keep one variant per class, so that a
+// look chosen once suits a proxy, an HD and a 4K render alike.
 
 #include <algorithm>
 #include <cstdint>
@@ -8,19 +8,21 @@
 namespace Pelqa::Params {
 
 enum ResolutionClass : int32_t {
-    Resolution4K = 0, // longer side 2048 or more
-    ResolutionHD = 1, // 1280 to 2047
-    ResolutionSD = 2, // below 1280
+    k4K = 0,   // longer side 2048 or more
+    kHD = 1,   // 1280 to 2047
+    kSD = 2,   // below 1280
 };
+
+inline constexpr int32_t kResolutionClassCount = 3;
 
 constexpr ResolutionClass resolutionClass(int32_t width, int32_t height)
 {
     const int32_t longer = std::max(width, height);
     if (longer >= 2048)
-        return Resolution4K;
+        return k4K;
     if (longer >= 1280)
-        return ResolutionHD;
-    return ResolutionSD;
+        return kHD;
+    return kSD;
 }
 
 } // namespace Pelqa::Params

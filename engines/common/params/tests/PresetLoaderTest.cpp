@@ -1,4 +1,3 @@
-#include "engines/common/params/BlockFields.h"
 #include "engines/common/params/PresetChanges.h"
 #include "engines/common/params/Presets.h"
 
@@ -17,20 +16,15 @@ struct Block {
     bool operator==(const Block&) const = default;
 };
 
-const Pelqa::Params::BlockField<Block> kFields[] = {
-    Pelqa::Params::flagField<Block>(2, &Block::on),
-    Pelqa::Params::numberField<Block>(3, &Block::amount),
+using R = Pelqa::Params::Rows<Block>;
+constexpr Pelqa::Params::ParamRow<Block> kRows[] = {
+    R::startGroup(1, "Group"),
+    R::checkbox(2, "On", true, &Block::on),
+    R::slider(3, "Amount", {0, 100, 0.f, 1.f, 50.f}, &Block::amount),
+    R::endGroup(4),
+    R::presetChooser(5, "Preset"),
 };
-
-Pelqa::Params::ParamRange range(int32_t id)
-{
-    return id == 3 ? Pelqa::Params::ParamRange{0, 100, 0.f, 1.f, 50.f} : Pelqa::Params::kNoRange;
-}
-
-void applyPresetParam(Block& block, int32_t id, const QString& text)
-{
-    Pelqa::Params::applyBlockParam<Block>(block, kFields, id, text);
-}
+constexpr Pelqa::Params::ParamTable<Block> kTable{"Sample", kRows, 5};
 
 } // namespace Sample
 
@@ -67,7 +61,7 @@ const Preset<Block>& named(const List& list, const std::string& name)
 
 TEST_F(PresetLoader, MergesVariantsByNameAndSortsByBytes)
 {
-    const List list = load_presets<Block>(write(R"(<?xml version="1.0" encoding="UTF-8"?>
+    const List list = load_presets(Sample::kTable, write(R"(<?xml version="1.0" encoding="UTF-8"?>
 <PresetList>
   <Preset Name="b" P="4K"><Param Id="3" CT="8" Name="Amount" Value="10."/></Preset>
   <Preset Name="b" P="SD"><Param Id="3" Value="30"/><Param Id="2" Value="false"/></Preset>
@@ -94,7 +88,7 @@ TEST_F(PresetLoader, MergesVariantsByNameAndSortsByBytes)
 
 TEST_F(PresetLoader, ValueTexts)
 {
-    const List list = load_presets<Block>(write(R"(<PresetList>
+    const List list = load_presets(Sample::kTable, write(R"(<PresetList>
   <Preset Name="7." P="HD"><Param Id="3" Value="7."/><Param Id="2" Value="true"/></Preset>
   <Preset Name="0.5" P="HD"><Param Id="3" Value="0.5"/><Param Id="2" Value="True"/></Preset>
   <Preset Name="0.4" P="HD"><Param Id="3" Value="0.4"/><Param Id="2" Value="1"/></Preset>
@@ -126,7 +120,7 @@ TEST_F(PresetLoader, ValueTexts)
 
 TEST_F(PresetLoader, PAttributeChoosesTheVariant)
 {
-    const List list = load_presets<Block>(write(R"(<PresetList>
+    const List list = load_presets(Sample::kTable, write(R"(<PresetList>
   <Preset Name="x" P="4K"><Param Id="3" Value="1"/></Preset>
   <Preset Name="x" P="HD"><Param Id="3" Value="2"/></Preset>
   <Preset Name="x" P="hd"><Param Id="3" Value="3"/></Preset>
@@ -142,7 +136,7 @@ TEST_F(PresetLoader, PAttributeChoosesTheVariant)
 
 TEST_F(PresetLoader, XmlErrorKeepsWhatWasCompleteBeforeIt)
 {
-    const List list = load_presets<Block>(write(R"(<PresetList>
+    const List list = load_presets(Sample::kTable, write(R"(<PresetList>
   <Preset Name="kept" P="HD"><Param Id="3" Value="1"/></Preset>
   <Preset Name="kept" P="SD"><Param Id="3" Value="2"/></Preset>
   <Preset Name="cut" P="HD"><Param Id="3" Value="3"/>
@@ -158,8 +152,8 @@ TEST_F(PresetLoader, XmlErrorKeepsWhatWasCompleteBeforeIt)
 
 TEST_F(PresetLoader, MissingFileGivesOnlyDefault)
 {
-    EXPECT_TRUE(load_presets<Block>(m_dir.filePath(QStringLiteral("none.xml"))).empty());
-    const List list = buildPresetList<Block>(m_dir.filePath(QStringLiteral("none.xml")));
+    EXPECT_TRUE(load_presets(Sample::kTable, m_dir.filePath(QStringLiteral("none.xml"))).empty());
+    const List list = buildPresetList(Sample::kTable, m_dir.filePath(QStringLiteral("none.xml")));
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].name, "Default");
     EXPECT_EQ(presetComboItems(list), "Custom|Default");
@@ -167,7 +161,7 @@ TEST_F(PresetLoader, MissingFileGivesOnlyDefault)
 
 TEST_F(PresetLoader, DefaultLeadsTheListAndTheCombobox)
 {
-    const List list = buildPresetList<Block>(write(R"(<PresetList>
+    const List list = buildPresetList(Sample::kTable, write(R"(<PresetList>
   <Preset Name="Zeta" P="HD"><Param Id="3" Value="1"/></Preset>
   <Preset Name="Alpha" P="HD"><Param Id="3" Value="2"/></Preset>
 </PresetList>)"));
@@ -185,7 +179,7 @@ TEST_F(PresetLoader, NumbersDoNotFollowTheLocale)
 {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const List list = load_presets<Block>(write(R"(<PresetList>
+    const List list = load_presets(Sample::kTable, write(R"(<PresetList>
   <Preset Name="x" P="HD"><Param Id="3" Value="0.5"/></Preset>
   <Preset Name="y" P="HD"><Param Id="3" Value="0,5"/></Preset>
 </PresetList>)"));

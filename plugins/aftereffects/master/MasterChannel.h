@@ -18,10 +18,10 @@ namespace Pelqa::VRPC {
 // Throws std::runtime_error when the file cannot be made (the connection then fails).
 std::string sharedName();
 
-// Starts the child program with (base name, trace-log path, app-log path) unless one was
-// started already. Returns whether the child runs. Throws std::runtime_error
+// Starts the child program at executable with (base name, trace-log path, app-log path) unless
+// one was started already. Returns whether the child runs. Throws std::runtime_error
 // "Main module '<path>' not found!" when the program does not exist, and when it cannot start.
-bool initChild();
+bool initChild(const std::string& executable);
 // Terminates a running child, reaps it and forgets it.
 void doneChild();
 // False without a child or once it has exited (an exited child is reaped here).

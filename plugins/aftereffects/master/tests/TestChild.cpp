@@ -1,15 +1,47 @@
 // A child program for the master's tests: records its command line and environment, then
 // behaves as $PELQA_TEST_CHILD_MODE says: "sleep" (default; until a signal), "exit" (at once),
-// "ignore-term" (ignores SIGTERM).
+// "ignore-term" (ignores SIGTERM), "serve" (opens the channel named by its first argument,
+// answers the handshake and ends on the quit message).
+
+#include "channel/Broker.h"
+#include "channel/Message.h"
 
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
 extern char** environ;
+
+namespace {
+
+using namespace Pelqa::VRPC;
+
+void serveHandler(Message& m)
+{
+    if (m.type == M2S_Handshake) {
+        const uint64_t pid = uint64_t(getpid());
+        send_message_async(getBroker(), S2M_Started, m.waiter, &pid, sizeof(pid));
+    } else if (m.type == M2S_Quit) {
+        send_message_async(getBroker(), S2M_Exiting, m.waiter, nullptr, 0);
+        getBroker()->shutdown();
+    }
+}
+
+int serve(const char* baseName)
+{
+    createBroker(baseName, Slave, serveHandler);
+    while (!shutdownRequested())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    destroyBroker();
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -34,6 +66,8 @@ int main(int argc, char** argv)
     }
     if (mode == "exit")
         return 0;
+    if (mode == "serve")
+        return argc > 1 ? serve(argv[1]) : 2;
     for (;;)
         pause();
 }

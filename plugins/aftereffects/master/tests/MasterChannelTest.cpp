@@ -1,6 +1,5 @@
-#include "plugins/aftereffects/ChildTask.h"
-#include "plugins/aftereffects/MasterChannel.h"
-#include "plugins/aftereffects/MasterConstants.h"
+#include "plugins/aftereffects/master/ChildTask.h"
+#include "plugins/aftereffects/master/MasterChannel.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +20,7 @@ using namespace Pelqa::VRPC;
 
 namespace {
 
-std::string g_childPath = PELQA_TEST_CHILD;
+const std::string g_childPath = PELQA_TEST_CHILD;
 
 class TempDir {
 public:
@@ -56,14 +55,6 @@ bool reaped(pid_t pid)
 }
 
 } // namespace
-
-namespace Pelqa::VRPC {
-const MasterConstants& masterConstants()
-{
-    static const MasterConstants c{"PELQA Test", [] { return g_childPath; }};
-    return c;
-}
-} // namespace Pelqa::VRPC
 
 class SharedName : public testing::TestWithParam<int> {};
 
@@ -202,13 +193,13 @@ TEST(MasterChild, LifecycleWithTheSpawnedPid)
     setenv("PELQA_TEST_RECORD", dir.path().c_str(), 1);
     EXPECT_EQ(childPid(), 0);
     EXPECT_FALSE(childIsRunning());
-    ASSERT_TRUE(initChild());
+    ASSERT_TRUE(initChild(g_childPath));
     const int32_t pid = childPid();
     ASSERT_GT(pid, 0);
     // Three arguments: base name and the two (empty) log paths.
     const std::string rec = childRecord(dir.path(), pid);
     EXPECT_NE(rec.find("\n" + sharedName() + "\n\n\n--env--"), std::string::npos) << rec;
-    EXPECT_TRUE(initChild()); // running: nothing new is launched
+    EXPECT_TRUE(initChild(g_childPath)); // running: nothing new is launched
     EXPECT_EQ(childPid(), pid);
 
     EXPECT_TRUE(setChildPID(uint32_t(pid)));
@@ -225,13 +216,13 @@ TEST(MasterChild, ExitedChildIsReportedAndNotRelaunched)
     TempDir dir;
     setenv("PELQA_RPC_DIR", dir.path().c_str(), 1);
     setenv("PELQA_TEST_CHILD_MODE", "exit", 1);
-    initChild();
+    initChild(g_childPath);
     const int32_t pid = childPid();
     for (int i = 0; i < 500 && childIsRunning(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(childIsRunning());
     EXPECT_TRUE(reaped(pid));
-    EXPECT_FALSE(initChild());
+    EXPECT_FALSE(initChild(g_childPath));
     EXPECT_EQ(childPid(), pid);
 }
 
@@ -239,7 +230,7 @@ TEST(MasterChild, WatchReportsAChildThatDied)
 {
     TempDir dir;
     setenv("PELQA_RPC_DIR", dir.path().c_str(), 1);
-    ASSERT_TRUE(initChild());
+    ASSERT_TRUE(initChild(g_childPath));
     std::atomic<int> calls{0};
     watchChild([&] { ++calls; }, std::chrono::milliseconds(20));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -255,12 +246,12 @@ TEST(MasterChild, MissingProgramIsNamed)
 {
     TempDir dir;
     setenv("PELQA_RPC_DIR", dir.path().c_str(), 1);
-    g_childPath = (dir.path() / "GrafelVideoArtisticMain").string();
+    const std::string missing = (dir.path() / "GrafelVideoArtisticMain").string();
     try {
-        initChild();
+        initChild(missing);
         FAIL() << "no exception";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Main module '" + g_childPath + "' not found!");
+        EXPECT_EQ(std::string(e.what()), "Main module '" + missing + "' not found!");
     }
     EXPECT_EQ(childPid(), 0);
 }

@@ -1,8 +1,7 @@
-#include "plugins/aftereffects/MasterChannel.h"
+#include "plugins/aftereffects/master/MasterChannel.h"
 
 #include "channel/RpcLog.h"
-#include "plugins/aftereffects/ChildTask.h"
-#include "plugins/aftereffects/MasterConstants.h"
+#include "plugins/aftereffects/master/ChildTask.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -212,13 +211,12 @@ std::string bundleFilePath(const std::string& relative)
     return (bundle / relative).string();
 }
 
-bool initChild()
+bool initChild(const std::string& path)
 {
     MasterState& s = state();
     if (std::shared_ptr<ChildTask> child = currentChild())
         return child->isRunning();
 
-    const std::string path = masterConstants().childExecutable();
     const std::string base = sharedName();
     rpcTrace("Init child:%s shared file:%s\n", path.c_str(), base.c_str());
     struct stat st{};

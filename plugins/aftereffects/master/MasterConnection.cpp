@@ -1,0 +1,173 @@
+#include "plugins/aftereffects/master/MasterConnection.h"
+
+#include "channel/Broker.h"
+#include "channel/ChannelTimeouts.h"
+#include "channel/Message.h"
+#include "channel/ProcessProbes.h"
+#include "channel/RpcLog.h"
+#include "plugins/aftereffects/master/MasterChannel.h"
+
+#include <chrono>
+#include <cstring>
+#include <exception>
+#include <optional>
+
+namespace Pelqa::VRPC {
+
+namespace {
+
+struct ConnectionState {
+    std::recursive_mutex mutex;
+    // The outcome of the attempt that counted; none before the first one and after a teardown.
+    std::optional<ConnectResult> outcome;
+    // A child was started and not yet stopped.
+    bool childStarted = false;
+};
+
+ConnectionState& connection()
+{
+    static ConnectionState s;
+    return s;
+}
+
+// Quit message, broker, child, in this order; the caller holds the connection mutex.
+void teardown(ConnectionState& s) noexcept
+{
+    try {
+        unwatchChild();
+        if (BrokerHolder broker = getBroker()) {
+            try {
+                send_message_async(broker, M2S_Quit, 0, nullptr, 0);
+            } catch (const std::exception& e) {
+                rpcLog("doneConnection: %s\n", e.what());
+            }
+            broker.reset();
+            destroyBroker();
+        }
+        if (s.childStarted) {
+            // The child got the quit message: let it finish its own way before it is stopped.
+            waitChildExit(std::chrono::milliseconds(2000));
+            doneChild();
+            s.childStarted = false;
+        }
+    } catch (const std::exception& e) {
+        rpcLog("doneConnection: %s\n", e.what());
+    } catch (...) {
+        rpcLog("doneConnection: unknown error\n");
+    }
+}
+
+// Tears the connection down when the module goes away (process exit or the host unloading
+// it). Made only after a connection succeeded, so that it is destroyed before the channel's
+// own process-wide objects, which were all made before it.
+struct ConnectionGuard {
+    // A process forked from the host inherits this object but neither the channel's threads
+    // nor the child; only the process that connected may end the connection.
+    const uint32_t owner = currentProcessId();
+
+    ~ConnectionGuard()
+    {
+        if (currentProcessId() == owner)
+            disconnectChild();
+    }
+};
+
+void armConnectionGuard()
+{
+    static ConnectionGuard guard;
+}
+
+void onUnexpectedMessage(Message& message)
+{
+    // The child's answer to our quit message carries no reply id by design.
+    if (message.type == S2M_Exiting) {
+        rpcTrace("Child is exiting\n");
+        return;
+    }
+    rpcError("Unexpected message from slave, id: %d", message.type);
+}
+
+ConnectResult counted(ConnectionState& s, ConnectResult result)
+{
+    s.outcome = result;
+    return result;
+}
+
+ConnectResult attempt(ConnectionState& s, const MasterConstants& constants)
+{
+    const std::string base = sharedName();
+    {
+        std::lock_guard brokerLock(brokerMutex());
+        destroyBroker();
+        createBroker(base, Master, onUnexpectedMessage);
+    }
+    rpcTrace("initConnection(): childIsRunning() == false\n");
+    s.childStarted = true;
+    if (!initChild(constants.childExecutable())) {
+        rpcTrace("initConnection(): initChild() failed\n");
+        teardown(s);
+        return counted(s, {ConnectOutcome::Failed, "The drawing program did not start"});
+    }
+    rpcTrace("initConnection(): initChild() - OK\n");
+    rpcTrace("child pid after launch = %d\n", childPid());
+    // From here on a child that dies ends the channel, so that no host thread waits for a reply
+    // that cannot come.
+    watchChild([] {
+        if (BrokerHolder broker = getBroker())
+            broker->shutdown();
+    });
+
+    const uint32_t self = currentProcessId();
+    Message reply;
+    send_message_sync(getBroker(), M2S_Handshake, 0, &self, sizeof(self), reply, HANDSHAKE_SECONDS);
+    if (reply.type != S2M_Started) {
+        rpcError("Handshake failed");
+        teardown(s);
+        return counted(s, {ConnectOutcome::Failed, "Handshake failed"});
+    }
+    uint64_t reported = 0;
+    if (reply.data.size() >= sizeof(reported))
+        std::memcpy(&reported, reply.data.data(), sizeof(reported));
+    if (reported != 0)
+        setChildPID(uint32_t(reported));
+    rpcTrace("child pid after handshake = %d (%d)\n", childPid(), int(reported));
+    armConnectionGuard();
+    return counted(s, {ConnectOutcome::Connected, {}});
+}
+
+} // namespace
+
+std::recursive_mutex& connectionMutex()
+{
+    return connection().mutex;
+}
+
+ConnectResult connectChild(const MasterConstants& constants)
+{
+    ConnectionState& s = connection();
+    std::lock_guard lock(s.mutex);
+    if (s.outcome)
+        return *s.outcome;
+    // Whatever fails here leaves nothing half made: the next call starts from scratch.
+    try {
+        return attempt(s, constants);
+    } catch (const std::exception& e) {
+        teardown(s);
+        return {ConnectOutcome::Error, e.what()};
+    } catch (...) {
+        teardown(s);
+        return {ConnectOutcome::Error, "unknown error"};
+    }
+}
+
+void disconnectChild()
+{
+    ConnectionState& s = connection();
+    std::lock_guard lock(s.mutex);
+    if (!s.outcome)
+        return;
+    teardown(s);
+    s.outcome.reset();
+}
+
+} // namespace Pelqa::VRPC

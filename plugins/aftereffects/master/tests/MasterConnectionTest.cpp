@@ -1,0 +1,124 @@
+#include "plugins/aftereffects/master/MasterChannel.h"
+#include "plugins/aftereffects/master/MasterConnection.h"
+
+#include "channel/Broker.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace Pelqa::VRPC;
+
+namespace {
+
+std::string g_program = PELQA_TEST_CHILD;
+const MasterConstants kConstants{"PELQA Test", [] { return g_program; }};
+
+// A private channel directory and launch record per test; the child mode is set per case.
+class Connection : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string t = (fs::temp_directory_path() / "pelqa-connect-XXXXXX").string();
+        m_dir = mkdtemp(t.data());
+        setenv("PELQA_RPC_DIR", m_dir.c_str(), 1);
+        setenv("PELQA_TEST_RECORD", m_dir.c_str(), 1);
+        setenv("PELQA_TEST_CHILD_MODE", "serve", 1);
+        g_program = PELQA_TEST_CHILD;
+    }
+    void TearDown() override
+    {
+        disconnectChild();
+        fs::remove_all(m_dir);
+    }
+
+    int launches() const
+    {
+        int n = 0;
+        for (const auto& entry : fs::directory_iterator(m_dir))
+            n += entry.path().filename().string().starts_with("child-");
+        return n;
+    }
+
+    fs::path m_dir;
+};
+
+bool reaped(pid_t pid)
+{
+    return kill(pid, 0) != 0 && errno == ESRCH && waitpid(pid, nullptr, WNOHANG) < 0 && errno == ECHILD;
+}
+
+} // namespace
+
+// A host may set the plug-in down and up again in one process: the teardown stops and reaps the
+// child and removes the channel, and the next connect starts a new child on a working channel.
+TEST_F(Connection, ConnectsOnceAndAnewAfterATeardown)
+{
+    const ConnectResult first = connectChild(kConstants);
+    ASSERT_TRUE(first.connected()) << first.message;
+    EXPECT_TRUE(first.message.empty());
+    const pid_t pid = childPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_NE(getBroker(), nullptr);
+    const std::string base = sharedName();
+
+    EXPECT_TRUE(connectChild(kConstants).connected());   // the outcome is kept: no second launch
+    EXPECT_EQ(childPid(), pid);
+
+    disconnectChild();
+    EXPECT_EQ(getBroker(), nullptr);
+    EXPECT_EQ(childPid(), 0);
+    EXPECT_TRUE(reaped(pid));
+    EXPECT_FALSE(fs::exists(base + "_m2s"));
+    EXPECT_FALSE(fs::exists(base + "_s2m"));
+    disconnectChild();   // nothing left to tear down
+
+    ASSERT_TRUE(connectChild(kConstants).connected());
+    EXPECT_NE(childPid(), 0);
+    EXPECT_NE(childPid(), pid);
+    EXPECT_NE(getBroker(), nullptr);
+    EXPECT_EQ(launches(), 2);
+}
+
+// A child that ends at once never answers: the attempt fails without waiting for the handshake's
+// 30 seconds, and its outcome stands until a teardown.
+TEST_F(Connection, ChildThatEndsFailsAndTheOutcomeIsKept)
+{
+    setenv("PELQA_TEST_CHILD_MODE", "exit", 1);
+    const auto t0 = std::chrono::steady_clock::now();
+    const ConnectResult failed = connectChild(kConstants);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(15));
+    EXPECT_EQ(failed.outcome, ConnectOutcome::Failed);
+    EXPECT_FALSE(failed.message.empty());
+    EXPECT_EQ(getBroker(), nullptr);
+
+    setenv("PELQA_TEST_CHILD_MODE", "serve", 1);
+    const ConnectResult again = connectChild(kConstants);
+    EXPECT_EQ(again.outcome, ConnectOutcome::Failed);
+    EXPECT_EQ(again.message, failed.message);
+    EXPECT_EQ(launches(), 1);
+
+    disconnectChild();
+    EXPECT_TRUE(connectChild(kConstants).connected());
+}
+
+// Failures before the attempt counts leave nothing behind and the next call tries again.
+TEST_F(Connection, MissingProgramIsAnErrorThatTheNextCallRetries)
+{
+    g_program = (m_dir / "GrafelVideoArtisticMain").string();
+    const ConnectResult missing = connectChild(kConstants);
+    EXPECT_EQ(missing.outcome, ConnectOutcome::Error);
+    EXPECT_EQ(missing.message, "Main module '" + g_program + "' not found!");
+    EXPECT_EQ(getBroker(), nullptr);
+
+    g_program = PELQA_TEST_CHILD;
+    EXPECT_TRUE(connectChild(kConstants).connected());
+}
