@@ -135,7 +135,8 @@ extern "C" __attribute__((visibility("default"))) PF_Err EntryPointFunc(PF_Cmd c
         VRPC::initLogFiles();
         if (!in_data || !out_data)
             return PF_Err_BAD_CALLBACK_PARAM;
-        VRPC::setProductInfo(AE::kAppName, AE::kProductVersion);
+        static const bool productInfoSet = (VRPC::setProductInfo(AE::kAppName, AE::kProductVersion), true);
+        (void)productInfoSet;
         const std::string thread = AE::threadText();
         VRPC::rpcTrace("%s EntryPointFunc, cmd = %d thread = %s...\n", AE::kAppName, int(cmd), thread.c_str());
         AE::enterCommand(cmd);

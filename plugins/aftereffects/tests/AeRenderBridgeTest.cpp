@@ -8,6 +8,7 @@
 #include "tools/aehost/AeHost.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -146,6 +147,16 @@ TEST(AeRenderBridge, EightHostThreadsRenderAtOnce)
     constexpr int kThreads = 8;
     constexpr int kFrames = 25;
     std::atomic<int> wrong{0};
+    std::atomic<bool> rendering{true};
+    // The parameter table is replaced while the frames are in flight; every render must still
+    // see one whole table.
+    std::thread setups([&] {
+        while (rendering.load()) {
+            if (s.host.paramsSetup().err != PF_Err_NONE)
+                ++wrong;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
@@ -160,6 +171,8 @@ TEST(AeRenderBridge, EightHostThreadsRenderAtOnce)
     }
     for (std::thread& t : threads)
         t.join();
+    rendering = false;
+    setups.join();
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(recorded(s.env.record, VRPC::M2S_Render).size(), size_t(kThreads * kFrames));
 }
