@@ -1,13 +1,12 @@
 #include "tools/aehost/AeHost.h"
 
+#include "tools/aehost/HostCallbacks.h"
+
 #include <dlfcn.h>
 
-#include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -15,376 +14,7 @@ namespace Pelqa::AeTestHost {
 
 namespace {
 
-AeHost* g_host = nullptr;
-
-// The command running on this thread, for the checks of the callbacks.
-thread_local PF_Cmd t_cmd = -1;
-thread_local bool t_inCommand = false;
-// Suites this thread acquired and has not released.
-thread_local std::multiset<std::pair<std::string, A_long>>* t_suites = nullptr;
-// Records added during this thread's parameter set-up.
-thread_local std::vector<std::unique_ptr<ParamRecord>>* t_added = nullptr;
-// Worlds the host handed to this thread's command.
-thread_local std::set<const PF_EffectWorld*>* t_worlds = nullptr;
-
-void report(const std::string& text)
-{
-    if (g_host)
-        g_host->violation(text);
-}
-
-// Host memory handles: a handle is a pointer to the host's pointer to the block.
-struct Handles {
-    struct Block {
-        std::vector<uint8_t> bytes;
-        int locks = 0;
-    };
-    std::mutex mutex;
-    std::map<PF_Handle, Block> blocks;
-
-    static Handles& get()
-    {
-        static Handles h;
-        return h;
-    }
-};
-
-PF_Handle hostNewHandle(A_u_longlong size)
-{
-    Handles& h = Handles::get();
-    std::lock_guard lock(h.mutex);
-    auto* handle = new void*(nullptr);
-    Handles::Block& b = h.blocks[handle];
-    b.bytes.assign(size_t(size), 0xCD); // the plug-in must fill what it reads
-    *handle = b.bytes.data();
-    return handle;
-}
-
-void* hostLockHandle(PF_Handle handle)
-{
-    Handles& h = Handles::get();
-    std::lock_guard lock(h.mutex);
-    const auto it = h.blocks.find(handle);
-    if (it == h.blocks.end()) {
-        report("lock of an unknown handle");
-        return nullptr;
-    }
-    ++it->second.locks;
-    return it->second.bytes.data();
-}
-
-void hostUnlockHandle(PF_Handle handle)
-{
-    Handles& h = Handles::get();
-    std::lock_guard lock(h.mutex);
-    const auto it = h.blocks.find(handle);
-    if (it == h.blocks.end())
-        report("unlock of an unknown handle");
-    else if (it->second.locks == 0)
-        report("unlock of a handle that is not locked");
-    else
-        --it->second.locks;
-}
-
-void hostDisposeHandle(PF_Handle handle)
-{
-    Handles& h = Handles::get();
-    std::lock_guard lock(h.mutex);
-    const auto it = h.blocks.find(handle);
-    if (it == h.blocks.end()) {
-        report("dispose of an unknown (or already disposed) handle");
-        return;
-    }
-    if (it->second.locks != 0)
-        report("dispose of a locked handle");
-    h.blocks.erase(it);
-    delete handle;
-}
-
-A_u_longlong hostGetHandleSize(PF_Handle handle)
-{
-    Handles& h = Handles::get();
-    std::lock_guard lock(h.mutex);
-    const auto it = h.blocks.find(handle);
-    return it == h.blocks.end() ? 0 : it->second.bytes.size();
-}
-
-PF_Err hostResizeHandle(A_u_longlong, PF_Handle*)
-{
-    report("host_resize_handle is not expected");
-    return PF_Err_INVALID_CALLBACK;
-}
-
-int ansiSprintf(A_char* buffer, const A_char* format, ...)
-{
-    // A host's sprintf has no bound either; the host checks the result against the message
-    // buffer after the command.
-    char text[4096];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-    if (n < 0 || size_t(n) > size_t(PF_MAX_EFFECT_MSG_LEN))
-        report("sprintf writes " + std::to_string(n) + " bytes, more than a message holds");
-    std::memcpy(buffer, text, std::min<size_t>(size_t(std::max(n, 0)), PF_MAX_EFFECT_MSG_LEN));
-    buffer[std::min<size_t>(size_t(std::max(n, 0)), PF_MAX_EFFECT_MSG_LEN)] = '\0';
-    return n;
-}
-
-A_char* ansiStrcpy(A_char* dest, const A_char* src)
-{
-    return std::strcpy(dest, src);
-}
-
-PF_Err updateParamUI(PF_ProgPtr, PF_ParamIndex index, const PF_ParamDef* def);
-PF_Err registerWithAEGP(AEGP_GlobalRefcon, const A_char* name, AEGP_PluginID* id);
-
-const PF_ANSICallbacksSuite1 kAnsi = [] {
-    PF_ANSICallbacksSuite1 s{};
-    s.sprintf = &ansiSprintf;
-    s.strcpy = &ansiStrcpy;
-    return s;
-}();
-const PF_HandleSuite1 kHandleSuite{&hostNewHandle, &hostLockHandle, &hostUnlockHandle, &hostDisposeHandle,
-                                   &hostGetHandleSize, &hostResizeHandle};
-const PF_ParamUtilsSuite3 kParamUtils = [] {
-    PF_ParamUtilsSuite3 s{};
-    s.PF_UpdateParamUI = &updateParamUI;
-    return s;
-}();
-const AEGP_UtilitySuite3 kUtility = [] {
-    AEGP_UtilitySuite3 s{};
-    s.AEGP_RegisterWithAEGP = &registerWithAEGP;
-    return s;
-}();
-
-struct KnownSuite {
-    const char* name;
-    A_long version;
-    const void* suite;
-};
-const KnownSuite kSuites[] = {
-    {kPFANSISuite, kPFANSISuiteVersion1, &kAnsi},
-    {kPFHandleSuite, kPFHandleSuiteVersion, &kHandleSuite},
-    {kPFParamUtilsSuite, kPFParamUtilsSuiteVersion3, &kParamUtils},
-    {kAEGPUtilitySuite, kAEGPUtilitySuiteVersion3, &kUtility},
-};
-
-constexpr SPErr kSuiteNotFound = 'S' << 24 | '!' << 16 | 'F' << 8 | 'd';
-
-SPErr acquireSuite(const char* name, A_long version, const void** suite)
-{
-    if (!t_inCommand)
-        report(std::string("suite \"") + (name ? name : "") + "\" acquired outside a command");
-    for (const KnownSuite& k : kSuites) {
-        if (name && std::strcmp(name, k.name) == 0 && version == k.version) {
-            *suite = k.suite;
-            if (t_suites)
-                t_suites->emplace(name, version);
-            return 0;
-        }
-    }
-    report(std::string("unknown suite \"") + (name ? name : "") + "\" version " + std::to_string(version));
-    return kSuiteNotFound;
-}
-
-SPErr releaseSuite(const char* name, A_long version)
-{
-    if (!t_suites)
-        return 0;
-    const auto it = t_suites->find({name ? name : "", version});
-    if (it == t_suites->end())
-        report(std::string("release of suite \"") + (name ? name : "") + "\" that this thread does not hold");
-    else
-        t_suites->erase(it);
-    return 0;
-}
-
-SPBoolean isEqual(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
-
-SPErr allocateBlock(size_t size, void** block)
-{
-    *block = std::malloc(size);
-    return *block ? 0 : -1;
-}
-
-SPErr freeBlock(void* block)
-{
-    std::free(block);
-    return 0;
-}
-
-SPErr reallocateBlock(void* block, size_t size, void** out)
-{
-    *out = std::realloc(block, size);
-    return *out ? 0 : -1;
-}
-
-SPErr undefinedCall()
-{
-    report("SPBasicSuite::Undefined called");
-    return -1;
-}
-
-SPBasicSuite kBasic{&acquireSuite, &releaseSuite, &isEqual, &allocateBlock, &freeBlock, &reallocateBlock,
-                    &undefinedCall};
-
-std::string recordName(const PF_ParamDef& def)
-{
-    return std::string(def.name, strnlen(def.name, sizeof(def.name)));
-}
-
-// The checks of one record the plug-in adds.
-void checkNewParam(const PF_ParamDef& def, int index)
-{
-    const std::string where = "parameter " + std::to_string(index) + " \"" + recordName(def) + "\": ";
-    if (strnlen(def.name, sizeof(def.name)) == sizeof(def.name))
-        report(where + "name not terminated within 32 bytes");
-    switch (def.param_type) {
-    case PF_Param_ANGLE:
-        if (def.u.ad.valid_min > def.u.ad.valid_max || def.u.ad.dephault < def.u.ad.valid_min ||
-            def.u.ad.dephault > def.u.ad.valid_max)
-            report(where + "angle default outside its valid range");
-        break;
-    case PF_Param_FLOAT_SLIDER: {
-        const PF_FloatSliderDef& s = def.u.fs_d;
-        if (!(s.valid_min <= s.slider_min && s.slider_min <= s.slider_max && s.slider_max <= s.valid_max))
-            report(where + "slider ranges out of order");
-        if (s.dephault < s.valid_min || s.dephault > s.valid_max)
-            report(where + "slider default outside its valid range");
-        break;
-    }
-    case PF_Param_POPUP: {
-        const PF_PopupDef& p = def.u.pd;
-        if (!p.u.namesptr) {
-            report(where + "popup without choices");
-            break;
-        }
-        const std::string items = p.u.namesptr;
-        const auto count = std::count(items.begin(), items.end(), '|') + 1;
-        if (count != p.num_choices)
-            report(where + "popup has " + std::to_string(count) + " choices but num_choices " +
-                   std::to_string(p.num_choices));
-        if (p.dephault < 1 || p.dephault > p.num_choices)
-            report(where + "popup default outside its choices");
-        break;
-    }
-    case PF_Param_CHECKBOX:
-    case PF_Param_COLOR:
-    case PF_Param_GROUP_START:
-    case PF_Param_GROUP_END:
-    case PF_Param_BUTTON: break;
-    default: report(where + "type " + std::to_string(def.param_type) + " is not one this host shows");
-    }
-}
-
-PF_Err addParam(PF_ProgPtr, PF_ParamIndex index, PF_ParamDefPtr def)
-{
-    if (t_cmd != PF_Cmd_PARAMS_SETUP || !t_added) {
-        report("add_param outside PF_Cmd_PARAMS_SETUP");
-        return PF_Err_INVALID_CALLBACK;
-    }
-    if (index != -1)
-        report("add_param at index " + std::to_string(index) + " (only -1, appending, is supported)");
-    if (!def)
-        return PF_Err_BAD_CALLBACK_PARAM;
-    auto record = std::make_unique<ParamRecord>();
-    record->def = *def;
-    checkNewParam(*def, int(t_added->size()) + 1);
-    // The plug-in's texts need only live for the call: the host keeps its own copies.
-    if (def->param_type == PF_Param_POPUP && def->u.pd.u.namesptr) {
-        record->items = def->u.pd.u.namesptr;
-        record->def.u.pd.u.namesptr = record->items.c_str();
-    }
-    if (def->param_type == PF_Param_BUTTON && def->u.button_d.u.namesptr) {
-        record->caption = def->u.button_d.u.namesptr;
-        record->def.u.button_d.u.namesptr = record->caption.c_str();
-    }
-    if (def->param_type == PF_Param_CHECKBOX)
-        record->def.u.bd.u.nameptr = "";
-    t_added->push_back(std::move(record));
-    return PF_Err_NONE;
-}
-
-PF_Err getPixelData8(PF_EffectWorld* world, PF_PixelPtr pixels0, PF_Pixel8** out)
-{
-    if (!out)
-        return PF_Err_BAD_CALLBACK_PARAM;
-    *out = nullptr;
-    if (!t_worlds || !t_worlds->count(world)) {
-        report("get_pixel_data8 on a world this command was not given");
-        return PF_Err_BAD_CALLBACK_PARAM;
-    }
-    *out = pixels0 ? pixels0 : world->data;
-    return PF_Err_NONE;
-}
-
-PF_Err getPixelData16(PF_EffectWorld* world, PF_PixelPtr pixels0, PF_Pixel16** out)
-{
-    if (!out)
-        return PF_Err_BAD_CALLBACK_PARAM;
-    *out = nullptr;
-    if (!t_worlds || !t_worlds->count(world) || !(world->world_flags & PF_WorldFlag_DEEP)) {
-        report("get_pixel_data16 on a world that is not a deep world of this command");
-        return PF_Err_BAD_CALLBACK_PARAM;
-    }
-    *out = reinterpret_cast<PF_Pixel16*>(pixels0 ? pixels0 : world->data);
-    return PF_Err_NONE;
-}
-
-PF_UtilCallbacks kUtils = [] {
-    PF_UtilCallbacks u{};
-    u.get_pixel_data8 = &getPixelData8;
-    u.get_pixel_data16 = &getPixelData16;
-    return u;
-}();
-
-} // namespace
-
-struct AeHost::Callbacks {
-    static PF_Err updateParamUI(PF_ParamIndex index, const PF_ParamDef* def)
-    {
-        AeHost& h = *g_host;
-        if (t_cmd != PF_Cmd_UPDATE_PARAMS_UI && t_cmd != PF_Cmd_USER_CHANGED_PARAM)
-            h.violation("PF_UpdateParamUI outside a parameter command");
-        std::lock_guard lock(h.mutex_);
-        if (!def || index < 1 || size_t(index) >= h.params_.size()) {
-            h.violations_.push_back("PF_UpdateParamUI for record " + std::to_string(index) + " that does not exist");
-            return PF_Err_BAD_CALLBACK_PARAM;
-        }
-        PF_ParamDef& current = h.params_[size_t(index)]->def;
-        if (def->param_type != current.param_type)
-            h.violations_.push_back("PF_UpdateParamUI changes the type of record " + std::to_string(index));
-        current.ui_flags = def->ui_flags;
-        return PF_Err_NONE;
-    }
-    static PF_Err registerWithAEGP(const A_char* name, AEGP_PluginID* id)
-    {
-        AeHost& h = *g_host;
-        if (t_cmd != PF_Cmd_GLOBAL_SETUP)
-            h.violation("AEGP_RegisterWithAEGP outside global set-up");
-        if (!name || !id)
-            return PF_Err_BAD_CALLBACK_PARAM;
-        std::lock_guard lock(h.mutex_);
-        *id = ++h.registrations_;
-        return PF_Err_NONE;
-    }
-};
-
-namespace {
-
-PF_Err updateParamUI(PF_ProgPtr, PF_ParamIndex index, const PF_ParamDef* def)
-{
-    return AeHost::Callbacks::updateParamUI(index, def);
-}
-
-PF_Err registerWithAEGP(AEGP_GlobalRefcon, const A_char* name, AEGP_PluginID* id)
-{
-    return AeHost::Callbacks::registerWithAEGP(name, id);
-}
+bool g_hostAlive = false;
 
 bool isKnownError(PF_Err err)
 {
@@ -421,9 +51,37 @@ bool sameValue(const PF_ParamDef& a, const PF_ParamDef& b)
 
 } // namespace
 
+PF_Err AeHost::updateParamUI(PF_ParamIndex index, const PF_ParamDef* def)
+{
+    const PF_Cmd cmd = commandContext().cmd;
+    if (cmd != PF_Cmd_UPDATE_PARAMS_UI && cmd != PF_Cmd_USER_CHANGED_PARAM)
+        violation("PF_UpdateParamUI outside a parameter command");
+    std::lock_guard lock(mutex_);
+    if (!def || index < 1 || size_t(index) >= params_.size()) {
+        violations_.push_back("PF_UpdateParamUI for record " + std::to_string(index) + " that does not exist");
+        return PF_Err_BAD_CALLBACK_PARAM;
+    }
+    PF_ParamDef& current = params_[size_t(index)]->def;
+    if (def->param_type != current.param_type)
+        violations_.push_back("PF_UpdateParamUI changes the type of record " + std::to_string(index));
+    current.ui_flags = def->ui_flags;
+    return PF_Err_NONE;
+}
+
+PF_Err AeHost::registerWithAEGP(const A_char* name, AEGP_PluginID* id)
+{
+    if (commandContext().cmd != PF_Cmd_GLOBAL_SETUP)
+        violation("AEGP_RegisterWithAEGP outside global set-up");
+    if (!name || !id)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    std::lock_guard lock(mutex_);
+    *id = ++registrations_;
+    return PF_Err_NONE;
+}
+
 AeHost::AeHost(const std::string& bundlePath, HostOptions options) : options_(options)
 {
-    if (g_host)
+    if (g_hostAlive)
         throw std::logic_error("one AeHost per process");
     namespace fs = std::filesystem;
     const fs::path bundle(bundlePath);
@@ -439,17 +97,20 @@ AeHost::AeHost(const std::string& bundlePath, HostOptions options) : options_(op
     auto layer = std::make_unique<ParamRecord>();
     layer->def.param_type = PF_Param_LAYER;
     params_.push_back(std::move(layer));
-    g_host = this;
+    g_hostAlive = true;
+    setHostHooks(this);
 }
 
 AeHost::~AeHost()
 {
-    g_host = nullptr;
+    setHostHooks(nullptr);
+    g_hostAlive = false;
 }
 
 void AeHost::violation(std::string text)
 {
-    const std::string command = t_inCommand ? commandName(t_cmd) : "";
+    const CommandContext& context = commandContext();
+    const std::string command = context.inCommand ? commandName(context.cmd) : "";
     std::string line = command.empty() ? text : command + ": " + text;
     if (options_.echo)
         std::fprintf(stderr, "violation: %s\n", line.c_str());
@@ -498,9 +159,7 @@ int AeHost::paramIndexByName(const std::string& name) const
 
 int AeHost::liveHandles() const
 {
-    Handles& h = Handles::get();
-    std::lock_guard lock(h.mutex);
-    return int(h.blocks.size());
+    return liveHandleCount();
 }
 
 int AeHost::registrations() const
@@ -512,8 +171,8 @@ int AeHost::registrations() const
 PF_InData AeHost::makeInData(const RenderSettings* settings) const
 {
     PF_InData in{};
-    in.inter.add_param = &addParam;
-    in.utils = &kUtils;
+    in.inter.add_param = &addParamCallback;
+    in.utils = utilCallbacks();
     in.effect_ref = reinterpret_cast<PF_ProgPtr>(const_cast<AeHost*>(this));
     in.quality = 1;
     in.version = options_.apiVersion;
@@ -523,7 +182,7 @@ PF_InData AeHost::makeInData(const RenderSettings* settings) const
     in.time_scale = 25;
     in.downsample_x = in.downsample_y = in.pixel_aspect_ratio = PF_RationalScale{1, 1};
     in.global_data = globalData_;
-    in.pica_basicP = &kBasic;
+    in.pica_basicP = const_cast<SPBasicSuite*>(basicSuite());
     if (settings) {
         in.current_time = settings->time;
         in.time_step = settings->timeStep;
@@ -556,9 +215,10 @@ CommandResult AeHost::call(PF_Cmd cmd, PF_ParamDef** params, PF_LayerDef* output
         }
     }
     std::multiset<std::pair<std::string, A_long>> suites;
-    t_suites = &suites;
-    t_cmd = cmd;
-    t_inCommand = true;
+    CommandContext& context = commandContext();
+    context.suites = &suites;
+    context.cmd = cmd;
+    context.inCommand = true;
     // The return message starts as a marker, so that a message left unterminated shows.
     std::memset(out.return_msg, 'X', sizeof(out.return_msg));
     out.return_msg[0] = '\0';
@@ -584,13 +244,13 @@ CommandResult AeHost::call(PF_Cmd cmd, PF_ParamDef** params, PF_LayerDef* output
         result.message = out.return_msg;
     if ((out.out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE) && result.message.empty())
         violation("PF_OutFlag_DISPLAY_ERROR_MESSAGE without a message");
-    if (cmd == PF_Cmd_PARAMS_SETUP && err == PF_Err_NONE && t_added &&
-        size_t(out.num_params) != t_added->size() + 1)
+    if (cmd == PF_Cmd_PARAMS_SETUP && err == PF_Err_NONE && context.added &&
+        size_t(out.num_params) != context.added->size() + 1)
         violation("num_params is " + std::to_string(out.num_params) + " after adding " +
-                  std::to_string(t_added->size()) + " parameters (the input layer counts too)");
-    t_inCommand = false;
-    t_suites = nullptr;
-    t_cmd = -1;
+                  std::to_string(context.added->size()) + " parameters (the input layer counts too)");
+    context.inCommand = false;
+    context.suites = nullptr;
+    context.cmd = -1;
 
     std::lock_guard lock(mutex_);
     if (cmd == PF_Cmd_GLOBAL_SETUP) {
@@ -615,9 +275,9 @@ CommandResult AeHost::globalSetup()
 CommandResult AeHost::paramsSetup()
 {
     std::vector<std::unique_ptr<ParamRecord>> added;
-    t_added = &added;
+    commandContext().added = &added;
     CommandResult r = call(PF_Cmd_PARAMS_SETUP, nullptr, nullptr, nullptr, nullptr);
-    t_added = nullptr;
+    commandContext().added = nullptr;
     std::lock_guard lock(mutex_);
     params_.resize(1);
     for (auto& p : added)
@@ -654,11 +314,11 @@ CommandResult AeHost::render(World& input, World& output, const RenderSettings& 
     for (PF_ParamDef& d : defs)
         params.push_back(&d);
     std::set<const PF_EffectWorld*> worlds{&defs[0].u.ld, &output.world()};
-    t_worlds = &worlds;
+    commandContext().worlds = &worlds;
     const std::vector<uint8_t> before = options_.checkWorlds ? input.pixels() : std::vector<uint8_t>();
     const std::vector<PF_ParamDef> defsBefore = defs;
     CommandResult r = call(PF_Cmd_RENDER, params.data(), &output.world(), nullptr, &settings);
-    t_worlds = nullptr;
+    commandContext().worlds = nullptr;
     if (options_.checkWorlds && input.pixels() != before)
         violation("the render wrote into the input layer");
     if (options_.checkWorlds && !output.paddingIntact())

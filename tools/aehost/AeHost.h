@@ -7,6 +7,7 @@
 // several threads at once; every other command is called from one thread at a time.
 
 #include "plugins/aftereffects/api/AeEffect.h"
+#include "tools/aehost/HostHooks.h"
 #include "tools/aehost/World.h"
 
 #include <functional>
@@ -47,7 +48,7 @@ struct ParamRecord {
     std::string caption; // button text
 };
 
-class AeHost {
+class AeHost : public HostHooks {
 public:
     // Loads <bundle>/Contents/Linux-x86-64/<name>.so. Throws std::runtime_error when it cannot.
     explicit AeHost(const std::string& bundlePath, HostOptions options = {});
@@ -79,10 +80,11 @@ public:
 
     std::vector<std::string> violations() const;
     std::string violationReport() const;
-    void violation(std::string text);
+    void violation(std::string text) override;
 
-    // Used by the callbacks.
-    struct Callbacks;
+    // The callbacks' questions to the host.
+    PF_Err updateParamUI(PF_ParamIndex index, const PF_ParamDef* def) override;
+    PF_Err registerWithAEGP(const A_char* name, AEGP_PluginID* id) override;
 
 private:
     CommandResult call(PF_Cmd cmd, PF_ParamDef** params, PF_LayerDef* output, void* extra,
