@@ -94,7 +94,7 @@ AeHost::AeHost(const std::string& bundlePath, HostOptions options) : options_(op
     entry_ = reinterpret_cast<PF_EntryPoint>(dlsym(module_, "EntryPointFunc"));
     if (!entry_)
         throw std::runtime_error(module.string() + " has no EntryPointFunc");
-    auto layer = std::make_unique<ParamRecord>();
+    auto layer = std::make_shared<ParamRecord>();
     layer->def.param_type = PF_Param_LAYER;
     params_.push_back(std::move(layer));
     g_hostAlive = true;
@@ -192,11 +192,13 @@ PF_InData AeHost::makeInData(const RenderSettings* settings) const
     return in;
 }
 
-std::vector<PF_ParamDef> AeHost::snapshotParams() const
+AeHost::Snapshot AeHost::snapshotParams() const
 {
-    std::vector<PF_ParamDef> out;
-    for (const auto& p : params_)
-        out.push_back(p->def);
+    Snapshot out;
+    for (const auto& p : params_) {
+        out.defs.push_back(p->def);
+        out.keep.push_back(p);
+    }
     return out;
 }
 
@@ -303,11 +305,12 @@ CommandResult AeHost::render(World& input, World& output, const RenderSettings& 
 {
     if (input.deep() && !(setupFlags() & PF_OutFlag_DEEP_COLOR_AWARE))
         throw std::logic_error("a deep world for a plug-in that did not declare deep colour");
-    std::vector<PF_ParamDef> defs;
+    Snapshot snapshot;
     {
         std::lock_guard lock(mutex_);
-        defs = snapshotParams();
+        snapshot = snapshotParams();
     }
+    std::vector<PF_ParamDef>& defs = snapshot.defs;
     defs[0].param_type = PF_Param_LAYER;
     defs[0].u.ld = input.world();
     std::vector<PF_ParamDef*> params;
@@ -332,14 +335,15 @@ CommandResult AeHost::render(World& input, World& output, const RenderSettings& 
 
 CommandResult AeHost::userChange(int index, const std::function<void(PF_ParamDef&)>& edit)
 {
-    std::vector<PF_ParamDef> defs;
+    Snapshot snapshot;
     {
         std::lock_guard lock(mutex_);
         if (index < 1 || size_t(index) >= params_.size())
             throw std::out_of_range("no parameter " + std::to_string(index));
         edit(params_[size_t(index)]->def);
-        defs = snapshotParams();
+        snapshot = snapshotParams();
     }
+    std::vector<PF_ParamDef>& defs = snapshot.defs;
     CommandResult r;
     if (defs[size_t(index)].flags & PF_ParamFlag_SUPERVISE) {
         for (PF_ParamDef& d : defs)
@@ -352,6 +356,9 @@ CommandResult AeHost::userChange(int index, const std::function<void(PF_ParamDef
         r = call(PF_Cmd_USER_CHANGED_PARAM, params.data(), nullptr, &extra, nullptr);
         std::lock_guard lock(mutex_);
         for (size_t i = 1; i < defs.size() && i < params_.size(); ++i) {
+            // Records that a set-up has replaced meanwhile keep their own values.
+            if (params_[i] != snapshot.keep[i])
+                continue;
             const bool changed = !sameValue(defs[i], before[i]);
             if (changed && !(defs[i].uu.change_flags & PF_ChangeFlag_CHANGED_VALUE))
                 violations_.push_back("USER_CHANGED_PARAM: record " + std::to_string(i) +
@@ -368,7 +375,7 @@ CommandResult AeHost::userChange(int index, const std::function<void(PF_ParamDef
     }
     {
         std::lock_guard lock(mutex_);
-        defs = snapshotParams();
+        snapshot = snapshotParams();
     }
     const std::vector<PF_ParamDef> before = defs;
     std::vector<PF_ParamDef*> params;

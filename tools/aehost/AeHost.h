@@ -90,14 +90,20 @@ private:
     CommandResult call(PF_Cmd cmd, PF_ParamDef** params, PF_LayerDef* output, void* extra,
                        const RenderSettings* settings);
     PF_InData makeInData(const RenderSettings* settings) const;
-    std::vector<PF_ParamDef> snapshotParams() const;
+    // The records as they stand, for one command. The texts they point at belong to the
+    // records in `keep`, which live as long as the snapshot even when set-up replaces them.
+    struct Snapshot {
+        std::vector<PF_ParamDef> defs;
+        std::vector<std::shared_ptr<const ParamRecord>> keep;
+    };
+    Snapshot snapshotParams() const;
 
     HostOptions options_;
     void* module_ = nullptr;
     PF_EntryPoint entry_ = nullptr;
 
     mutable std::mutex mutex_; // guards everything below
-    std::vector<std::unique_ptr<ParamRecord>> params_;
+    std::vector<std::shared_ptr<ParamRecord>> params_;
     PF_Handle globalData_ = nullptr;
     PF_OutFlags setupFlags_ = 0;
     A_u_long version_ = 0;

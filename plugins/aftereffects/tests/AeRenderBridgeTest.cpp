@@ -176,3 +176,21 @@ TEST(AeRenderBridge, EightHostThreadsRenderAtOnce)
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(recorded(s.env.record, VRPC::M2S_Render).size(), size_t(kThreads * kFrames));
 }
+
+TEST(AeRenderBridge, RenderBeforeParameterSetupAsksForTheTable)
+{
+    // A host that restores a project may render before it sets the parameters up in this process.
+    StubEnvironment env;
+    AeHost host(env.bundle);
+    ASSERT_EQ(host.globalSetup().err, PF_Err_NONE);
+    World in(12, 6, false), out(12, 6, false);
+    in.fillPattern(5);
+    for (int i = 0; i < 2; ++i) {
+        const CommandResult r = host.render(in, out);
+        ASSERT_EQ(r.err, PF_Err_NONE) << r.message;
+        EXPECT_TRUE(isInverted(in, out));
+    }
+    EXPECT_EQ(recorded(env.record, VRPC::M2S_ParamsSetup).size(), 1u); // asked once, then kept
+    host.globalSetdown();
+    EXPECT_EQ(host.violationReport(), "");
+}
