@@ -99,6 +99,12 @@ BrokerBase::BrokerBase(const std::string& baseName, Role role, MessageHandler ha
 
 BrokerBase::~BrokerBase()
 {
+    if (!owner_.isCurrent()) {
+        // A forked copy: the threads and the channel are the original process's.
+        forgetThreadOfOtherProcess(receiverThread_);
+        forgetThreadOfOtherProcess(watchdog_);
+        return;
+    }
     rpcTrace("BrokerBase dtor, basename = %s\n", baseName_.c_str());
     signalShutdown();
     joinReceiver();
@@ -166,23 +172,42 @@ void BrokerBase::joinWatchdog()
         watchdog_.join();
 }
 
-bool BrokerBase::takeOutgoingSlot()
+BrokerBase::SlotTake BrokerBase::takeOutgoingSlot(std::chrono::steady_clock::time_point requestEnd,
+                                                   const std::function<bool()>& cancelled)
 {
     if (stopped())
-        return false;
+        return SlotTake::Ended;
     PumpHeader* h = outgoing_->header();
-    WaitResult r = SlotSemaphore::wait(&h->s_empty, &h->shutdown, slotDeadline());
+    const auto slotEnd = slotDeadline();
+    WaitResult r = WaitResult::TimedOut;
+    for (;;) {
+        // A request's own deadline may be shorter than the slot's; a sender that may give up
+        // also looks at its host while a stopped peer keeps the slot.
+        auto until = std::min(slotEnd, requestEnd);
+        if (cancelled)
+            until = std::min(until, std::chrono::steady_clock::now() + kCancelPoll);
+        r = SlotSemaphore::wait(&h->s_empty, &h->shutdown, until);
+        if (r != WaitResult::TimedOut)
+            break;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= slotEnd)
+            break;
+        if (now >= requestEnd)
+            return SlotTake::RequestTimedOut;
+        if (cancelled && cancelled())
+            return SlotTake::GivenUp;
+    }
     if (r == WaitResult::TimedOut) {
         rpcError("Writer: s_empty.timed_wait() failed");
         signalShutdown();
-        return false;
+        return SlotTake::Ended;
     }
     // A unit posted by a shutdown can be taken like a real one: the byte tells them apart.
     if (r == WaitResult::Shutdown || SlotSemaphore::shutdownByteSet(&h->shutdown)) {
         signalShutdown();
-        return false;
+        return SlotTake::Ended;
     }
-    return !stopped();
+    return stopped() ? SlotTake::Ended : SlotTake::Taken;
 }
 
 void BrokerBase::writeAndPost(uint32_t type, uint64_t reply_to, uint64_t waiter,
@@ -210,7 +235,7 @@ void BrokerBase::send_message_async(uint32_t type, uint64_t reply_to, const void
         rpcLog("send_message_async( %d ) - extra is NULL, xlen = %d\n", int(type), xlen);
         throw std::runtime_error("send_message_async() - extra is NULL");
     }
-    if (!takeOutgoingSlot()) {
+    if (takeOutgoingSlot(std::chrono::steady_clock::time_point::max(), {}) != SlotTake::Taken) {
         rpcTrace("BrokerBase::send_message_async() : shutdown\n");
         return;
     }
@@ -226,7 +251,8 @@ void BrokerBase::send_message_sync(uint32_t type, uint64_t reply_to, const void*
 
 void BrokerBase::send_message_sync(uint32_t type, uint64_t reply_to, const void* extra,
                                    int32_t xlen, Message& reply,
-                                   std::chrono::milliseconds deadline)
+                                   std::chrono::milliseconds deadline,
+                                   const std::function<bool()>& cancelled)
 {
     const std::string_view name = messageTypeName(int32_t(type));
     rpcTrace("BrokerBase::send_message_sync() : type = %d [%.*s] (%d bytes), %s\n", int(type),
@@ -259,25 +285,36 @@ void BrokerBase::send_message_sync(uint32_t type, uint64_t reply_to, const void*
         waiters_.erase(id);
     };
 
-    if (!takeOutgoingSlot()) {
+    using Clock = std::chrono::steady_clock;
+    const auto end = deadline.count() > 0 ? Clock::now() + deadline : Clock::time_point::max();
+    const SlotTake take = takeOutgoingSlot(end, cancelled);
+    bool timedOut = take == SlotTake::RequestTimedOut;
+    bool gaveUp = take == SlotTake::GivenUp;
+    if (take == SlotTake::Ended)
         rpcTrace("BrokerBase::send_message_sync() : shutdown\n");
-        unregister();
-        reply = Message{};
-        return;
-    }
-    writeAndPost(type, reply_to, id, extra, xlen);
-
-    bool timedOut = false;
-    {
+    if (take == SlotTake::Taken) {
+        writeAndPost(type, reply_to, id, extra, xlen);
         std::unique_lock lock(waiter.mutex);
         auto done = [&] { return waiter.ready || stopped(); };
-        if (deadline.count() <= 0) {
-            const auto slice = channelTimeouts().syncPoll;
-            while (!done())
-                waiter.condition.wait_for(lock, slice);
-        } else {
-            const auto end = std::chrono::steady_clock::now() + deadline;
-            timedOut = !waiter.condition.wait_until(lock, end, done);
+        // Without a way to give up, the wait only needs to wake for the deadline; a sender that
+        // may give up looks at its host often enough that a cancel feels immediate.
+        const auto slice = cancelled ? std::chrono::milliseconds(kCancelPoll) : channelTimeouts().syncPoll;
+        while (!done()) {
+            const auto now = Clock::now();
+            if (now >= end) {
+                timedOut = true;
+                break;
+            }
+            if (cancelled) {
+                // The host's own function: not called with the lock the receiver needs.
+                lock.unlock();
+                gaveUp = cancelled();
+                lock.lock();
+                if (gaveUp && !waiter.ready)
+                    break;
+                gaveUp = false;
+            }
+            waiter.condition.wait_until(lock, end - now > slice ? now + slice : end);
         }
     }
     if (timedOut) {
@@ -288,6 +325,8 @@ void BrokerBase::send_message_sync(uint32_t type, uint64_t reply_to, const void*
         // Only signalled, not joined: the receiver may be about to take this waiter's mutex.
         signalShutdown();
     }
+    if (gaveUp)
+        rpcTrace("BrokerBase::send_message_sync() : msg %d given up by the sender\n", int(type));
     // Once out of the registry the receiver can no longer reach the waiter: reading it needs no
     // lock, and a reply that arrived meanwhile is still returned.
     unregister();
@@ -532,14 +571,14 @@ void send_message_async(const BrokerHolder& broker, uint32_t type, uint64_t repl
 
 void send_message_sync(const BrokerHolder& broker, uint32_t type, uint64_t reply_to,
                        const void* extra, int32_t xlen, Message& reply,
-                       std::chrono::milliseconds deadline)
+                       std::chrono::milliseconds deadline, const std::function<bool()>& cancelled)
 {
     if (!broker) {
         rpcLog("send_message_sync( %d, %d, %p, %d ) - p is NULL\n", int(type), int(reply_to),
                extra, xlen);
         throw std::runtime_error("send_message_sync() - p is NULL");
     }
-    broker->send_message_sync(type, reply_to, extra, xlen, reply, deadline);
+    broker->send_message_sync(type, reply_to, extra, xlen, reply, deadline, cancelled);
 }
 
 void send_message_sync(const BrokerHolder& broker, uint32_t type, uint64_t reply_to,

@@ -9,6 +9,7 @@
 // not make a synchronous send: only the receiver thread running it could deliver the reply.
 
 #include "channel/Message.h"
+#include "channel/ProcessOwner.h"
 #include "channel/Pump.h"
 
 #include <atomic>
@@ -25,6 +26,9 @@
 namespace Pelqa::VRPC {
 
 enum Role : int { Slave = 0, Master = 1 };
+
+// How often a synchronous sender that may give up asks whether it should.
+inline constexpr std::chrono::milliseconds kCancelPoll{50};
 
 // Called on the receiver thread for every incoming message whose reply_to is 0. It may move the
 // message's payload away. An exception that leaves it is caught and logged by the receiver
@@ -64,8 +68,12 @@ public:
     // with the reply or a shutdown); when the deadline passes the error is reported and the
     // channel is shut down. The reply stays empty (Msg_None) after a time-out or a shutdown.
     // Throws "send_message_sync -- too big data" / "send_message_sync() - extra is NULL".
+    // A sender that may give up passes `cancelled`, asked every kCancelPoll while it waits: once
+    // it says true the send returns an empty reply without ending the channel, and the reply, if
+    // it still comes, is dropped as one to an unknown waiter.
     void send_message_sync(uint32_t type, uint64_t reply_to, const void* extra, int32_t xlen,
-                           Message& reply, std::chrono::milliseconds deadline);
+                           Message& reply, std::chrono::milliseconds deadline,
+                           const std::function<bool()>& cancelled = {});
     void send_message_sync(uint32_t type, uint64_t reply_to, const void* extra, int32_t xlen,
                            Message& reply, int32_t seconds);
 
@@ -89,8 +97,12 @@ private:
     void signalShutdown();
     void joinReceiver();
     void joinWatchdog();
-    // Takes the outgoing slot (true) or finds the channel ended (false).
-    bool takeOutgoingSlot();
+    // Takes the outgoing slot, or finds the channel ended (also when the slot stays taken past
+    // the slot's deadline or the request's own end: the channel is then shut down), or the
+    // sender gave up.
+    enum class SlotTake { Taken, Ended, GivenUp, RequestTimedOut };
+    SlotTake takeOutgoingSlot(std::chrono::steady_clock::time_point requestEnd,
+                              const std::function<bool()>& cancelled);
     void writeAndPost(uint32_t type, uint64_t reply_to, uint64_t waiter, const void* extra,
                       int32_t xlen);
     void deliverReply(Message& message);
@@ -102,6 +114,7 @@ private:
     std::string baseName_;
     std::shared_ptr<std::atomic<bool>> shutdown_;
     bool namesReleased_ = false; // receiver thread only
+    ProcessOwner owner_;
 
     std::mutex waitersMutex_;
     std::unordered_map<uint64_t, Waiter*> waiters_;
@@ -144,7 +157,8 @@ void send_message_sync(const BrokerHolder& broker, uint32_t type, uint64_t reply
                        const void* extra, int32_t xlen, Message& reply, int32_t seconds);
 void send_message_sync(const BrokerHolder& broker, uint32_t type, uint64_t reply_to,
                        const void* extra, int32_t xlen, Message& reply,
-                       std::chrono::milliseconds deadline);
+                       std::chrono::milliseconds deadline,
+                       const std::function<bool()>& cancelled = {});
 
 // Whether the newest broker of this process has ended its channel (false before the first one).
 bool shutdownRequested();

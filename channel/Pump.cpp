@@ -1,6 +1,7 @@
 #include "channel/Pump.h"
 
 #include "channel/ChannelTimeouts.h"
+#include "channel/ProcessOwner.h"
 #include "channel/RpcLog.h"
 #include "channel/SlotSemaphore.h"
 
@@ -121,7 +122,8 @@ bool Pump::pathIsOwnFile() const
 
 void Pump::releaseName()
 {
-    if (!creator_ || nameReleased_)
+    // A forked copy leaves the names to the process that made them.
+    if (!creator_ || nameReleased_ || !owner_.isCurrent())
         return;
     nameReleased_ = true;
     if (!pathIsOwnFile()) {
@@ -150,15 +152,10 @@ Pump::~Pump()
 namespace {
 
 // Eraser threads run code of this module, so none may outlive it: the module's static clean-up
-// (process exit, or a host unloading the plug-in) stops them and waits for them. A forked copy of
-// the process has none of the threads, so it neither stops nor waits for them.
+// (process exit, or a host unloading the plug-in) stops them and waits for them.
 class Erasers {
 public:
-    static Erasers& instance()
-    {
-        static Erasers erasers;
-        return erasers;
-    }
+    static Erasers& instance() { return processWideObject<Erasers>(); }
 
     void start(std::string path)
     {
@@ -176,11 +173,6 @@ public:
 
     ~Erasers()
     {
-        if (::getpid() != owner_) {
-            for (std::thread& t : threads_)
-                new (&t) std::thread; // not this process's threads: forget them without a join
-            return;
-        }
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
@@ -191,13 +183,10 @@ public:
     }
 
 private:
-    Erasers() = default;
-
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
-    const pid_t owner_ = ::getpid();
 };
 
 } // namespace

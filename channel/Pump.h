@@ -2,6 +2,7 @@
 // One slot of the channel as one process sees it: a file of SLOT_FILE_SIZE bytes mapped shared,
 // starting with a PumpHeader. The creator (the master) makes the file and removes it again.
 
+#include "channel/ProcessOwner.h"
 #include "channel/PumpHeader.h"
 
 #include <cstdint>
@@ -49,6 +50,7 @@ private:
     dev_t device_ = 0;
     ino_t inode_ = 0;
     bool nameReleased_ = false;
+    ProcessOwner owner_;
 };
 
 // Body of the thread that retries removing a slot file whose name could not be removed at once.

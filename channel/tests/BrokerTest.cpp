@@ -143,6 +143,19 @@ TEST_F(LoneMaster, SyncSendPastItsDeadlineReturnsEmptyAndEndsTheChannel)
     EXPECT_NE(log().find("\nsend_message_sync() timeout (0 seconds), msg 1\n"), std::string::npos);
 }
 
+TEST_F(LoneMaster, SenderThatGivesUpGetsNoReplyAndLeavesTheChannelOpen)
+{
+    Message reply;
+    reply.type = 42;
+    int asked = 0;
+    const auto start = std::chrono::steady_clock::now();
+    send_message_sync(broker, M2S_Render, 0, nullptr, 0, reply, 60s, [&] { return ++asked == 3; });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(reply.type, Msg_None);
+    EXPECT_FALSE(shutdownRequested());
+}
+
 TEST_F(LoneMaster, DestroyingTheMasterRemovesBothSlotFiles)
 {
     EXPECT_TRUE(fileExists(base + "_m2s"));

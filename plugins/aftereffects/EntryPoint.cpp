@@ -23,10 +23,13 @@ constexpr char kAboutFormat[] = "PELQA %s\rv%s";
 static_assert(sizeof(kAboutFormat) + sizeof(kProductName) + sizeof(kProductVersion) <= PF_MAX_EFFECT_MSG_LEN,
               "the About text must fit the host's message buffer");
 
-PF_Err doDialog()
+// No deadline: the child answers when the user closes its About box.
+PF_Err doDialog(AEPlugin& plugin)
 {
     VRPC::Message reply;
     VRPC::send_message_sync(connectionBroker(), VRPC::M2S_DoDialog, 0, nullptr, 0, reply, 0);
+    if (reply.type != VRPC::S2M_Ok)
+        return failCommand(plugin, "The drawing process did not answer (M2S_DoDialog)");
     return PF_Err_NONE;
 }
 
@@ -78,10 +81,10 @@ PF_Err AEPlugin::dispatch(PF_Cmd cmd)
         case PF_Cmd_GLOBAL_SETUP: return CmdGlobalSetup(*this);
         case PF_Cmd_GLOBAL_SETDOWN: return globalSetdown(*this);
         case PF_Cmd_PARAMS_SETUP: return CmdParamsSetup(*this);
-        case PF_Cmd_DO_DIALOG: return doDialog();
+        case PF_Cmd_DO_DIALOG: return doDialog(*this);
         case PF_Cmd_RENDER: return CmdRender(*this);
-        case PF_Cmd_USER_CHANGED_PARAM: CmdParamChanged(*this); return PF_Err_NONE;
-        case PF_Cmd_UPDATE_PARAMS_UI: CmdUserChangedParam(*this); return PF_Err_NONE;
+        case PF_Cmd_USER_CHANGED_PARAM: return CmdParamChanged(*this);
+        case PF_Cmd_UPDATE_PARAMS_UI: return CmdUserChangedParam(*this);
         default: return PF_Err_NONE;
         }
     } catch (A_long code) {

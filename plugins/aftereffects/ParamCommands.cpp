@@ -8,6 +8,7 @@
 #include "plugins/aftereffects/Connection.h"
 #include "plugins/aftereffects/ParamDefs.h"
 #include "plugins/aftereffects/ParamTable.h"
+#include "plugins/aftereffects/master/RequestDeadlines.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,7 +36,8 @@ VRPC::ParamTree fetchDescription(AEPlugin& plugin, bool& answered)
 {
     const int32_t kind = hostKind(plugin.in_data->appl_id);
     VRPC::Message reply;
-    VRPC::send_message_sync(connectionBroker(), VRPC::M2S_ParamsSetup, 0, &kind, sizeof(kind), reply, 0);
+    VRPC::send_message_sync(connectionBroker(), VRPC::M2S_ParamsSetup, 0, &kind, sizeof(kind), reply,
+                            VRPC::paramRequestDeadline());
     answered = reply.type == VRPC::S2M_ParamStr;
     if (!answered) {
         VRPC::rpcLog("Reply on M2S_ParamsSetup: %d, expected S2M_ParamStr (%d)\n", reply.type,
@@ -61,6 +63,13 @@ int indexOfId(const AEPlugin& plugin, const ParamTable& table, int32_t id)
             return plugin.params[i] ? i : -1;
     }
     return -1;
+}
+
+// The channel has ended, or the child answered out of protocol: the user hears of it.
+PF_Err noAnswer(AEPlugin& plugin, const char* request, int32_t replyType)
+{
+    VRPC::rpcLog("Reply on %s: %d, the drawing process did not answer\n", request, int(replyType));
+    return failCommand(plugin, std::string("The drawing process did not answer (") + request + ")");
 }
 
 VRPC::ParamTree replyTree(const VRPC::Message& reply)
@@ -169,12 +178,10 @@ PF_Err CmdParamChanged(AEPlugin& plugin)
     payload += values;
     VRPC::Message reply;
     VRPC::send_message_sync(connectionBroker(), VRPC::M2S_ParamChanged, 0, payload.data(),
-                            int32_t(payload.size()), reply, 0);
-    if (reply.type != VRPC::S2M_ParamChanges) {
-        VRPC::rpcLog("Reply on M2S_ParamChanged: %d, expected S2M_ParamChanges (%d)\n", reply.type,
-                     int(VRPC::S2M_ParamChanges));
-        return PF_Err_NONE;
-    }
+                            int32_t(payload.size()), reply, VRPC::paramRequestDeadline());
+    // The user's change stands either way; without an answer nothing can be applied to it.
+    if (reply.type != VRPC::S2M_ParamChanges)
+        return noAnswer(plugin, "M2S_ParamChanged", reply.type);
     for (const auto& [key, entry] : replyTree(reply)) {
         const int index = indexOfId(plugin, *table, entry.get<int32_t>("id", -1));
         if (index >= 0)
@@ -189,12 +196,12 @@ PF_Err CmdUserChangedParam(AEPlugin& plugin)
     const std::string values = collectParamValues(plugin, *table);
     VRPC::Message reply;
     VRPC::send_message_sync(connectionBroker(), VRPC::M2S_UpdateUI, 0, values.data(), int32_t(values.size()),
-                            reply, 0);
+                            reply, VRPC::paramRequestDeadline());
     const std::string_view text(reinterpret_cast<const char*>(reply.data.data()), reply.data.size());
     VRPC::rpcTrace("CmdUserChangedParam() : chg_str = \n%.*s\n*** end of chg_str ***\n", int(text.size()),
                    text.data());
     if (reply.type != VRPC::S2M_ParamChanges)
-        return PF_Err_NONE;
+        return noAnswer(plugin, "M2S_UpdateUI", reply.type);
     for (const auto& [key, entry] : replyTree(reply)) {
         const int index = indexOfId(plugin, *table, entry.get<int32_t>("id", -1));
         if (index < 0)

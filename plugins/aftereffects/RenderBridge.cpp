@@ -10,6 +10,7 @@
 #include "plugins/aftereffects/AEPlugin.h"
 #include "plugins/aftereffects/Connection.h"
 #include "plugins/aftereffects/master/MasterChannel.h"
+#include "plugins/aftereffects/master/RequestDeadlines.h"
 #include "plugins/aftereffects/ParamTable.h"
 
 #include <cstring>
@@ -122,7 +123,15 @@ PF_Err CmdRender(AEPlugin& plugin)
     copyRows(rows, in.rowSize(), in.base, in.rowBytes, in.rowSize(), in.height);
 
     VRPC::Message reply;
-    VRPC::send_message_sync(connectionBroker(), VRPC::M2S_Render, 0, request.get(), int32_t(total), reply, 0);
+    // A host that no longer wants the frame (the user scrubbed on) says so through abort: the
+    // wait ends then and the child's late answer is dropped.
+    bool aborted = false;
+    const auto abort = plugin.in_data->inter.abort;
+    const PF_ProgPtr effect = plugin.in_data->effect_ref;
+    VRPC::send_message_sync(connectionBroker(), VRPC::M2S_Render, 0, request.get(), int32_t(total), reply,
+                            VRPC::renderDeadline(total), [&] { return aborted = abort && abort(effect) != PF_Err_NONE; });
+    if (aborted)
+        return PF_Interrupt_CANCEL;
 
     const VRPC::RenderReplyView drawn = VRPC::readRenderReply(reply, rowsSize);
     switch (drawn.error) {

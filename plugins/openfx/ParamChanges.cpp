@@ -4,11 +4,13 @@
 #include "channel/ClassicNumbers.h"
 #include "channel/Message.h"
 #include "channel/RpcLog.h"
+#include "plugins/aftereffects/master/RequestDeadlines.h"
 #include "plugins/openfx/Actions.h"
 #include "plugins/openfx/Connection.h"
 #include "plugins/openfx/HostSuites.h"
 #include "plugins/openfx/ParamTable.h"
 #include "plugins/openfx/ParamValues.h"
+#include "plugins/openfx/PluginIdentity.h"
 
 #include <cstring>
 #include <map>
@@ -95,10 +97,22 @@ void applyEntry(OfxParamSetHandle paramSet, const ParamDefs& defs, const VRPC::P
         suites().props->propSetInt(props, kOfxParamPropEnabled, 0, d.enabled ? 1 : 0);
 }
 
-OfxStatus sendAbout()
+// The channel has ended (or the child answered out of protocol): the host hears of it, not
+// only the trace log.
+OfxStatus channelFailed(OfxImageEffectHandle effect, const char* request, int32_t replyType)
+{
+    VRPC::rpcLog("Reply on %s: %d, the drawing process did not answer\n", request, replyType);
+    reportToHost(effect, kOfxMessageError,
+                 std::string(kProductLabel) + ": the drawing process did not answer (" + request + ")");
+    return kOfxStatFailed;
+}
+
+OfxStatus sendAbout(OfxImageEffectHandle effect)
 {
     VRPC::Message reply;
     VRPC::send_message_sync(connectionBroker(), VRPC::M2S_DoDialog, 0, nullptr, 0, reply, 0);
+    if (reply.type != VRPC::S2M_Ok)
+        return channelFailed(effect, "M2S_DoDialog", reply.type);
     return kOfxStatOK;
 }
 
@@ -120,14 +134,10 @@ OfxStatus parse_changes(int32_t id, OfxImageEffectHandle effect)
     std::memcpy(payload.data() + 12, values.data(), values.size());
     VRPC::Message reply;
     VRPC::send_message_sync(connectionBroker(), VRPC::M2S_ParamChanged, 0, payload.data(),
-                            int32_t(payload.size()), reply, 0);
-    if (reply.type != VRPC::S2M_ParamChanges) {
-        // An empty reply: the channel has ended. The user's edit stands; nothing to apply.
-        if (reply.type != VRPC::Msg_None)
-            VRPC::rpcLog("Reply on M2S_ParamChanged: %d, expected S2M_ParamChanges (%d)\n",
-                         reply.type, int(VRPC::S2M_ParamChanges));
-        return kOfxStatOK;
-    }
+                            int32_t(payload.size()), reply, VRPC::paramRequestDeadline());
+    // The user's edit stands either way; without an answer nothing can be applied to it.
+    if (reply.type != VRPC::S2M_ParamChanges)
+        return channelFailed(effect, "M2S_ParamChanged", reply.type);
     const VRPC::ParamTree changes = VRPC::deserialize(
         std::string_view(reinterpret_cast<const char*>(reply.data.data()), reply.data.size()));
     if (changes.empty())
@@ -174,7 +184,7 @@ OfxStatus instanceChanged(OfxImageEffectHandle effect, OfxPropertySetHandle inAr
         return kOfxStatOK;
     const std::string name = getStringProp(inArgs, kOfxPropName);
     if (name == kAboutButton)
-        return sendAbout();
+        return sendAbout(effect);
     const int32_t id = idFromOfxName(name);
     if (id < 0)
         return kOfxStatOK;

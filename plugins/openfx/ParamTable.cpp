@@ -2,6 +2,7 @@
 
 #include "channel/Message.h"
 #include "channel/RpcLog.h"
+#include "plugins/aftereffects/master/RequestDeadlines.h"
 #include "plugins/openfx/Connection.h"
 
 #include <mutex>
@@ -43,7 +44,7 @@ ParamTablePtr fetchParamsDef()
 
     VRPC::Message reply;
     VRPC::send_message_sync(connectionBroker(), VRPC::M2S_ParamsSetup, 0, &kHostValue,
-                            sizeof(kHostValue), reply, 0);
+                            sizeof(kHostValue), reply, VRPC::paramRequestDeadline());
     if (reply.type != VRPC::S2M_ParamStr) {
         VRPC::rpcLog("Reply on M2S_ParamsSetup: %d, expected S2M_ParamStr (%d)\n", reply.type,
                      int(VRPC::S2M_ParamStr));

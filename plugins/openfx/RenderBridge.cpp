@@ -6,6 +6,7 @@
 #include "channel/RenderWire.h"
 #include "channel/RpcLog.h"
 #include "plugins/aftereffects/master/MasterChannel.h"
+#include "plugins/aftereffects/master/RequestDeadlines.h"
 #include "plugins/openfx/Actions.h"
 #include "plugins/openfx/Connection.h"
 #include "plugins/openfx/HostSuites.h"
@@ -156,8 +157,14 @@ OfxStatus render(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs)
         return fail(effect, "unsupported source depth");
 
     VRPC::Message reply;
+    // A host that no longer wants the frame (the user scrubbed on) says so through abort: the
+    // wait ends then and the child's late answer is dropped.
+    bool aborted = false;
     VRPC::send_message_sync(connectionBroker(), VRPC::M2S_Render, 0, request.get(), int32_t(total),
-                            reply, 0);
+                            reply, VRPC::renderDeadline(total),
+                            [&] { return aborted = suites().effects->abort(effect) != 0; });
+    if (aborted)
+        return kOfxStatFailed;
 
     const VRPC::RenderReplyView drawn = VRPC::readRenderReply(reply, rowsSize);
     switch (drawn.error) {

@@ -172,6 +172,7 @@ PF_InData AeHost::makeInData(const RenderSettings* settings) const
 {
     PF_InData in{};
     in.inter.add_param = &addParamCallback;
+    in.inter.abort = &abortCallback;
     in.utils = utilCallbacks();
     in.effect_ref = reinterpret_cast<PF_ProgPtr>(const_cast<AeHost*>(this));
     in.quality = 1;

@@ -10,6 +10,7 @@
 #include "tools/aehost/HostHooks.h"
 #include "tools/aehost/World.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -85,6 +86,10 @@ public:
     // The callbacks' questions to the host.
     PF_Err updateParamUI(PF_ParamIndex index, const PF_ParamDef* def) override;
     PF_Err registerWithAEGP(const A_char* name, AEGP_PluginID* id) override;
+    bool abortRequested() const override { return abort_.load(); }
+
+    // From now on the abort callback tells the plug-in that the user interrupted it.
+    void setAbort(bool abort) { abort_ = abort; }
 
 private:
     CommandResult call(PF_Cmd cmd, PF_ParamDef** params, PF_LayerDef* output, void* extra,
@@ -99,6 +104,7 @@ private:
     Snapshot snapshotParams() const;
 
     HostOptions options_;
+    std::atomic<bool> abort_{false};
     void* module_ = nullptr;
     PF_EntryPoint entry_ = nullptr;
 

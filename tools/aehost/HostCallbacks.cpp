@@ -360,6 +360,13 @@ PF_Err addParamCallback(PF_ProgPtr effect, PF_ParamIndex index, PF_ParamDefPtr d
     return addParam(effect, index, def);
 }
 
+PF_Err abortCallback(PF_ProgPtr)
+{
+    if (!commandContext().inCommand)
+        report("abort called outside a command");
+    return g_hooks && g_hooks->abortRequested() ? PF_Interrupt_CANCEL : PF_Err_NONE;
+}
+
 int liveHandleCount()
 {
     Handles& h = Handles::get();

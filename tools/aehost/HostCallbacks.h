@@ -34,6 +34,7 @@ void setHostHooks(HostHooks* hooks);
 const SPBasicSuite* basicSuite();
 PF_UtilCallbacks* utilCallbacks();
 PF_Err addParamCallback(PF_ProgPtr effect, PF_ParamIndex index, PF_ParamDefPtr def);
+PF_Err abortCallback(PF_ProgPtr effect);
 
 // Host memory handles not yet disposed of.
 int liveHandleCount();

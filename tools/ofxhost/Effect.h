@@ -5,6 +5,7 @@
 #include "tools/ofxhost/Image.h"
 #include "tools/ofxhost/Params.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,6 +52,10 @@ public:
     std::vector<std::string> clipNames() const;
     // An instance's clips and parameters, copied from the descriptor of its context.
     void instantiateFrom(Effect& descriptor);
+
+    // What the abort function answers for this instance (no abort when empty). Set before a
+    // render starts; called from the plug-in's render threads.
+    std::function<bool()> abortCheck;
 
     // Images handed out by clipGetImage and not yet released, and how many were fetched.
     std::mutex imagesMutex;

@@ -207,12 +207,15 @@ OfxStatus clipGetRegionOfDefinition(OfxImageClipHandle h, OfxTime, OfxRectD* bou
 
 int abortRender(OfxImageEffectHandle h)
 {
-    if (!Effect::fromHandle(h))
+    Effect* effect = Effect::fromHandle(h);
+    if (!effect) {
         suiteGuard("abort", [&] {
             log().violation("abort: unknown effect handle");
             return kOfxStatOK;
         });
-    return 0;
+        return 0;
+    }
+    return effect->abortCheck && effect->abortCheck() ? 1 : 0;
 }
 
 struct ImageMemory {

@@ -109,7 +109,8 @@ std::unique_ptr<ChildTask> ChildTask::start(const std::string& path,
 
 ChildTask::~ChildTask()
 {
-    terminate();
+    if (owner_.isCurrent())
+        terminate();
 }
 
 bool ChildTask::reapLocked()

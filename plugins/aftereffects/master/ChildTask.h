@@ -3,6 +3,8 @@
 // reaped, so that a host process never collects zombies and never signals a pid that the
 // kernel may already have handed to somebody else.
 
+#include "channel/ProcessOwner.h"
+
 #include <sys/types.h>
 
 #include <memory>
@@ -21,7 +23,8 @@ public:
     static std::unique_ptr<ChildTask> start(const std::string& path,
                                             const std::vector<std::string>& args);
 
-    // Terminates and reaps a child that still runs.
+    // Terminates and reaps a child that still runs (in the process that started it only: a
+    // forked copy of the host must not stop the original's child).
     ~ChildTask();
 
     ChildTask(const ChildTask&) = delete;
@@ -43,6 +46,7 @@ private:
     bool reapLocked();
 
     std::mutex mutex_;
+    ProcessOwner owner_;
     const pid_t pid_;
     bool reaped_ = false;
 };

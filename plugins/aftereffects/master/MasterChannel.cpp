@@ -1,5 +1,6 @@
 #include "plugins/aftereffects/master/MasterChannel.h"
 
+#include "channel/ProcessOwner.h"
 #include "channel/RpcLog.h"
 #include "plugins/aftereffects/master/ChildTask.h"
 
@@ -64,8 +65,7 @@ struct MasterState {
 
 MasterState& state()
 {
-    static MasterState s;
-    return s;
+    return processWideObject<MasterState>();
 }
 
 std::shared_ptr<ChildTask> currentChild()

@@ -7,6 +7,8 @@
 #include "plugins/aftereffects/tests/AeFixture.h"
 #include "tools/aehost/AeHost.h"
 
+#include <signal.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -193,4 +195,44 @@ TEST(AeRenderBridge, RenderBeforeParameterSetupAsksForTheTable)
     EXPECT_EQ(recorded(env.record, VRPC::M2S_ParamsSetup).size(), 1u); // asked once, then kept
     host.globalSetdown();
     EXPECT_EQ(host.violationReport(), "");
+}
+
+TEST(AeRenderBridge, AbortedRenderEndsAtOnceAndTheNextOneDraws)
+{
+    setenv("PELQA_STUB_RENDER_PAUSE_MS", "3000", 1);
+    Session s;
+    World in(10, 5, false), out(10, 5, false);
+    in.fillPattern(2);
+    const std::vector<uint8_t> before = out.pixels();
+    s.host.setAbort(true);
+    const auto start = std::chrono::steady_clock::now();
+    const CommandResult r = s.host.render(in, out);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.err, PF_Interrupt_CANCEL);
+    EXPECT_EQ(r.message, ""); // the user's own interruption is no error to show
+    EXPECT_EQ(out.pixels(), before);
+    EXPECT_LT(waited, std::chrono::milliseconds(2500));
+    // The child's late answer to the abandoned frame is dropped; the channel goes on.
+    s.host.setAbort(false);
+    const CommandResult next = s.host.render(in, out);
+    EXPECT_EQ(next.err, PF_Err_NONE) << next.message;
+    EXPECT_TRUE(isInverted(in, out));
+    unsetenv("PELQA_STUB_RENDER_PAUSE_MS");
+}
+
+TEST(AeRenderBridge, StoppedChildFailsTheFrameAtItsDeadline)
+{
+    // A stopped child never exits, so only the request's deadline ends the wait.
+    setenv("PELQA_RENDER_TIMEOUT_S", "1", 1);
+    Session s;
+    const int child = launches(s.env.record).at(0);
+    kill(child, SIGSTOP);
+    World in(10, 5, false), out(10, 5, false);
+    const std::vector<uint8_t> before = out.pixels();
+    const CommandResult r = s.host.render(in, out);
+    EXPECT_EQ(r.err, PF_Interrupt_CANCEL);
+    EXPECT_FALSE(r.message.empty());
+    EXPECT_EQ(out.pixels(), before);
+    kill(child, SIGCONT);
+    unsetenv("PELQA_RENDER_TIMEOUT_S");
 }

@@ -8,6 +8,7 @@
 // $PELQA_STUB_MODE: "ok" (default), "bad-handshake", "status-1" (refuses renders),
 // "short-reply" (status 0 without rows), "wrong-size" (one row too few), "die-on-render",
 // "echo" (rows back unchanged at once, for measuring the bridge).
+// $PELQA_STUB_RENDER_PAUSE_MS: a fixed pause before each render's answer (a slow drawing).
 // $PELQA_STUB_DESCRIPTION / $PELQA_STUB_CHANGES / $PELQA_STUB_UI: files whose text answers
 // M2S_ParamsSetup / M2S_ParamChanged / M2S_UpdateUI (a built-in description and empty change
 // texts otherwise).
@@ -104,6 +105,8 @@ void render(Message request)
         std::lock_guard lock(rngMutex);
         pause = int(rng() % 6);
     }
+    if (const std::string fixed = env("PELQA_STUB_RENDER_PAUSE_MS"); !fixed.empty())
+        pause = std::atoi(fixed.c_str());
     if (env("PELQA_STUB_MODE") != "echo")
         std::this_thread::sleep_for(std::chrono::milliseconds(pause));
     const std::string mode = env("PELQA_STUB_MODE", "ok");

@@ -1,5 +1,6 @@
 // Pictures through the real plug-in and the real Artistic child program.
 
+#include "channel/tests/ScopedEnv.h"
 #include "plugins/openfx/tests/PluginFixture.h"
 #include "tools/ofxhost/TestHost.h"
 
@@ -33,7 +34,7 @@ class EndToEnd : public testing::TestWithParam<PixelDepth> {};
 TEST_P(EndToEnd, DrawsTheFrameAndKeepsItsAlpha)
 {
     TempDir dir;
-    setenv("PELQA_RPC_DIR", dir.path().c_str(), 1);
+    const Pelqa::Testing::ScopedEnv rpcDir("PELQA_RPC_DIR", dir.path().string());
     Session session(builtBundlePath());
     Image source(64, 40, GetParam(), Components::RGBA);
     source.setPremultiplication("OfxImageAlphaUnPremultiplied");

@@ -89,7 +89,7 @@ struct MappingSession {
     {
         const fs::path file = env.dir.path() / "description.txt";
         std::ofstream(file) << description;
-        setenv("PELQA_STUB_DESCRIPTION", file.c_str(), 1);
+        env.set("PELQA_STUB_DESCRIPTION", file.string());
         session = std::make_unique<Session>(makeBundle(env.dir.path(), stubChildPath()));
     }
 };
@@ -165,7 +165,7 @@ TEST(ParamMapping, EmptyDescriptionFailsTheDescribeAction)
     StubEnvironment env;
     const fs::path file = env.dir.path() / "description.txt";
     std::ofstream(file) << "";
-    setenv("PELQA_STUB_DESCRIPTION", file.c_str(), 1);
+    env.set("PELQA_STUB_DESCRIPTION", file.string());
     Host host;
     Bundle bundle(host, makeBundle(env.dir.path(), stubChildPath()));
     Plugin& plugin = bundle.plugin(0);

@@ -59,9 +59,14 @@ StubEnvironment::StubEnvironment(const std::string& mode)
 {
     record = dir.path() / "record";
     fs::create_directories(record);
-    setenv("PELQA_RPC_DIR", dir.path().c_str(), 1);
-    setenv("PELQA_STUB_RECORD", record.c_str(), 1);
-    setenv("PELQA_STUB_MODE", mode.c_str(), 1);
+    set("PELQA_RPC_DIR", dir.path().string());
+    set("PELQA_STUB_RECORD", record.string());
+    set("PELQA_STUB_MODE", mode);
+}
+
+void StubEnvironment::set(const std::string& name, const std::string& value)
+{
+    vars_.push_back(std::make_unique<Pelqa::Testing::ScopedEnv>(name, value));
 }
 
 std::vector<std::vector<uint8_t>> recorded(const fs::path& recordDir, int type)

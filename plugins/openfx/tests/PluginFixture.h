@@ -2,10 +2,13 @@
 // Test bundles: a copy of the built plug-in with a chosen child program (or none) inside, in a
 // fresh directory that also holds the channel files and what the stub child records.
 
+#include "channel/tests/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,10 +37,16 @@ std::string builtBundlePath();
 
 // Sets up a directory for a stub-child test: channel files go there ($PELQA_RPC_DIR), the stub
 // records there ($PELQA_STUB_RECORD).
+// Every variable it sets is restored when it goes.
 struct StubEnvironment {
     explicit StubEnvironment(const std::string& mode = "ok");
+    // Sets one more variable for the environment's lifetime.
+    void set(const std::string& name, const std::string& value);
     TempDir dir;
     fs::path record;
+
+private:
+    std::vector<std::unique_ptr<Pelqa::Testing::ScopedEnv>> vars_;
 };
 
 // Payloads the stub recorded for one message type, in arrival order.

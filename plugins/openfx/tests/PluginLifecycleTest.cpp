@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 using namespace Pelqa::OfxTestHost;
 using namespace Pelqa::OFX::Test;
@@ -212,6 +214,61 @@ TEST(PluginRender, ChildKilledDuringARequestFailsWithinSeconds)
     EXPECT_LT(std::chrono::steady_clock::now() - t1, std::chrono::seconds(1));
 }
 
+TEST(PluginFork, AForkedCopyOfTheHostLeavesAtOnceAndTheOriginalRendersOn)
+{
+    StubEnvironment env;
+    Session session(makeBundle(env.dir.path(), stubChildPath()));
+    Image source(8, 4, PixelDepth::Byte, Components::RGBA);
+    Image output(8, 4, PixelDepth::Byte, Components::RGBA);
+    ASSERT_EQ(session.instance->render(source, output), kOfxStatOK);
+
+    const pid_t copy = ::fork();
+    if (copy == 0)
+        std::exit(0); // runs every static clean-up of the plug-in in the copy
+    ASSERT_GT(copy, 0);
+    int status = -1;
+    const auto start = std::chrono::steady_clock::now();
+    while (::waitpid(copy, &status, WNOHANG) == 0 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(WIFEXITED(status)) << "the forked copy did not leave";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+
+    EXPECT_EQ(session.instance->render(source, output), kOfxStatOK) << messagesOf(session.host);
+    EXPECT_EQ(launches(env.record).size(), 1u);
+}
+
+// A stopped child never exits, so only the requests' own deadlines and the host's abort end the
+// waits of the host's threads.
+TEST(PluginHang, StoppedChildFailsRendersOnAbortAndChangesAtTheirDeadline)
+{
+    StubEnvironment env;
+    env.set("PELQA_PARAM_TIMEOUT_S", "1");
+    Session session(makeBundle(env.dir.path(), stubChildPath()));
+    const std::vector<int> pids = launches(env.record);
+    ASSERT_EQ(pids.size(), 1u);
+    ASSERT_EQ(::kill(pids[0], SIGSTOP), 0);
+
+    Image source(8, 4, PixelDepth::Byte, Components::RGBA);
+    Image output(8, 4, PixelDepth::Byte, Components::RGBA);
+    const std::vector<uint8_t> before = output.storage();
+    const auto t0 = std::chrono::steady_clock::now();
+    session.instance->effect().abortCheck = [&] {
+        return std::chrono::steady_clock::now() - t0 > std::chrono::milliseconds(300);
+    };
+    EXPECT_EQ(session.instance->render(source, output), kOfxStatFailed);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
+    EXPECT_EQ(output.storage(), before);
+
+    const auto t1 = std::chrono::steady_clock::now();
+    EXPECT_EQ(session.instance->edit("P_1", "Soft"), kOfxStatFailed);
+    EXPECT_LT(std::chrono::steady_clock::now() - t1, std::chrono::seconds(4));
+    EXPECT_NE(messagesOf(session.host).find("did not answer"), std::string::npos)
+        << messagesOf(session.host);
+    ::kill(pids[0], SIGCONT);
+}
+
 TEST(PluginChanges, BlocksForwardOneIdOrMinusOne)
 {
     StubEnvironment env;
@@ -261,7 +318,7 @@ TEST(PluginChanges, ChildAnswerIsAppliedInOneEditBlock)
     std::ofstream(changes) << "param\n{\n    id 2\n    value 55\n    force true\n}\n"
                               "param\n{\n    id 1\n    value 9\n    force true\n}\n"
                               "param\n{\n    id 77\n    value 1\n}\n";
-    setenv("PELQA_STUB_CHANGES", changes.c_str(), 1);
+    env.set("PELQA_STUB_CHANGES", changes.string());
     Session session(makeBundle(env.dir.path(), stubChildPath()));
     Instance& inst = *session.instance;
     ASSERT_EQ(inst.edit("P_1", "Hard"), kOfxStatOK);

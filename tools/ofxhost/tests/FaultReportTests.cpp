@@ -1,5 +1,6 @@
 // Every protocol breach the fake can commit is reported with a telling text.
 
+#include "channel/tests/ScopedEnv.h"
 #include "tools/ofxhost/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ class FaultReport : public testing::TestWithParam<FaultCase> {};
 TEST_P(FaultReport, IsNamedInTheViolations)
 {
     const FaultCase& c = GetParam();
-    ::setenv("FAKE_OFX_FAULT", c.fault, 1);
+    const Pelqa::Testing::ScopedEnv fault("FAKE_OFX_FAULT", c.fault);
     Session s(FAKE_BUNDLE);
     if (c.step == Step::Edit)
         s.instance->edit("preset", "Bright");

@@ -1,5 +1,6 @@
 // The host driving a well-behaved fake plug-in: lifecycle, parameters, edits and renders.
 
+#include "channel/tests/ScopedEnv.h"
 #include "tools/ofxhost/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +80,7 @@ TEST(HostDriving, PluginEditsAreAnnouncedWhenAsked)
 
 TEST(HostDriving, EndlessPluginEditsAreReported)
 {
-    ::setenv("FAKE_OFX_FAULT", "echo-edits", 1);
+    const Pelqa::Testing::ScopedEnv fault("FAKE_OFX_FAULT", "echo-edits");
     HostOptions options;
     options.notifyPluginEdits = true;
     Session s(FAKE_BUNDLE, options);
@@ -175,7 +176,8 @@ TEST(HostDriving, OverriddenDepthOrComponentsReachThePlugin)
 
 TEST(HostDriving, SpawnedThreadsShareTheRender)
 {
-    ::setenv("FAKE_OFX_FAULT", "threaded", 1); // a mode rather than a fault: render on four host threads
+    // A mode rather than a fault: render on four host threads.
+    const Pelqa::Testing::ScopedEnv fault("FAKE_OFX_FAULT", "threaded");
     Session s(FAKE_BUNDLE);
     Image source(7, 9, PixelDepth::Short, Components::RGBA);
     source.fill(0.2f, 0.4f, 0.6f, 1.0f);
