@@ -147,8 +147,10 @@ TEST(AeRenderBridge, EightHostThreadsRenderAtOnce)
 {
     Session s;
     constexpr int kThreads = 8;
-    constexpr int kFrames = 25;
+    // Long enough for replies to overtake each other many times; frames are counted, not timed.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     std::atomic<int> wrong{0};
+    std::atomic<int> frames{0};
     std::atomic<bool> rendering{true};
     // The parameter table is replaced while the frames are in flight; every render must still
     // see one whole table.
@@ -162,12 +164,13 @@ TEST(AeRenderBridge, EightHostThreadsRenderAtOnce)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            for (int f = 0; f < kFrames; ++f) {
+            for (int f = 0; f < 10 || std::chrono::steady_clock::now() < end; ++f) {
                 const bool deep = (t + f) % 3 == 0;
                 World in(40 + t, 20 + f % 5, deep, (f % 2) * 16), out(40 + t, 20 + f % 5, deep, (f % 2) * 16);
-                in.fillPattern(uint32_t(t * 1000 + f));
+                in.fillPattern(uint32_t(t * 100000 + f));
                 if (s.host.render(in, out).err != PF_Err_NONE || !isInverted(in, out))
                     ++wrong;
+                ++frames;
             }
         });
     }
@@ -176,7 +179,8 @@ TEST(AeRenderBridge, EightHostThreadsRenderAtOnce)
     rendering = false;
     setups.join();
     EXPECT_EQ(wrong.load(), 0);
-    EXPECT_EQ(recorded(s.env.record, VRPC::M2S_Render).size(), size_t(kThreads * kFrames));
+    EXPECT_EQ(recorded(s.env.record, VRPC::M2S_Render).size(), size_t(frames.load()));
+    EXPECT_EQ(s.host.liveHandles(), 1); // the global data only
 }
 
 TEST(AeRenderBridge, RenderBeforeParameterSetupAsksForTheTable)
