@@ -5,7 +5,7 @@
 // far apart, so they rarely meet; overlapping dabs are blended one after the other, so none is
 // lost, and the brush itself can use plain vector loads and stores.
 
-#include "engines/artistic/filter/SpinLock.h"
+#include "engines/common/SpinLock.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // Hands out the edge-stroke seeds: the pixels of the shuffled order whose mask marks them as
 // edge candidates, in that order, wrapping around, until every one has been rejected.
 
-#include "engines/artistic/filter/SpinLock.h"
+#include "engines/common/SpinLock.h"
 
 #include <atomic>
 #include <cstdint>

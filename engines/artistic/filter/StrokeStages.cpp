@@ -4,7 +4,7 @@
 #include "engines/artistic/filter/EdgeDirections.h"
 #include "engines/artistic/filter/EdgeSeedRing.h"
 #include "engines/artistic/filter/SeedMask.h"
-#include "engines/artistic/filter/SpinLock.h"
+#include "engines/common/SpinLock.h"
 #include "engines/artistic/filter/StrokeTracing.h"
 #include "engines/common/ColourMath.h"
 #include "engines/common/ProgressData.h"

@@ -1,6 +1,6 @@
 #pragma once
-// A small lock for short critical sections: handing out a seed, one dab on a canvas tile.
-// It spins briefly, then sleeps on the word (a futex): when the cores are shared with other
+// A small lock for short critical sections: handing out a seed, one dab or stamp on a canvas
+// tile. It spins briefly, then sleeps on the word (a futex): when the cores are shared with other
 // frames or programs and the holder has been preempted, waiters give the core away instead of
 // spinning on it. The state says whether anybody sleeps, so an unlock makes a system call only
 // then (a library wait/notify keeps one waiter count for many addresses, and would wake for
@@ -14,7 +14,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace Pelqa::Artistic {
+namespace Pelqa {
 
 class SpinLock {
 public:
@@ -62,4 +62,4 @@ private:
     std::atomic<int32_t> state_{kFree};
 };
 
-} // namespace Pelqa::Artistic
+} // namespace Pelqa

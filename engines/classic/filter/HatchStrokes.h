@@ -1,0 +1,86 @@
+#pragma once
+// The hatching itself: a direction for every planned stroke, the pencil profile of one
+// stroke, and the passes of straight strokes that darken a white canvas towards the tone
+// target. Values are on the 0..255 scale.
+
+#include "engines/classic/filter/HatchTiles.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace Pelqa::DataStorage {
+class ProgressData;
+}
+
+namespace Pelqa {
+
+// Paints the segment (x1, y1) -> (x2, y2) of length len with a soft pencil profile of half
+// width halfWidth: one stamp per pixel along it, each darkening the pixels of its window that
+// lie closer than its width to the line by up to darkness. With cu and cv (both or neither)
+// the stamps also pull the chroma towards (uValue, vValue); with deficit (which needs tone)
+// deficit = canvas - tone follows every change. A length, width or darkness that is not
+// positive paints nothing.
+void PaintHatchStroke(int width, int height, float* canvas, float const* tone, float* deficit,
+                      float* cu, float* cv, float halfWidth, float darkness, float x1, float y1,
+                      float x2, float y2, float length, float uValue, float vValue);
+
+namespace Classic {
+
+// Half-pixel direction of every stroke: the hatching angle theta (radians) where the gradient
+// is weak, else along the dominant edge of the 8 x 8 window around the start. Strokes are
+// spread over the engines' workers.
+void hatchDirections(int w, int h, float const* gx, float const* gy, float const* magnitude,
+                     float edgesAccuracy, float theta, int32_t const* starts, int32_t count,
+                     float* dx, float* dy);
+
+// How many passes a chunk of strokes may take at most. A surviving stroke darkens its own
+// start by about the darkness every pass, and a start can only be 255 + |lightness| away from
+// dropping out, so more passes than this mean the values cannot converge (a stroke too thin to
+// paint, a value that is not a number).
+int32_t hatchPassLimit(float lightness, float darkness);
+
+// Everything the stroke passes read and write. The work canvas may be the full canvas (f = 1).
+struct HatchFrame {
+    int workWidth = 0, workHeight = 0;
+    int fullWidth = 0, fullHeight = 0;
+    float f = 1.0f;               // full size / work size
+    bool oneCanvas = true;        // f == 1: the work planes are the full planes
+    float* workCanvas = nullptr;  // work size
+    float const* tone = nullptr;  // work size, the target
+    float* deficit = nullptr;     // work size, canvas - tone
+    float* fullCanvas = nullptr;  // full size (== workCanvas when oneCanvas)
+    float* cu = nullptr;          // full size chroma, colour mode only
+    float* cv = nullptr;
+    float const* u = nullptr;     // full size colour differences of the frame
+    float const* v = nullptr;
+    int32_t* starts = nullptr;    // per stroke, compacted by the passes
+    float* dx = nullptr;
+    float* dy = nullptr;
+    int32_t strokeCount = 0;
+    float lightness = 0.0f;
+    float maxStrokeLength = 0.0f;
+    float halfWidth = 0.0f;
+    float darkness = 0.0f;
+    float fullDarkness = 0.0f;    // darkness of the full-size repaint (scaled by the ratio)
+    int stepY = 1;                // vertical sampling step; shifts the full-size repaint
+    HatchTiles* workTiles = nullptr;
+    HatchTiles* fullTiles = nullptr;
+    DataStorage::ProgressData* progress = nullptr;
+    std::atomic<int64_t>* drawn = nullptr; // strokes drawn so far, for the progress record
+};
+
+// Whether strokes can darken anything at all with these values.
+bool hatchCanPaint(HatchFrame const& frame);
+
+// Passes over strokes [a, b) until their starts are dark enough, no stroke is left, the pass
+// limit is reached or the progress record asks to cancel. Chunks may run side by side.
+void drawHatchStrokes(HatchFrame const& frame, int32_t a, int32_t b);
+
+// (((n + 2)(n + 1)) / 2 in integers) / (n + 1)^2 for a stroke n = 2 * half width pixels wide:
+// the ratio of two of them matches the darkness of the full-size repaint, whose strokes are f
+// times wider, to the work-size strokes.
+float hatchProfileArea(int64_t n);
+
+} // namespace Classic
+
+} // namespace Pelqa
