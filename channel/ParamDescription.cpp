@@ -252,7 +252,7 @@ void addComboboxParam(ParamTree& tree, int32_t id, std::string_view name, int32_
 
 void addStartGroup(ParamTree& tree, int32_t id, std::string_view name)
 {
-    ParamTree& node = appendTypedParam(tree, id, name, 0, "startgroup");
+    appendTypedParam(tree, id, name, 0, "startgroup");
 }
 
 void addEndGroup(ParamTree& tree, int32_t id)

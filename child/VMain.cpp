@@ -1,6 +1,7 @@
 #include "child/VMain.h"
 
 #include "appkit/Logger.h"
+#include "appkit/PelqaApplication.h"
 #include "appkit/SystemInfo.h"
 #include "channel/Broker.h"
 #include "channel/Message.h"
@@ -12,7 +13,6 @@
 #include "child/RenderThreads.h"
 #include "child/Reply.h"
 #include "child/standins/StandinAboutBox.h"
-#include "child/standins/StandinApplication.h"
 #include "engines/common/TimingLine.h"
 
 #include <QApplication>
@@ -116,15 +116,16 @@ void createApplication()
     if (QCoreApplication::instance())
         return;
     Pelqa::initLogger();
-    Standins::setTranslationPrefix(QStringLiteral("grafel_for_ae"));
+    Pelqa::PelqaApplication::setTranslationPrefix(QStringLiteral("grafel_for_ae"));
     // Qt keeps references to both for the life of the application object. The argument
     // vector holds one dummy entry because Qt requires argc > 0.
     static int argc = 1;
     static char dummy[] = "dummy";
     static char* argv[] = {dummy, nullptr};
-    Standins::createApplicationObject(argc, argv);
+    new Pelqa::PelqaApplication(argc, argv);
     QCoreApplication::processEvents();
-    Standins::installStyle();
+    // Fusion looks the same on every desktop and without one; it is built into Qt.
+    QApplication::setStyle(QStringLiteral("Fusion"));
 }
 
 void destroyApplication()

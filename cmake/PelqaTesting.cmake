@@ -10,7 +10,12 @@ function(pelqa_add_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  set(props TIMEOUT ${T_TIMEOUT} ENVIRONMENT "PELQA_TESTDATA=${PROJECT_SOURCE_DIR}/testdata")
+  # Child programs read and write the user's settings (the interface language among them): tests
+  # get a settings location of their build's own, so that neither the user's choices nor
+  # another test run's change what they see.
+  # (Two properties: a list in one would be split up on its way through gtest_discover_tests.)
+  set(props TIMEOUT ${T_TIMEOUT} ENVIRONMENT "PELQA_TESTDATA=${PROJECT_SOURCE_DIR}/testdata"
+    ENVIRONMENT_MODIFICATION "XDG_CONFIG_HOME=set:${PROJECT_BINARY_DIR}/test-config")
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()

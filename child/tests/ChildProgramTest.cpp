@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -26,7 +27,7 @@ namespace V = Pelqa::VRPC;
 using Clock = std::chrono::steady_clock;
 
 const std::string testChild = PELQA_TEST_CHILD;
-const std::string esquisseChild = PELQA_ESQUISSE_CHILD;
+const std::string standinChild = PELQA_STANDIN_CHILD;
 
 int64_t msSince(Clock::time_point start)
 {
@@ -36,7 +37,8 @@ int64_t msSince(Clock::time_point start)
 Bytes paramChanged(int32_t id, int32_t width, int32_t height, const std::string& values)
 {
     Bytes out = bytesOf(id, width, height);
-    out.insert(out.end(), values.begin(), values.end());
+    out.resize(12 + values.size());
+    std::copy(values.begin(), values.end(), out.begin() + 12);
     return out;
 }
 
@@ -379,7 +381,7 @@ TEST(ChildProgram, MissingChannelEndsTheChildWithAnError)
 TEST(ChildProgram, StandInEditionDescribesTwoParametersAndReturnsTheFrame)
 {
     TestMaster master;
-    master.spawn(esquisseChild);
+    master.spawn(standinChild);
     ASSERT_EQ(master.handshake().type, V::S2M_Started);
 
     const V::Message description = master.request(V::M2S_ParamsSetup, bytesOf(int32_t(3)));

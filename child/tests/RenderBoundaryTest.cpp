@@ -7,6 +7,7 @@
 #include "child/RenderBoundary.h"
 #include "child/tests/TestMaster.h"
 #include "engines/common/DeepPixels.h"
+#include "engines/common/params/ResolutionClass.h"
 
 #include <gtest/gtest.h>
 
@@ -123,9 +124,9 @@ Bytes withByte(Bytes payload, size_t offset, uint8_t value)
     return payload;
 }
 
-Bytes shortened(Bytes payload, size_t by)
+Bytes withoutLastByte(Bytes payload)
 {
-    payload.resize(payload.size() - by);
+    payload.pop_back();
     return payload;
 }
 
@@ -143,7 +144,7 @@ TEST(RenderBoundary, MalformedRequestsAreRefusedWithoutDrawing)
         {"0 bytes per channel", withByte(good, 37, 0), RenderRequestError::BadBytesPerChannel},
         {"3 bytes per channel", withByte(good, 37, 3), RenderRequestError::BadBytesPerChannel},
         {"-1 bytes per channel", withByte(good, 37, 0xff), RenderRequestError::BadBytesPerChannel},
-        {"rows one byte short", shortened(good, 1), RenderRequestError::ShortRows},
+        {"rows one byte short", withoutLastByte(good), RenderRequestError::ShortRows},
         {"2 bytes per channel without the rows", withByte(good, 37, 2), RenderRequestError::ShortRows},
         // 65536 x 65536 x 4 wraps to 0 in 32 bits.
         {"size wrapping in 32 bits", with32(with32(renderPayload(0, 0, ""), 0, 65536), 4, 65536),
@@ -251,7 +252,7 @@ TEST(HostState, HostKindFromSetupValue)
         EXPECT_EQ(hostKindFromSetupValue(small), 0) << small;
 }
 
-TEST(HostState, ResolutionClassByLongerSide)
+TEST(ResolutionClass, ByTheLongerSide)
 {
     using namespace Params;
     const struct {

@@ -17,7 +17,7 @@ namespace V = Pelqa::VRPC;
 
 int main(int argc, char** argv)
 {
-    const std::string program = argc > 1 ? argv[1] : PELQA_ESQUISSE_CHILD;
+    const std::string program = argc > 1 ? argv[1] : PELQA_STANDIN_CHILD;
     TestMaster master;
     master.spawn(program, {"PELQA_RPC_LOG=0"});
     if (master.handshake().type != V::S2M_Started) {

@@ -1,7 +1,7 @@
 #include "engines/artistic/filter/FilterArtistic.h"
 
 #include "engines/artistic/filter/CanvasTiles.h"
-#include "engines/artistic/filter/FrameRandom.h"
+#include "engines/common/FrameRandom.h"
 #include "engines/artistic/filter/SeedOrder.h"
 #include "engines/artistic/filter/SeedMask.h"
 #include "engines/artistic/filter/StrokeStages.h"

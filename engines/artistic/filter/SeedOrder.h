@@ -2,7 +2,7 @@
 // The shuffled order in which straight and edge strokes look for seeds, and the stroke angle
 // that goes with each position of it.
 
-#include "engines/artistic/filter/FrameRandom.h"
+#include "engines/common/FrameRandom.h"
 
 #include <cstdint>
 #include <memory>

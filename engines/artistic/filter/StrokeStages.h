@@ -3,7 +3,7 @@
 // once; the workers share the frame's canvases, mask and counters.
 
 #include "engines/artistic/filter/CanvasTiles.h"
-#include "engines/artistic/filter/FrameRandom.h"
+#include "engines/common/FrameRandom.h"
 #include "engines/artistic/filter/GrafelArtistic_paramsCalc.h"
 #include "engines/common/Geometry.h"
 

@@ -57,7 +57,7 @@ TEST(AeRenderTool, DrawsPicturesAtBothDepths)
     } cases[] = {
         {"--strict", 1},
         {"--strict --depth 16 --downsample 2", 2},
-        {"--strict --downsample 4 --set 1=70 --set Enabled=0", 4},
+        {"--strict --downsample 4 --set 'Preset=PELQA Ink brush [B&W]' --set Width=30 --set 6=0", 4},
     };
     for (const auto& c : cases) {
         const fs::path out = s.dir / "drawn.png";
@@ -79,5 +79,6 @@ TEST(AeRenderTool, ExitStatuses)
     EXPECT_EQ(run(s, "--list --depth 12"), 1);
     const std::string input = std::string(PELQA_TESTDATA_DIR) + "/coffee.png";
     EXPECT_EQ(run(s, "--input " + input + " --output x.png --set NoSuchParameter=1"), 1);
-    EXPECT_EQ(run(s, "--input " + input + " --output x.png --set Amount=900"), 1);
+    EXPECT_EQ(run(s, "--input " + input + " --output x.png --set Width=900"), 1);
+    EXPECT_EQ(run(s, "--input " + input + " --output x.png --set 'Preset=No such look'"), 1);
 }

@@ -1,4 +1,4 @@
-#include "engines/artistic/filter/FrameRandom.h"
+#include "engines/common/FrameRandom.h"
 #include "engines/artistic/filter/SeedOrder.h"
 
 #include <boost/random/mersenne_twister.hpp>
@@ -14,6 +14,7 @@
 namespace {
 
 using namespace Pelqa::Artistic;
+using Pelqa::FrameRandom;
 
 TEST(FrameRandom, GivesTheCLibrarySequenceAfterSrandZero)
 {

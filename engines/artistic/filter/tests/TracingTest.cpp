@@ -128,7 +128,7 @@ TEST(EdgeStrokes, OnePointStrokeIsStampedOnceWithFullStrength)
     p.maxLength = 5.f;
     p.step = 1.f;
     p.edgeAccuracy = 0.1f;
-    Pelqa::Artistic::FrameRandom random;
+    Pelqa::FrameRandom random;
     Pelqa::Artistic::StrokeFrame frame;
     frame.full = {1, 1};
     frame.work = {1, 1};

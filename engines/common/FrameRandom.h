@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
-namespace Pelqa::Artistic {
+namespace Pelqa {
 
 class FrameRandom {
 public:
@@ -38,4 +38,4 @@ private:
     std::mutex mutex_;
 };
 
-} // namespace Pelqa::Artistic
+} // namespace Pelqa

@@ -1,6 +1,6 @@
-#include "engines/artistic/filter/FrameRandom.h"
+#include "engines/common/FrameRandom.h"
 
-namespace Pelqa::Artistic {
+namespace Pelqa {
 
 FrameRandom::FrameRandom(uint32_t seed)
 {
@@ -20,4 +20,4 @@ FrameRandom::FrameRandom(uint32_t seed)
         next();
 }
 
-} // namespace Pelqa::Artistic
+} // namespace Pelqa

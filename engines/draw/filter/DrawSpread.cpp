@@ -1,0 +1,189 @@
+// Bicubic rescale and the weak-edge fill of the Draw engine.
+
+#include "engines/draw/filter/DrawImageBlocks.h"
+
+#include "appkit/JobsPool.h"
+#include "engines/common/Parallel.h"
+#include "engines/common/PlaneBuffer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace Pelqa::Draw {
+
+namespace {
+
+// The rescale and the fill are memory-bound; more than four threads only add queueing.
+constexpr uint32_t kMaxThreads = 4;
+constexpr int kGrid = 64;
+constexpr int kRelaxPasses = 175;
+
+float keys(float x)
+{
+    x = std::fabs(x);
+    if (x < 1.0f)
+        return 1.5f * x * x * x - 2.5f * x * x + 1.0f;
+    if (x < 2.0f)
+        return -0.5f * x * x * x + 2.5f * x * x - 4.0f * x + 2.0f;
+    return 0.0f;
+}
+
+// Source position of destination index i, the two end samples aligned. With one source sample
+// there is nothing to interpolate, and one destination sample takes the middle of the source
+// (the aligned ratio would divide 0 by 0).
+float sourcePosition(int i, int srcN, int dstN)
+{
+    if (srcN == 1)
+        return 0.0f;
+    if (dstN == 1)
+        return static_cast<float>(srcN - 1) * 0.5f;
+    float const scale = static_cast<float>(dstN - 1) / static_cast<float>(srcN - 1);
+    return static_cast<float>(i) / scale;
+}
+
+// Up to four taps of one destination sample and the sum of their weights (never 0: the window
+// always holds the nearest sample, weighted 1 or close to it). Results are divided by the sum
+// rather than weights normalised first, so a constant plane comes back exactly constant.
+struct Taps {
+    int first = 0;
+    int count = 0;
+    float w[4] = {};
+    float sum = 0.0f;
+};
+
+Taps tapsAt(int i, int srcN, int dstN)
+{
+    float const d = sourcePosition(i, srcN, dstN);
+    int const e = std::clamp(static_cast<int>(d), 0, srcN - 1);
+    Taps t;
+    t.first = std::max(e - 1, 0);
+    int const last = std::min(e + 2, srcN - 1);
+    t.count = last - t.first + 1;
+    for (int k = 0; k < t.count; ++k) {
+        t.w[k] = keys(d - static_cast<float>(t.first + k));
+        t.sum += t.w[k];
+    }
+    return t;
+}
+
+std::vector<Taps> tapsOf(int srcN, int dstN)
+{
+    std::vector<Taps> taps(static_cast<size_t>(dstN));
+    for (int i = 0; i < dstN; ++i)
+        taps[static_cast<size_t>(i)] = tapsAt(i, srcN, dstN);
+    return taps;
+}
+
+void relax(float* value, float const* weight)
+{
+    auto cell = [&](int y, int x) {
+        int const i = y * kGrid + x;
+        if (weight[i] < 1.0f)
+            value[i] = 0.25f * (value[i - 1] + value[i + 1] + value[i - kGrid] + value[i + kGrid]);
+    };
+    for (int pass = 0; pass < kRelaxPasses; ++pass) {
+        for (int first = 1; first <= 2; ++first) {
+            for (int y = 1; y < kGrid - 1; ++y)
+                for (int x = first; x < kGrid - 1; x += 2)
+                    cell(y, x);
+        }
+    }
+}
+
+} // namespace
+
+void s_BiCubicScaling(int srcW, int srcH, float const* src, int dstW, int dstH, float* dst)
+{
+    if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0)
+        return;
+    std::vector<Taps> const vertical = tapsOf(srcH, dstH);
+    std::vector<Taps> const horizontal = tapsOf(srcW, dstW);
+    PlaneBuffer<float> work(static_cast<size_t>(srcW) * static_cast<size_t>(dstH),
+                            PlaneBuffer<float>::Fill::Uninitialised);
+    uint32_t const threads = std::min(kMaxThreads, workerCount());
+
+    JobsPool::parallelFor(
+        0, static_cast<uint32_t>(dstH),
+        [&](uint32_t from, uint32_t to) {
+            for (uint32_t i = from; i < to; ++i) {
+                Taps const& t = vertical[i];
+                float* out = work.data() + static_cast<int64_t>(i) * srcW;
+                std::fill(out, out + srcW, 0.0f);
+                for (int k = 0; k < t.count; ++k) {
+                    float const* row = src + static_cast<int64_t>(t.first + k) * srcW;
+                    float const w = t.w[k];
+                    for (int x = 0; x < srcW; ++x)
+                        out[x] += w * row[x];
+                }
+                for (int x = 0; x < srcW; ++x)
+                    out[x] /= t.sum;
+            }
+        },
+        1, threads);
+
+    JobsPool::parallelFor(
+        0, static_cast<uint32_t>(dstH),
+        [&](uint32_t from, uint32_t to) {
+            for (uint32_t i = from; i < to; ++i) {
+                float const* row = work.data() + static_cast<int64_t>(i) * srcW;
+                float* out = dst + static_cast<int64_t>(i) * dstW;
+                for (int j = 0; j < dstW; ++j) {
+                    Taps const& t = horizontal[static_cast<size_t>(j)];
+                    float v = 0.0f;
+                    for (int k = 0; k < t.count; ++k)
+                        v += t.w[k] * row[t.first + k];
+                    out[j] = v / t.sum;
+                }
+            }
+        },
+        1, threads);
+}
+
+void Spread(int W, int H, float k, float* plane, float const* E)
+{
+    if (W <= 0 || H <= 0)
+        return;
+    int64_t const N = static_cast<int64_t>(W) * H;
+    uint32_t const threads = std::min(kMaxThreads, workerCount());
+    auto fill = [&](auto&& body) {
+        JobsPool::parallelFor(0, static_cast<uint32_t>(N), body, kPixelChunk, threads);
+    };
+    using Fill = PlaneBuffer<float>::Fill;
+
+    PlaneBuffer<float> mask(static_cast<size_t>(N), Fill::Uninitialised);
+    fill([&](uint32_t from, uint32_t to) {
+        for (uint32_t i = from; i < to; ++i)
+            mask[i] = E[i] > k ? 1.0f : 0.0f;
+    });
+
+    std::vector<float> weightGrid(kGrid * kGrid, 0.0f);
+    std::vector<float> valueGrid(kGrid * kGrid, 0.0f);
+    JobsPool::Task const down[2] = {
+        [&] { s_BiCubicScaling(W, H, mask.data(), kGrid, kGrid, weightGrid.data()); },
+        [&] { s_BiCubicScaling(W, H, plane, kGrid, kGrid, valueGrid.data()); },
+    };
+    JobsPool::runTasks(down, 2);
+
+    relax(valueGrid.data(), weightGrid.data());
+
+    // The mask plane is free again: it takes the filled plane.
+    PlaneBuffer<float> weights(static_cast<size_t>(N), Fill::Uninitialised);
+    float* filled = mask.data();
+    JobsPool::Task const up[2] = {
+        [&] { s_BiCubicScaling(kGrid, kGrid, valueGrid.data(), W, H, filled); },
+        [&] { s_BiCubicScaling(kGrid, kGrid, weightGrid.data(), W, H, weights.data()); },
+    };
+    JobsPool::runTasks(up, 2);
+
+    fill([&](uint32_t from, uint32_t to) {
+        for (uint32_t i = from; i < to; ++i) {
+            float const wt = weights[i];
+            if (wt < 1.0f)
+                plane[i] = filled[i] + (plane[i] - filled[i]) * wt;
+        }
+    });
+}
+
+} // namespace Pelqa::Draw

@@ -1,0 +1,304 @@
+#include "engines/draw/filter/FilterDraw.h"
+
+#include "appkit/JobsPool.h"
+#include "engines/common/Parallel.h"
+#include "engines/common/PlaneBuffer.h"
+#include "engines/common/PostProcess.h"
+#include "engines/common/StageClock.h"
+#include "engines/draw/filter/DrawImageBlocks.h"
+#include "engines/draw/filter/DrawOutput.h"
+#include "engines/draw/filter/DrawRandom.h"
+#include "engines/draw/filter/StrokeTracer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace Pelqa {
+
+namespace {
+
+using namespace Draw;
+
+// The stages in the order the drawing is made; their names are the labels of the timing line.
+enum Stage {
+    kInit, kCoorXY, kLoad, kBlur, kLab, kGrads, kInvLum, kSimple, kComplex, kSpread, kTheta,
+    kShade, kOut, kPost, kStageCount
+};
+
+char const* const kStageLabels[kStageCount] = {
+    "init", "coorXY", "load", "blur", "lab", "grads", "invLum", "simple", "complex", "spread",
+    "theta", "shade", "out", "PP",
+};
+
+// Per-frame planes come from the plane cache, so the next frame skips first-touch page faults.
+template <typename T>
+PlaneBuffer<T> plane(int64_t n)
+{
+    return PlaneBuffer<T>(static_cast<size_t>(n), PlaneBuffer<T>::Fill::Uninitialised);
+}
+
+// A count times the frame scale, rounded half away from zero; a negative or non-number product
+// gives 0 and a huge one saturates, so the conversion is always defined.
+int32_t scaledCount(float count, float s)
+{
+    float const v = count * s;
+    if (!(v > 0.0f))
+        return 0;
+    return static_cast<int32_t>(std::min(v + 0.5f, 2147483520.0f));
+}
+
+// The values s_TraceStroke takes per stroke family.
+struct StrokeFamily {
+    int mode;
+    int tries;
+    float edgeThreshold;
+    float widthFactor;
+    float minimumLength;
+    float dispersion;
+    float inertia;
+    float tone;
+    float costLimit;
+};
+
+struct StrokePlanes {
+    int W, H, M;
+    int32_t* U;
+    float const* E;
+    float const* T;
+    float const* direction;
+    int32_t const* peaks;
+    float* C;
+    float const* a;
+    float const* b;
+};
+
+void traceOne(StrokeFamily const& f, StrokePlanes const& pl, GrafelDraw_paramsCalc const& c,
+              float* xs, float* ys, int x0, int y0, RandomDraws& random)
+{
+    s_TraceStroke(f.mode, pl.W, pl.H, f.tries, pl.M, pl.U, f.edgeThreshold, f.widthFactor,
+                  f.minimumLength, f.dispersion, f.inertia, f.tone, f.costLimit, c.copyCostLimit,
+                  pl.E, pl.T, xs, ys, pl.direction, pl.C, c.coverageLimit, c.maxCopies, x0, y0,
+                  pl.a, pl.b, c.chromaWeight, random, pl.peaks);
+}
+
+} // namespace
+
+TimingSwitch drawTimingLog{"PELQA_DRAW_TIMING"};
+
+StrokeBudget strokeBudget(int width, int height, GrafelDraw_paramsCalc const& c)
+{
+    int64_t const n = static_cast<int64_t>(std::max(width, 0)) * std::max(height, 0);
+    float const s = std::sqrt(static_cast<float>(n)) / 1800.0f;
+    return {scaledCount(static_cast<float>(c.simpleCount), s), scaledCount(static_cast<float>(c.complexCount), s),
+            scaledCount(static_cast<float>(c.shadingCount), s), scaledCount(static_cast<float>(c.maxLenBase), s)};
+}
+
+bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int srcStride,
+                unsigned char* dst, int dstStride, GrafelDraw_paramsCalc const& c,
+                DataStorage::ProgressData*)
+{
+    StageClock<kStageCount> clock;
+    PostProcessTimings pp;
+
+    // [init] Frame scale, stroke counts and the longest stroke, all in proportion to the
+    // frame's side; the frame's own random sequence starts from seed 0.
+    int const W = std::max(size.width, 0);
+    int const H = std::max(size.height, 0);
+    int64_t const N = static_cast<int64_t>(W) * H;
+    if (N == 0)
+        return true;
+    StrokeBudget const budget = strokeBudget(W, H, c);
+    int32_t const nSimple = budget.simple;
+    int32_t const nComplex = budget.complex;
+    int32_t const nShade = budget.shading;
+    // A stroke needs room for its start point: frames under 13 pixels get none.
+    int32_t const M = budget.maxPoints;
+    float const w2 = 2.0f * c.strokeWidth;
+    DrawRandom random;
+    std::vector<int32_t> shadeX(static_cast<size_t>(nShade));
+    std::vector<int32_t> shadeY(static_cast<size_t>(nShade));
+    clock.end(kInit);
+
+    // [coorXY] Start points of the shading strokes.
+    for (int32_t i = 0; i < nShade; ++i) {
+        shadeX[i] = random.draw() % W;
+        shadeY[i] = random.draw() % H;
+    }
+    clock.end(kCoorXY);
+
+    // [load] B, G, R to 0..1 floats; the source alpha is only copied at the end.
+    auto colour = plane<float>(4 * N);
+    forEachRowRange(H, [&](uint32_t from, uint32_t to) {
+        for (uint32_t y = from; y < to; ++y) {
+            unsigned char const* row = src + static_cast<int64_t>(y) * srcStride;
+            float* out = colour.data() + 4 * static_cast<int64_t>(y) * W;
+            for (int x = 0; x < W; ++x, row += 4, out += 4) {
+                out[0] = static_cast<float>(row[3]) / 255.0f;
+                out[1] = static_cast<float>(row[2]) / 255.0f;
+                out[2] = static_cast<float>(row[1]) / 255.0f;
+                out[3] = 0.0f;
+            }
+        }
+    });
+    clock.end(kLoad);
+
+    // [blur] Edge-preserving smoothing guided by the intensity, written over the colour image
+    // (the last pass no longer reads it).
+    s_SmartBluringImage(W, H, 4, c.guideEpsRoot * c.guideEpsRoot, colour.data(), colour.data());
+    clock.end(kBlur);
+
+    // [lab] Lightness and chroma; T later takes the place of L.
+    auto T = plane<float>(N);
+    auto A = plane<float>(N);
+    auto B = plane<float>(N);
+    s_transformRGBtoLAB(N, colour.data(), T.data(), A.data(), B.data());
+    colour = {};
+    clock.end(kLab);
+
+    // [grads]
+    auto gx = plane<float>(N);
+    auto gy = plane<float>(N);
+    auto E = plane<float>(N);
+    s_MakeGradientXY(c.gradSigma, W, H, T.data(), gx.data(), gy.data(), E.data());
+    clock.end(kGrads);
+
+    // [invLum] Target darkness, empty canvas and coverage, directions of the raw gradient, and
+    // where each candidate's climb up the edge strength ends.
+    auto C = plane<float>(N);
+    auto U = plane<int32_t>(N);
+    auto direction = plane<float>(2 * N);
+    auto peaks = plane<int32_t>(N);
+    forEachPixelRange(static_cast<size_t>(N), [&](uint32_t from, uint32_t to) {
+        for (uint32_t i = from; i < to; ++i) {
+            T[i] = (1.0f - T[i]) * c.refine;
+            C[i] = 0.0f;
+            U[i] = 0;
+        }
+    });
+    s_MakeDirections(N, gx.data(), gy.data(), direction.data());
+    bool const strokes = M > 0 && (nSimple > 0 || nComplex > 0);
+    if (strokes)
+        s_ClimbPeaks(W, H, E.data(), peaks.data());
+    clock.end(kInvLum);
+
+    StrokePlanes const planes{W, H, M, U.data(), E.data(), T.data(), direction.data(),
+                              strokes ? peaks.data() : nullptr, C.data(), A.data(), B.data()};
+    uint32_t const workers = workerCount();
+
+    // [simple] One after another on this thread: each stroke sees all the earlier ones.
+    if (M > 0 && nSimple > 0) {
+        StrokeFamily const simple{kSimpleStroke, c.simpleTries, c.simpleEdgeThreshold, w2,
+                                  c.simpleMinLength, 0.0f, c.simpleInertia, c.simpleTone,
+                                  c.simpleCostLimit};
+        std::vector<float> xs(static_cast<size_t>(M));
+        std::vector<float> ys(static_cast<size_t>(M));
+        RandomDraws draws(random, 1);
+        for (int32_t i = 0; i < nSimple; ++i) {
+            int x0 = 0;
+            int y0 = 0;
+            draws.drawPoint(W, H, x0, y0);
+            traceOne(simple, planes, c, xs.data(), ys.data(), x0, y0, draws);
+        }
+    }
+    clock.end(kSimple);
+
+    // [complex] Spread over the workers, one pair of point buffers per chunk. Alone, the thread
+    // draws value by value; side by side, workers take their draws in batches (RandomDraws).
+    if (M > 0 && nComplex > 0) {
+        int const complexBatch = workers > 1 ? RandomDraws::kMaxBatch : 1;
+        StrokeFamily const complex{kComplexStroke, c.complexTries, c.complexEdgeThreshold,
+                                   0.85f * w2, c.complexMinLength, 0.0f, c.complexInertia,
+                                   c.complexTone, c.complexCostLimit};
+        JobsPool::parallelFor(
+            0, static_cast<uint32_t>(nComplex),
+            [&](uint32_t from, uint32_t to) {
+                std::vector<float> xs(static_cast<size_t>(M));
+                std::vector<float> ys(static_cast<size_t>(M));
+                RandomDraws draws(random, complexBatch);
+                for (uint32_t i = from; i < to; ++i) {
+                    int x0 = 0;
+                    int y0 = 0;
+                    draws.drawPoint(W, H, x0, y0);
+                    traceOne(complex, planes, c, xs.data(), ys.data(), x0, y0, draws);
+                }
+            },
+            1, workers);
+    }
+    clock.end(kComplex);
+
+    // [spread] Weak-edge regions take their direction from the strong edges around them.
+    {
+        JobsPool::Task const tasks[2] = {
+            [&] { Spread(W, H, c.spreadThreshold, gx.data(), E.data()); },
+            [&] { Spread(W, H, c.spreadThreshold, gy.data(), E.data()); },
+        };
+        JobsPool::runTasks(tasks, 2);
+    }
+    clock.end(kSpread);
+
+    // [theta] Directions of the spread gradient for the shading strokes.
+    peaks = {};
+    s_MakeDirections(N, gx.data(), gy.data(), direction.data());
+    gx = {};
+    gy = {};
+    clock.end(kTheta);
+
+    // [shade] From the points drawn at the start, spread over the workers.
+    if (M > 0 && nShade > 0) {
+        StrokeFamily const shading{kShadingStroke, 0, 0.0f, 1.7f * w2, c.shadingMinLength,
+                                   c.dispersion, c.shadingInertia, c.shadingTone,
+                                   c.shadingCostLimit};
+        JobsPool::parallelFor(
+            0, static_cast<uint32_t>(nShade),
+            [&](uint32_t from, uint32_t to) {
+                std::vector<float> xs(static_cast<size_t>(M));
+                std::vector<float> ys(static_cast<size_t>(M));
+                RandomDraws draws(random, 1);
+                for (uint32_t i = from; i < to; ++i)
+                    traceOne(shading, planes, c, xs.data(), ys.data(), shadeX[i], shadeY[i], draws);
+            },
+            1, workers);
+    }
+    clock.end(kShade);
+
+    // [out] A refine that is no positive number would divide by zero; the renderer never
+    // sends one, a hand-made record draws as the least refined.
+    float const refine = c.refine > 0.0f ? c.refine : 1.0f;
+    E = {};
+    direction = {};
+    U = {};
+    if (c.blackWhite)
+        writeGreyFrame(W, H, src, srcStride, dst, dstStride, C.data(), refine);
+    else
+        writeColourFrame(W, H, src, srcStride, dst, dstStride, C.data(), A.data(), B.data(), refine);
+    C = {};
+    T = {};
+    A = {};
+    B = {};
+    clock.end(kOut);
+
+    // [PP] Pencil shading from the source.
+    if (c.postProcessing) {
+        PostProcessSettings settings;
+        settings.blurRadius = c.postBlur;
+        // 64-bit sum: the squared diagonal of a large frame exceeds 32 bits.
+        int64_t const diagonal2 = static_cast<int64_t>(W) * W + static_cast<int64_t>(H) * H;
+        settings.epsRoot = std::sqrt(static_cast<float>(diagonal2)) / 2200.0f * 2.0f * 0.08f;
+        settings.noise = c.postNoise;
+        settings.contrast = c.postContrast;
+        PostProcessFrame({W, H}, src, srcStride, dst, dstStride, settings, &pp);
+    }
+    clock.end(kPost);
+
+    if (drawTimingLog.on()) {
+        TimingEntry const ppParts[] = {{"PP.init", clock.millis(pp.alloc + pp.load)},
+                                       {"PP.blur", clock.millis(pp.blur)},
+                                       {"PP.init2", clock.millis(pp.reload)},
+                                       {"PP.do", clock.millis(pp.combine)}};
+        writeTimingLine("FilterDraw", clock, kStageLabels, ppParts);
+    }
+    return true;
+}
+
+} // namespace Pelqa

@@ -1,0 +1,185 @@
+// The stroke tracer on small hand-made planes.
+
+#include "engines/common/FrameRandom.h"
+#include "engines/common/tests/TestPlanes.h"
+#include "engines/draw/filter/StrokeTracer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace Pelqa::Draw {
+namespace {
+
+// The planes of one small frame, all uniform unless a test changes them.
+struct Planes {
+    int W, H;
+    std::vector<float> E, T, direction, a, b, C;
+    std::vector<int32_t> U;
+    std::vector<float> xs, ys;
+    DrawRandom shared;
+    RandomDraws random{shared, 1};
+
+    Planes(int w, int h, float tone, int M)
+        : W(w), H(h), E(size_t(w) * h, 0.1f), T(size_t(w) * h, tone), direction(2 * size_t(w) * h, 0.0f),
+          a(size_t(w) * h, 0.0f), b(size_t(w) * h, 0.0f), C(size_t(w) * h, 0.0f), U(size_t(w) * h, 0),
+          xs(size_t(M)), ys(size_t(M))
+    {
+    }
+    float c(int x, int y) const { return C[size_t(y) * W + x]; }
+
+    // One stroke; the direction plane is all zero unless set, so a walk stays on its start pixel
+    // and appends points until the limit M.
+    void trace(int mode, int M, float widthFactor, float minimumLength, int x0, int y0,
+               int mostCopies = 0, float dispersion = 0.0f, float tone = 0.5f, int tries = 25)
+    {
+        s_TraceStroke(mode, W, H, tries, M, U.data(), 0.0f, widthFactor, minimumLength, dispersion, 0.9f,
+                      tone, 0.75f, 0.9f, E.data(), T.data(), xs.data(), ys.data(), direction.data(),
+                      C.data(), 5, mostCopies, x0, y0, a.data(), b.data(), 4.3f, random);
+    }
+};
+
+// The climb written as the tracer's rule says: the strictly greatest of the clipped 3 x 3
+// window, first in scan order, until the position stays.
+int32_t walkedClimb(std::vector<float> const& E, int w, int h, int x, int y)
+{
+    for (;;) {
+        int mx = x, my = y;
+        for (int yy = std::max(0, y - 1); yy <= std::min(h - 1, y + 1); ++yy)
+            for (int xx = std::max(0, x - 1); xx <= std::min(w - 1, x + 1); ++xx)
+                if (E[yy * w + xx] > E[my * w + mx])
+                    mx = xx, my = yy;
+        if (mx == x && my == y)
+            return y * w + x;
+        x = mx;
+        y = my;
+    }
+}
+
+TEST(StrokeTracer, ClimbPeaksEqualTheWalkedClimbOnEveryPixel)
+{
+    for (auto [w, h] : Testing::planeSizes()) {
+        // Coarse levels give plateaus, where only a strictly greater value may move the climb.
+        std::vector<float> E = Testing::randomPlane(size_t(w) * h, 0.0f, 1.0f, unsigned(w * 7 + h));
+        for (float& v : E)
+            v = std::floor(v * 4.0f) / 4.0f;
+        std::vector<int32_t> peaks(E.size(), -1);
+        s_ClimbPeaks(w, h, E.data(), peaks.data());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(peaks[y * w + x], walkedClimb(E, w, h, x, y)) << w << "x" << h << " at " << x << "," << y;
+    }
+}
+
+TEST(StrokeTracer, DirectionsRunAcrossTheGradient)
+{
+    float const gx[] = {1.0f, 0.0f, 0.0f, -3.0f};
+    float const gy[] = {0.0f, 2.0f, 0.0f, 4.0f};
+    float dir[8];
+    s_MakeDirections(4, gx, gy, dir);
+    // (sin θ, -cos θ) of θ = atan2(gy, gx), and θ = 0 where there is no gradient.
+    for (int i = 0; i < 4; ++i) {
+        float const theta = std::atan2(gy[i], gx[i]);
+        EXPECT_NEAR(dir[2 * i], std::sin(theta), 1e-6) << i;
+        EXPECT_NEAR(dir[2 * i + 1], -std::cos(theta), 1e-6) << i;
+    }
+}
+
+// A shading stroke on a uniform tone 0.25 with an empty canvas: best = T - C = 0.25, the radius
+// is 1.6 * (0.25 + 1.5 * 0.25) + 1 = 2, and with no direction the walk holds exactly M points.
+// The acceptance threshold is minimumLength / 1.5 + 2.5.
+TEST(StrokeTracer, ShadingStrokeAcceptanceRadiusAndPointLimit)
+{
+    int const M = 40;
+    float const atThreshold = (M - 2.5f) * 1.5f;   // threshold exactly M: rejected (strict)
+    {
+        Planes p(9, 9, 0.25f, M);
+        p.trace(kShadingStroke, M, 1.6f, atThreshold, 4, 4);
+        EXPECT_TRUE(std::all_of(p.C.begin(), p.C.end(), [](float v) { return v == 0.0f; }));
+    }
+    Planes p(9, 9, 0.25f, M);
+    p.trace(kShadingStroke, M, 1.6f, atThreshold - 0.01f, 4, 4);
+    EXPECT_GT(p.c(4, 4), 0.0f);
+    EXPECT_GT(p.c(5, 5), 0.0f);   // distance sqrt(2) < 2
+    // Exactly r away paints nothing; neither does anything further.
+    for (auto [x, y] : {std::pair{6, 4}, {2, 4}, {4, 6}, {4, 2}, {6, 6}, {0, 0}})
+        EXPECT_EQ(p.c(x, y), 0.0f) << x << "," << y;
+    // Shading strokes leave the coverage alone.
+    EXPECT_TRUE(std::all_of(p.U.begin(), p.U.end(), [](int32_t u) { return u == 0; }));
+    // M points at one place, each blended once: C = target * (1 - (1 - tone)^M) at the centre
+    // (weight = tone there), with target = 0.25 T + 0.25 + 0.5 T.
+    float const target = 0.25f * 0.25f + 0.25f + 0.5f * 0.25f;
+    EXPECT_NEAR(p.c(4, 4), target * (1.0f - std::pow(0.5f, float(M))), 1e-5);
+}
+
+TEST(StrokeTracer, ShadingCopiesWithoutDispersionRepaintTheStroke)
+{
+    int const M = 4;
+    Planes p(9, 9, 0.25f, M);
+    p.trace(kShadingStroke, M, 1.6f, 0.0f, 4, 4, 20, 0.0f, 0.1f);
+    // The first draw of the frame's generator picks the number of copies: two per step outwards,
+    // each painted because the copies cost nothing here.
+    FrameRandom reference(0);
+    int const n = reference.next() % 21;
+    int const paints = M * (1 + 4 * n);   // 2n copies on each of the two sides
+    float const target = 0.25f * 0.25f + 0.25f + 0.5f * 0.25f;
+    EXPECT_NEAR(p.c(4, 4), target * (1.0f - std::pow(0.9f, float(paints))), 1e-4) << n;
+}
+
+TEST(StrokeTracer, CoveredStartsGiveNoStroke)
+{
+    int const M = 20;
+    {
+        // A shading point on a covered pixel.
+        Planes p(9, 9, 0.25f, M);
+        p.U[4 * 9 + 4] = 1;
+        p.trace(kShadingStroke, M, 1.6f, 0.0f, 4, 4);
+        EXPECT_TRUE(std::all_of(p.C.begin(), p.C.end(), [](float v) { return v == 0.0f; }));
+    }
+    for (int mode : {kSimpleStroke, kComplexStroke}) {
+        // Every candidate ends on a covered pixel.
+        Planes p(9, 9, 0.25f, M);
+        std::fill(p.U.begin(), p.U.end(), 1);
+        p.trace(mode, M, 1.6f, 0.0f, 4, 4);
+        EXPECT_TRUE(std::all_of(p.C.begin(), p.C.end(), [](float v) { return v == 0.0f; })) << mode;
+        EXPECT_TRUE(std::all_of(p.U.begin(), p.U.end(), [](int32_t u) { return u == 1; })) << mode;
+    }
+}
+
+TEST(StrokeTracer, SimpleStrokeStartsOnTheEdgeMaximumAndCountsCoverage)
+{
+    // One ridge of edge strength on column 6; the climb from anywhere in reach ends on it.
+    int const W = 12, H = 8, M = 30;
+    Planes p(W, H, 0.25f, M);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            p.E[y * W + x] = 0.5f - 0.05f * std::abs(x - 6) + 0.001f * y;
+    p.trace(kSimpleStroke, M, 1.6f, 0.0f, 0, 0);
+    // The top of the ridge is (6, 7): every candidate climbs there, and the stroke paints it.
+    EXPECT_GT(p.c(6, 7), 0.0f);
+    EXPECT_GT(p.U[7 * W + 6], 0);
+    // Simple strokes count every covering point: with the walk held in place, M of them.
+    EXPECT_EQ(p.U[7 * W + 6], M);
+}
+
+TEST(StrokeTracer, WalksStopAtTheFrameAndFollowTheDirection)
+{
+    // Directions all along +x: the stroke runs along its row to both borders and no further.
+    int const W = 30, H = 5, M = 400;
+    Planes p(W, H, 0.25f, M);
+    for (size_t i = 0; i < p.direction.size(); i += 2)
+        p.direction[i] = 1.0f;
+    p.trace(kShadingStroke, M, 1.6f, 0.0f, 15, 2);
+    for (int x = 0; x < W; ++x)
+        EXPECT_GT(p.c(x, 2), 0.0f) << x;
+    // Radius 2, so rows 0 and 4 are exactly r away from row 2 and stay white.
+    for (int x = 0; x < W; ++x) {
+        EXPECT_EQ(p.c(x, 0), 0.0f) << x;
+        EXPECT_EQ(p.c(x, 4), 0.0f) << x;
+    }
+}
+
+} // namespace
+} // namespace Pelqa::Draw

@@ -1,0 +1,31 @@
+#pragma once
+// The values text child-render sends with a frame: every parameter of the child's description at
+// its default, then a chosen preset and the user's overrides, as a plug-in would send them.
+
+#include "channel/ParamDescription.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Pelqa::ChildRender {
+
+// The default value text of every entry that carries a value (not groups), in description order.
+std::vector<std::pair<int32_t, std::string>> defaultValues(const VRPC::ParamTree& description);
+
+// The combobox value of the preset `name` in the description's preset chooser (the combobox
+// entry with "supervise"): 1 for its first item ("Custom"), 2 for the next, ...; 0 when no
+// chooser holds an item of that name.
+int32_t presetValue(const VRPC::ParamTree& description, const std::string& name);
+
+// Sets id's value; false when the description has no value entry of that id.
+bool setValue(std::vector<std::pair<int32_t, std::string>>& values, int32_t id, const std::string& value);
+
+// The values text: one "param" child with "id" and "value" per entry.
+std::string valuesText(const std::vector<std::pair<int32_t, std::string>>& values);
+
+// One line per entry for --list: id, type, name, range, default and the preset items.
+std::string describeForUser(const VRPC::ParamTree& description);
+
+} // namespace Pelqa::ChildRender

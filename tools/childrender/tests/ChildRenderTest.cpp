@@ -1,0 +1,121 @@
+// child-render against the real Esquisse child program: a picture in, a drawing of the same size
+// with the picture's alpha out, through defaults, presets, given values and deep rows.
+
+#include "tools/childrender/ChildValues.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A private directory per test, removed however the test ends.
+struct Scratch {
+    fs::path dir;
+    Scratch()
+    {
+        std::string pattern = (fs::temp_directory_path() / "child-render-test-XXXXXX").string();
+        dir = ::mkdtemp(pattern.data());
+    }
+    ~Scratch()
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string operator/(const char* name) const { return (dir / name).string(); }
+};
+
+// A 48 x 32 picture with edges, colour and varying alpha.
+std::string writePicture(const Scratch& scratch)
+{
+    QImage image(48, 32, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const bool disc = (x - 20) * (x - 20) + (y - 15) * (y - 15) < 100;
+            image.setPixel(x, y, qRgba(disc ? 220 : 40 + 4 * x, disc ? 60 : 5 * y, 120, 255 - 3 * x));
+        }
+    const std::string path = scratch / "in.png";
+    image.save(QString::fromStdString(path));
+    return path;
+}
+
+int runTool(const std::string& arguments)
+{
+    const std::string command = std::string(CHILD_RENDER) + " --child " + ESQUISSE_CHILD + " " + arguments +
+                                " > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ChildRender, DrawsAPictureWithTheEsquisseChild)
+{
+    Scratch scratch;
+    const std::string in = writePicture(scratch);
+    const QImage source(QString::fromStdString(in));
+    struct Case {
+        const char* what;
+        std::string arguments;
+    };
+    const Case cases[] = {
+        {"defaults", ""},
+        {"preset", "--preset 'PELQA Natural [Color]'"},
+        {"values", "--set 5=false --set 17=200 --set 23=false"},
+        {"deep rows", "--deep --preset 'PELQA Ink brush [B&W]'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = scratch / "out.png";
+        fs::remove(out);
+        ASSERT_EQ(runTool("--in " + in + " --out " + out + " " + c.arguments), 0);
+        const QImage drawn = QImage(QString::fromStdString(out)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(drawn.size(), source.size());
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                ASSERT_EQ(qAlpha(drawn.pixel(x, y)), qAlpha(source.pixel(x, y))) << x << "," << y;
+    }
+}
+
+TEST(ChildRender, RefusesWhatTheChildDoesNotKnow)
+{
+    Scratch scratch;
+    const std::string in = writePicture(scratch);
+    const std::string out = scratch / "out.png";
+    EXPECT_EQ(runTool("--in " + in + " --out " + out + " --preset 'No such preset'"), 1);
+    EXPECT_EQ(runTool("--in " + in + " --out " + out + " --set 99=1"), 1);
+    EXPECT_EQ(runTool("--in " + scratch / "missing.png" + " --out " + out), 1);
+    EXPECT_EQ(runTool("--in " + in), 2);
+    EXPECT_FALSE(fs::exists(out));
+}
+
+TEST(ChildValues, DefaultsPresetsAndOverridesFromADescription)
+{
+    Pelqa::VRPC::ParamTree description;
+    Pelqa::VRPC::addComboboxParam(description, 28, "Preset", 2, 2, "Custom|Default|Ink", 2);
+    Pelqa::VRPC::addStartGroup(description, 1, "General");
+    Pelqa::VRPC::addSliderParam(description, 2, "Refine", 70, 70, 10, 100, 2);
+    Pelqa::VRPC::addEndGroup(description, 3);
+    Pelqa::VRPC::addCheckboxParam(description, 5, "Black & White", true, true, 2);
+    auto values = Pelqa::ChildRender::defaultValues(description);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0], (std::pair<int32_t, std::string>{28, "2"}));
+    EXPECT_EQ(values[1], (std::pair<int32_t, std::string>{2, "70"}));
+    EXPECT_EQ(values[2], (std::pair<int32_t, std::string>{5, "true"}));
+    EXPECT_EQ(Pelqa::ChildRender::presetValue(description, "Custom"), 1);
+    EXPECT_EQ(Pelqa::ChildRender::presetValue(description, "Ink"), 3);
+    EXPECT_EQ(Pelqa::ChildRender::presetValue(description, "Inkk"), 0);
+    EXPECT_TRUE(Pelqa::ChildRender::setValue(values, 2, "33"));
+    EXPECT_FALSE(Pelqa::ChildRender::setValue(values, 1, "33"));   // a group has no value
+    const auto back = Pelqa::VRPC::deserialize(Pelqa::ChildRender::valuesText(values));
+    EXPECT_EQ(back.size(), 3u);
+    EXPECT_EQ(std::next(back.begin())->second.get<std::string>("value"), "33");
+}
+
+} // namespace
