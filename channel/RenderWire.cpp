@@ -103,7 +103,8 @@ RenderReplyView readRenderReply(const Message& reply, int64_t rowsSize)
     view.status = header.status;
     if (header.status != kRenderDrawn)
         view.error = RenderReplyError::NotDrawn;
-    else if (int64_t(reply.data.size()) != int64_t(sizeof header) + rowsSize)
+    // Compared without adding to rowsSize, which no caller may make wrap around.
+    else if (rowsSize < 0 || reply.data.size() - sizeof header != uint64_t(rowsSize))
         view.error = RenderReplyError::WrongSize;
     else {
         view.error = RenderReplyError::None;

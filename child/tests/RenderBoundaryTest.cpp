@@ -235,6 +235,33 @@ TEST(RenderBoundary, DeepRowsComeBackWithTheirOwnAlpha)
     }
 }
 
+TEST(RenderBoundary, SamplingRatiosAreHeldWithinWhatHostsRenderAt)
+{
+    struct Case {
+        int32_t num;
+        uint32_t den;
+        int32_t wantNum;
+        uint32_t wantDen;
+    } const cases[] = {
+        {1, 1, 1, 1},          {1, 2, 1, 2},         {3, 7, 3, 7},     {1, 64, 1, 64},
+        {64, 1, 64, 1},        {0, 1, 1, 1},         {-3, 4, 1, 1},    {5, 0, 1, 1},
+        {1, 0xFFFFFFFFu, 1, 64}, {1, 65, 1, 64},     {INT32_MAX, 1, 64, 1},
+        {INT32_MAX, 0xFFFFFFFFu, INT32_MAX, 0xFFFFFFFFu}, // about 1/2: left alone
+    };
+    for (const Case& c : cases) {
+        VRPC::RenderRequestHeader h;
+        h.sampleXNum = c.num;
+        h.sampleXDen = c.den;
+        h.sampleYNum = c.num;
+        h.sampleYDen = c.den;
+        clampSampling(h);
+        EXPECT_EQ(h.sampleXNum, c.wantNum) << c.num << "/" << c.den;
+        EXPECT_EQ(h.sampleXDen, c.wantDen) << c.num << "/" << c.den;
+        EXPECT_EQ(h.sampleYNum, c.wantNum) << c.num << "/" << c.den;
+        EXPECT_EQ(h.sampleYDen, c.wantDen) << c.num << "/" << c.den;
+    }
+}
+
 TEST(HostState, HostKindFromSetupValue)
 {
     const struct {

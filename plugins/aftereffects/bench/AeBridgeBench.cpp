@@ -2,7 +2,7 @@
 // plug-in to a stand-in child that sends the rows straight back, so the figures are the
 // plug-in's copies, the channel's two slot copies and the host-side checks, without drawing.
 //
-//   ae-bridge-bench [frames]      (prints one line per size, depth and thread count)
+//   pelqa_ae_bridge_bench [frames]      (prints one line per size, depth and thread count)
 
 #include "tools/aehost/AeHost.h"
 
