@@ -61,7 +61,10 @@ void StubEnvironment::removeChild() const
 std::vector<std::vector<uint8_t>> recorded(const fs::path& recordDir, int type)
 {
     std::map<int, fs::path> files;
-    const std::string suffix = "-" + std::to_string(type) + ".bin";
+    // Built by appending: GCC 12 warns falsely about "-" + std::string.
+    std::string suffix = "-";
+    suffix += std::to_string(type);
+    suffix += ".bin";
     for (const auto& e : fs::directory_iterator(recordDir)) {
         const std::string name = e.path().filename().string();
         if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
