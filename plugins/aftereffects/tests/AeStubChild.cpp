@@ -1,100 +1,34 @@
-// A stand-in for the Esquisse child program, speaking the slave side of the channel, for the
-// After Effects plug-in's tests. It records every request (payload into "<n>-<type>.bin" in
-// $PELQA_STUB_RECORD, its command line into "argv-<pid>.txt") and answers predictably: renders
-// come back with red, green and blue inverted (255 - v, or 32768 - v for 2-byte channels) and
-// alpha kept, each on a thread of its own after a short random pause so replies overtake
-// each other.
+// A stand-in for the Esquisse child program, for the After Effects plug-in's tests (the shared
+// recording and answers: plugins/testsupport/StubChildKit.h). Renders come back with red, green
+// and blue inverted (255 - v, or 32768 - v for 2-byte channels) and alpha kept, each on a thread
+// of its own after a short random pause so replies overtake each other.
 //
 // $PELQA_STUB_MODE: "ok" (default), "bad-handshake", "status-1" (refuses renders),
 // "short-reply" (status 0 without rows), "wrong-size" (one row too few), "die-on-render",
 // "echo" (rows back unchanged at once, for measuring the bridge).
 // $PELQA_STUB_RENDER_PAUSE_MS: a fixed pause before each render's answer (a slow drawing).
-// $PELQA_STUB_DESCRIPTION / $PELQA_STUB_CHANGES / $PELQA_STUB_UI: files whose text answers
-// M2S_ParamsSetup / M2S_ParamChanged / M2S_UpdateUI (a built-in description and empty change
-// texts otherwise).
+// $PELQA_STUB_UI: a file whose text answers M2S_UpdateUI (an empty change text otherwise).
 
-#include "channel/Broker.h"
 #include "channel/Message.h"
 #include "channel/RenderWire.h"
+#include "plugins/testsupport/StubChildKit.h"
 
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <mutex>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace Pelqa::VRPC;
+using namespace Pelqa::StubChild;
 
 namespace {
-
-std::atomic<int> g_sequence{0};
-
-std::string env(const char* name, const char* fallback = "")
-{
-    const char* v = std::getenv(name);
-    return v ? v : fallback;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Written under a temporary name first, so that a test never reads half a file.
-void writeRecord(const std::string& name, const void* data, size_t size)
-{
-    const std::string dir = env("PELQA_STUB_RECORD");
-    if (dir.empty())
-        return;
-    const std::string tmp = dir + "/." + name + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary);
-        out.write(static_cast<const char*>(data), std::streamsize(size));
-    }
-    std::rename(tmp.c_str(), (dir + "/" + name).c_str());
-}
-
-const char* kDescription = R"(param
-{
-    id 1
-    name Preset
-    supervise true
-    type combobox
-    def 1
-    value 1
-    values "Custom|Soft|Hard"
-}
-param
-{
-    id 2
-    name Width
-    type slider
-    def 10
-    min 0
-    max 100
-    value 10
-}
-)";
-
-void reply(const Message& request, int32_t type, const void* data, int32_t size)
-{
-    send_message_async(getBroker(), uint32_t(type), request.waiter, data, size);
-}
-
-std::string answerFile(const char* variable)
-{
-    const std::string file = env(variable);
-    return file.empty() ? std::string() : readFile(file);
-}
 
 void render(Message request)
 {
@@ -149,41 +83,15 @@ void render(Message request)
 
 void handler(Message& m)
 {
-    const int n = ++g_sequence;
-    writeRecord(std::to_string(n) + "-" + std::to_string(m.type) + ".bin", m.data.data(), m.data.size());
-    const std::string mode = env("PELQA_STUB_MODE", "ok");
+    record(m);
     switch (m.type) {
-    case M2S_Handshake: {
-        const uint64_t pid = uint64_t(getpid());
-        if (mode == "bad-handshake")
-            reply(m, S2M_Ok, nullptr, 0);
-        else
-            reply(m, S2M_Started, &pid, sizeof(pid));
-        break;
-    }
-    case M2S_ParamsSetup: {
-        const std::string file = env("PELQA_STUB_DESCRIPTION");
-        const std::string text = file.empty() ? kDescription : readFile(file);
-        reply(m, S2M_ParamStr, text.data(), int32_t(text.size()));
-        break;
-    }
-    case M2S_ParamChanged: {
-        const std::string text = answerFile("PELQA_STUB_CHANGES");
-        reply(m, S2M_ParamChanges, text.data(), int32_t(text.size()));
-        break;
-    }
     case M2S_UpdateUI: {
         const std::string text = answerFile("PELQA_STUB_UI");
         reply(m, S2M_ParamChanges, text.data(), int32_t(text.size()));
         break;
     }
-    case M2S_DoDialog: reply(m, S2M_Ok, nullptr, 0); break;
     case M2S_Render: std::thread(render, std::move(m)).detach(); break;
-    case M2S_Quit:
-        reply(m, S2M_Exiting, nullptr, 0);
-        getBroker()->shutdown();
-        break;
-    default: break;
+    default: answerCommon(m); break;
     }
 }
 
@@ -191,16 +99,8 @@ void handler(Message& m)
 
 int main(int argc, char** argv)
 {
-    std::string args;
-    for (int i = 0; i < argc; ++i)
-        args += std::string(argv[i]) + "\n";
-    // One file per launch, so that tests can count launches and find the pid.
-    writeRecord("argv-" + std::to_string(getpid()) + ".txt", args.data(), args.size());
+    recordLaunch(argc, argv);
     if (argc < 4)
         return 2;
-    createBroker(argv[1], Slave, handler);
-    while (!shutdownRequested())
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    destroyBroker();
-    return 0;
+    return serve(argv[1], handler);
 }
