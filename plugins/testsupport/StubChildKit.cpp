@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -89,6 +91,14 @@ void recordLaunch(int argc, char** argv)
         args += std::string(argv[i]) + "\n";
     // One file per launch, so that tests can count launches and find the pid.
     writeRecord("argv-" + std::to_string(getpid()) + ".txt", args.data(), args.size());
+}
+
+int randomPauseMs(int below)
+{
+    static std::mt19937 rng(std::random_device{}());
+    static std::mutex rngMutex;
+    std::lock_guard lock(rngMutex);
+    return int(rng() % unsigned(below));
 }
 
 void reply(const Message& request, int32_t type, const void* data, int32_t size)

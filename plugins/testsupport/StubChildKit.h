@@ -31,6 +31,10 @@ void record(const Pelqa::VRPC::Message& m);
 // The command line as "argv-<pid>.txt".
 void recordLaunch(int argc, char** argv);
 
+// A pause of 0 to below - 1 ms, drawn anew each call from any thread, so that the replies of
+// requests served side by side overtake each other.
+int randomPauseMs(int below);
+
 void reply(const Pelqa::VRPC::Message& request, int32_t type, const void* data, int32_t size);
 // Answers the handshake, the parameter description and changes, the dialog and quitting; false
 // for any other request.

@@ -19,8 +19,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,13 +30,7 @@ namespace {
 
 void render(Message request)
 {
-    static std::mt19937 rng(std::random_device{}());
-    static std::mutex rngMutex;
-    int pause;
-    {
-        std::lock_guard lock(rngMutex);
-        pause = int(rng() % 6);
-    }
+    int pause = randomPauseMs(6);
     if (const std::string fixed = env("PELQA_STUB_RENDER_PAUSE_MS"); !fixed.empty())
         pause = std::atoi(fixed.c_str());
     if (env("PELQA_STUB_MODE") != "echo")

@@ -15,8 +15,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <mutex>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,14 +28,7 @@ namespace {
 
 void render(Message request)
 {
-    static std::mt19937 rng(std::random_device{}());
-    static std::mutex rngMutex;
-    int pause;
-    {
-        std::lock_guard lock(rngMutex);
-        pause = int(rng() % 20);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    std::this_thread::sleep_for(std::chrono::milliseconds(randomPauseMs(20)));
     const std::string mode = env("PELQA_STUB_MODE", "ok");
     if (mode == "die-on-render")
         _exit(3);

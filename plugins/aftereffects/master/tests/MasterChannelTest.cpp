@@ -1,6 +1,7 @@
 #include "channel/tests/ScopedEnv.h"
 #include "plugins/aftereffects/master/ChildTask.h"
 #include "plugins/aftereffects/master/MasterChannel.h"
+#include "plugins/testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -23,19 +24,7 @@ namespace {
 
 const std::string g_childPath = PELQA_TEST_CHILD;
 
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string t = (fs::temp_directory_path() / "pelqa-master-XXXXXX").string();
-        path_ = mkdtemp(t.data());
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using Pelqa::PluginTest::TempDir;
 
 // Waits for the test child's record of its launch.
 std::string childRecord(const fs::path& dir, pid_t pid)
