@@ -17,11 +17,6 @@ using VRPC::rpcLog;
 
 namespace {
 
-// Frames drawn at once. Each one's engine planes take a few hundred MB at 4K, while the engine
-// already spreads one frame over every worker: a few frames keep the workers busy through a
-// frame's serial stretches, more only add memory. Requests beyond it wait for their turn.
-constexpr std::ptrdiff_t kFramesInEngine = 4;
-
 std::counting_semaphore<kFramesInEngine>& engineAdmission()
 {
     // Never destroyed: detached render threads may still release it while the process exits.
