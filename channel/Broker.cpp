@@ -17,7 +17,7 @@
 namespace Pelqa::VRPC {
 namespace {
 
-// The shutdown flag of the newest broker: what shutdownRequested() reports. Each broker sets
+// The shutdown flag of the broker published last: what shutdownRequested() reports. Each broker sets
 // only its own flag, so a broker that outlives its unpublishing (a sender still holds it) cannot
 // end the channel of the broker made after it.
 std::mutex g_flagMutex;
@@ -93,11 +93,6 @@ BrokerBase::BrokerBase(const std::string& baseName, Role role, MessageHandler ha
                                        SLOT_CAPACITY, creator);
     handler_ = std::move(handler);
     nextWaiterId_ = randomWaiterBase();
-    {
-        // The process now reports this broker's state, from before its receiver starts.
-        std::lock_guard lock(g_flagMutex);
-        g_currentFlag = shutdown_;
-    }
     try {
         receiverThread_ = std::thread([this] { receiver(); });
         rpcTrace("BrokerBase ctor, [%s] basename = %s\n", roleName(role_), baseName_.c_str());
@@ -651,6 +646,11 @@ BrokerHolder createBroker(const std::string& baseName, Role role, MessageHandler
             throw std::runtime_error("createBroker: the previous channel is still in use");
     }
     auto broker = std::make_shared<BrokerBase>(baseName, role, std::move(handler));
+    {
+        // The process now reports the state of its published broker.
+        std::lock_guard flagLock(g_flagMutex);
+        g_currentFlag = broker->shutdown_;
+    }
     broker->outgoing().header()->writer_pid = processHandleFromPid(currentProcessId());
     if (role == Slave && watchedPid() == 0)
         setWatchedPid(broker->incoming().header()->writer_pid);

@@ -60,9 +60,8 @@ struct Waiter {
 
 class BrokerBase {
 public:
-    // Creates (master) or opens (slave) both slot files, becomes the broker whose state
-    // shutdownRequested() reports and starts the receiver thread (and in the slave the
-    // watchdog). The master removes both files' names once the slave's first message shows it
+    // Creates (master) or opens (slave) both slot files and starts the receiver thread (and in
+    // the slave the watchdog). The master removes both files' names once the slave's first message shows it
     // has mapped them. Throws what Pump throws.
     BrokerBase(const std::string& baseName, Role role, MessageHandler handler);
     // Ends the channel on both sides, waits for the threads, unmaps the slots; the master's
@@ -152,6 +151,7 @@ private:
     std::string baseName_;
     std::shared_ptr<std::atomic<bool>> shutdown_;
     bool namesReleased_ = false; // receiver thread only
+    friend std::shared_ptr<BrokerBase> createBroker(const std::string&, Role, MessageHandler);
     ProcessOwner owner_;
 
     std::mutex waitersMutex_;
@@ -210,7 +210,9 @@ void send_request(const BrokerHolder& broker, uint32_t type, int32_t xlen,
                   const PayloadWriter& write, const ReplyReader& read, Message& reply,
                   std::chrono::milliseconds deadline, const std::function<bool()>& cancelled = {});
 
-// Whether the newest broker of this process has ended its channel (false before the first one).
+// Whether the broker published last by createBroker has ended its channel (false before the
+// first one). Each broker has its own flag: one that outlives its unpublishing cannot end the
+// channel of the broker published after it.
 bool shutdownRequested();
 
 // Process id of the master, watched by the slave (0: none yet).

@@ -109,7 +109,8 @@ RenderReplyView readRenderReply(int32_t type, const uint8_t* payload, size_t siz
     view.status = header.status;
     if (header.status != kRenderDrawn)
         view.error = RenderReplyError::NotDrawn;
-    else if (int64_t(size) != int64_t(sizeof header) + rowsSize)
+    // Compared without adding to rowsSize, which no caller may make wrap around.
+    else if (rowsSize < 0 || size - sizeof header != uint64_t(rowsSize))
         view.error = RenderReplyError::WrongSize;
     else {
         view.error = RenderReplyError::None;

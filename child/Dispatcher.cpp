@@ -12,6 +12,7 @@
 #include "child/RenderBoundary.h"
 #include "child/RenderThreads.h"
 #include "child/Reply.h"
+#include "engines/common/params/ResolutionClass.h"
 
 #include <QtGlobal>
 
@@ -150,7 +151,7 @@ void onParamChanged(const Message& message)
     const int32_t height = readAt<int32_t>(message, 8);
     const std::string values(textFrom(message, 12));
     answerChanges(message, [&] {
-        return editionHandlers().onParamChanged(id, values, resolutionClass(width, height));
+        return editionHandlers().onParamChanged(id, values, Params::resolutionClass(width, height));
     });
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 // What the child remembers about its host between requests.
 
-#include "engines/common/params/ResolutionClass.h"
-
 #include <cstdint>
 
 namespace Pelqa::Child {
@@ -13,13 +11,5 @@ int32_t hostKind();
 void setHostKind(int32_t kind);
 // Maps the 32-bit value of M2S_ParamsSetup to a host kind.
 int32_t hostKindFromSetupValue(uint32_t value);
-
-// The size classes live with the presets; these names stay until the last users outside the
-// child core include ResolutionClass.h themselves.
-using Params::ResolutionClass;
-using Params::k4K;
-using Params::kHD;
-using Params::kSD;
-using Params::resolutionClass;
 
 } // namespace Pelqa::Child

@@ -73,7 +73,29 @@ PlaneBuffer<uint8_t> drawDeep(const VRPC::RenderRequest& request, const VRPC::Pa
     return reply;
 }
 
+// One direction's ratio: the engines size strokes and their counts by it, so a ratio from the
+// other process must stay within what a host really renders at.
+void clampRatio(int32_t& num, uint32_t& den)
+{
+    if (num <= 0 || den == 0) {
+        num = 1;
+        den = 1;
+    } else if (int64_t(num) > int64_t(kSamplingLimit) * den) {
+        num = kSamplingLimit;
+        den = 1;
+    } else if (int64_t(num) * kSamplingLimit < int64_t(den)) {
+        num = 1;
+        den = uint32_t(kSamplingLimit);
+    }
+}
+
 } // namespace
+
+void clampSampling(VRPC::RenderRequestHeader& header)
+{
+    clampRatio(header.sampleXNum, header.sampleXDen);
+    clampRatio(header.sampleYNum, header.sampleYDen);
+}
 
 PlaneBuffer<uint8_t> drawRenderReply(const VRPC::Message& message, RenderDraw draw,
                                      int32_t hostKind) noexcept
@@ -92,6 +114,7 @@ PlaneBuffer<uint8_t> drawRenderReply(const VRPC::Message& message, RenderDraw dr
                        h.sampleYNum, int(h.sampleYDen));
         VRPC::rpcTrace("params:\n%.*s\n", int(request.valuesText.size()), request.valuesText.data());
 
+        clampSampling(request.header);
         const VRPC::ParamTree values = VRPC::deserialize(request.valuesText);
         return h.bytesPerChannel == 1 ? draw8(request, values, draw, hostKind)
                                       : drawDeep(request, values, draw, hostKind);

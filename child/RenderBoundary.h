@@ -36,6 +36,13 @@ struct RenderFrame {
 using RenderDraw = void (*)(const RenderFrame& frame, const VRPC::ParamTree& values,
                             int32_t hostKind, uint8_t* out, int32_t outStride);
 
+// Hosts render at fractions of full resolution like 1/2 or 1/4; a ratio beyond 1/64 .. 64 only
+// comes from a broken or hostile master and would make the engines draw for hours.
+inline constexpr int32_t kSamplingLimit = 64;
+// Each ratio held within 1/kSamplingLimit .. kSamplingLimit; a numerator <= 0 or a denominator
+// of 0 reads as 1/1. Ratios inside the range are left exactly as they are.
+void clampSampling(VRPC::RenderRequestHeader& header);
+
 // The reply payload to one render request: the RenderReplyHeader with status 0 followed by the
 // drawn rows in the request's layout; empty when the request was refused or its drawing failed
 // (the reason is logged). Never throws.

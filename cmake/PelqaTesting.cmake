@@ -1,9 +1,21 @@
 include(GoogleTest)
 
+# Naming rule for test and benchmark targets: "pelqa_<what>_tests" for a test program and
+# "pelqa_<what>_bench" for a benchmark, <what> in lower case letters, digits and underscores
+# (usually the library or folder it exercises: pelqa_artistic_filter_tests). One rule lets
+# "ctest", scripts and readers find a program by what it covers; the two functions below refuse
+# other names at configure time.
+function(pelqa_check_target_name name kind)
+  if(NOT name MATCHES "^pelqa_[a-z0-9_]+_${kind}$")
+    message(FATAL_ERROR "'${name}': ${kind} targets are named pelqa_<what>_${kind} (see cmake/PelqaTesting.cmake)")
+  endif()
+endfunction()
+
 # pelqa_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>] [LABELS <labels...>])
 # One executable per folder's test group; every test case becomes its own ctest entry
 # (and so runs in its own process).
 function(pelqa_add_test name)
+  pelqa_check_target_name(${name} tests)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
@@ -24,6 +36,7 @@ endfunction()
 
 # pelqa_add_benchmark(<name> SOURCES <files...> LIBS <targets...>): built, never run by ctest.
 function(pelqa_add_benchmark name)
+  pelqa_check_target_name(${name} bench)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} Threads::Threads)

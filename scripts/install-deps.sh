@@ -3,7 +3,7 @@
 # everything is there already).
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config python3
   qtbase5-dev libqt5svg5-dev qttools5-dev-tools libxcb1-dev
   libboost-dev libboost-random-dev
   libgtest-dev libgmock-dev

@@ -1,7 +1,7 @@
 // Round trip of one 4K frame (3840 x 2160 x 4 bytes) through the channel and back, against two
 // in-process memcpy of the same size: the floor that any two-copy transport could reach.
 //
-//   channel-bench [rounds] [directory]      (directory of the channel files: default $TMPDIR or /tmp)
+//   pelqa_channel_bench [rounds] [directory]      (directory of the channel files: default $TMPDIR or /tmp)
 //
 // The slave is this program started again with "--slave <base>"; it echoes every request.
 

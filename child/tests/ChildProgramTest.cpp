@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -36,7 +37,8 @@ int64_t msSince(Clock::time_point start)
 Bytes paramChanged(int32_t id, int32_t width, int32_t height, const std::string& values)
 {
     Bytes out = bytesOf(id, width, height);
-    out.insert(out.end(), values.begin(), values.end());
+    out.resize(12 + values.size());
+    std::copy(values.begin(), values.end(), out.begin() + 12);
     return out;
 }
 

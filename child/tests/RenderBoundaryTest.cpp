@@ -7,6 +7,7 @@
 #include "child/RenderBoundary.h"
 #include "child/tests/TestMaster.h"
 #include "engines/common/DeepPixels.h"
+#include "engines/common/params/ResolutionClass.h"
 
 #include <gtest/gtest.h>
 
@@ -128,9 +129,9 @@ Bytes withByte(Bytes payload, size_t offset, uint8_t value)
     return payload;
 }
 
-Bytes shortened(Bytes payload, size_t by)
+Bytes withoutLastByte(Bytes payload)
 {
-    payload.resize(payload.size() - by);
+    payload.pop_back();
     return payload;
 }
 
@@ -148,7 +149,7 @@ TEST(RenderBoundary, MalformedRequestsAreRefusedWithoutDrawing)
         {"0 bytes per channel", withByte(good, 37, 0), RenderRequestError::BadBytesPerChannel},
         {"3 bytes per channel", withByte(good, 37, 3), RenderRequestError::BadBytesPerChannel},
         {"-1 bytes per channel", withByte(good, 37, 0xff), RenderRequestError::BadBytesPerChannel},
-        {"rows one byte short", shortened(good, 1), RenderRequestError::ShortRows},
+        {"rows one byte short", withoutLastByte(good), RenderRequestError::ShortRows},
         {"2 bytes per channel without the rows", withByte(good, 37, 2), RenderRequestError::ShortRows},
         // 65536 x 65536 x 4 wraps to 0 in 32 bits.
         {"size wrapping in 32 bits", with32(with32(renderPayload(0, 0, ""), 0, 65536), 4, 65536),
@@ -270,6 +271,33 @@ TEST(RenderBoundary, DeepRowsComeBackWithTheirOwnAlpha)
     }
 }
 
+TEST(RenderBoundary, SamplingRatiosAreHeldWithinWhatHostsRenderAt)
+{
+    struct Case {
+        int32_t num;
+        uint32_t den;
+        int32_t wantNum;
+        uint32_t wantDen;
+    } const cases[] = {
+        {1, 1, 1, 1},          {1, 2, 1, 2},         {3, 7, 3, 7},     {1, 64, 1, 64},
+        {64, 1, 64, 1},        {0, 1, 1, 1},         {-3, 4, 1, 1},    {5, 0, 1, 1},
+        {1, 0xFFFFFFFFu, 1, 64}, {1, 65, 1, 64},     {INT32_MAX, 1, 64, 1},
+        {INT32_MAX, 0xFFFFFFFFu, INT32_MAX, 0xFFFFFFFFu}, // about 1/2: left alone
+    };
+    for (const Case& c : cases) {
+        VRPC::RenderRequestHeader h;
+        h.sampleXNum = c.num;
+        h.sampleXDen = c.den;
+        h.sampleYNum = c.num;
+        h.sampleYDen = c.den;
+        clampSampling(h);
+        EXPECT_EQ(h.sampleXNum, c.wantNum) << c.num << "/" << c.den;
+        EXPECT_EQ(h.sampleXDen, c.wantDen) << c.num << "/" << c.den;
+        EXPECT_EQ(h.sampleYNum, c.wantNum) << c.num << "/" << c.den;
+        EXPECT_EQ(h.sampleYDen, c.wantDen) << c.num << "/" << c.den;
+    }
+}
+
 TEST(HostState, HostKindFromSetupValue)
 {
     const struct {
@@ -287,7 +315,7 @@ TEST(HostState, HostKindFromSetupValue)
         EXPECT_EQ(hostKindFromSetupValue(small), 0) << small;
 }
 
-TEST(HostState, ResolutionClassByLongerSide)
+TEST(ResolutionClass, ByTheLongerSide)
 {
     using namespace Params;
     const struct {

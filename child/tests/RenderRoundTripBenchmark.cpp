@@ -2,7 +2,7 @@
 // the frame: the cost that the channel and the child core add to every frame, for several frame
 // sizes and numbers of frames in flight.
 //
-//   render_roundtrip_benchmark [child program]   (default: the Esquisse child with the copy
+//   pelqa_render_roundtrip_bench [child program]   (default: the Esquisse child with the copy
 //                                                 renderer)
 
 #include "channel/Message.h"

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,10 +39,13 @@ Bytes renderPayload(int32_t width, int32_t height, const std::string& values,
     Bytes out = bytesOf(width, height, int32_t(1), uint32_t(1), int32_t(1), uint32_t(1),
                         int32_t(0), int32_t(1), textLength, paramCount, bytesPerChannel,
                         reserved);
-    out.insert(out.end(), values.begin(), values.end());
     const size_t rows = size_t(4) * size_t(bytesPerChannel) * size_t(width) * size_t(height);
+    const size_t textAt = out.size();
+    out.resize(textAt + values.size() + rows);
+    std::copy(values.begin(), values.end(), out.begin() + textAt);
+    uint8_t* pixels = out.data() + textAt + values.size();
     for (size_t i = 0; i < rows; ++i)
-        out.push_back(uint8_t(seed + i));
+        pixels[i] = uint8_t(seed + i);
     return out;
 }
 

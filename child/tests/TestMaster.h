@@ -27,13 +27,9 @@ std::string makeTempDir();
 template <typename... T>
 Bytes bytesOf(const T&... values)
 {
-    Bytes out;
-    (
-        [&] {
-            const auto* p = reinterpret_cast<const uint8_t*>(&values);
-            out.insert(out.end(), p, p + sizeof values);
-        }(),
-        ...);
+    Bytes out((sizeof values + ... + 0));
+    size_t at = 0;
+    ((std::memcpy(out.data() + at, &values, sizeof values), at += sizeof values), ...);
     return out;
 }
 

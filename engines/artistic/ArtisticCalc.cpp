@@ -1,5 +1,6 @@
 #include "engines/artistic/ArtisticCalc.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Pelqa::Artistic {
@@ -30,7 +31,25 @@ GrafelArtistic_paramsUi heldInRange(GrafelArtistic_paramsUi ui)
     // The same direction, whatever turn the host counts it in.
     if (ui.angle < 0 || ui.angle > 360)
         ui.angle = ((ui.angle % 360) + 360) % 360;
-    return Params::clampParamsUi(paramTable(), ui);
+    // A radius of 0 is "no smoothing", which the engine draws as such, not the smallest radius
+    // the host's slider offers.
+    const bool noPreBlur = ui.radius == 0;
+    const bool noPostBlur = ui.postBlur == 0;
+    ui = Params::clampParamsUi(paramTable(), ui);
+    if (noPreBlur)
+        ui.radius = 0;
+    if (noPostBlur)
+        ui.postBlur = 0;
+    return ui;
+}
+
+// A stroke count no larger than 64 strokes per work pixel (real looks ask for a few at most,
+// even on tiny frames): more only paints the same pixels again, and extreme sampling ratios
+// would otherwise ask for billions.
+int32_t strokesForWork(int32_t count, const WorkSize& work)
+{
+    const int64_t limit = std::max<int64_t>(1, 64 * int64_t(work.width) * int64_t(work.height));
+    return int32_t(std::min<int64_t>(count, limit));
 }
 
 } // namespace
@@ -46,7 +65,9 @@ WorkSize workSize(int32_t width, int32_t height, float scale)
 {
     if (scale == 1.0f)
         return {width, height};
-    return {int32_t(float(width) / scale), int32_t(float(height) / scale)};
+    // A side narrower than the scale keeps one pixel, so that a 1x5000 frame is still drawn.
+    auto side = [scale](int32_t full) { return full > 0 ? std::max<int32_t>(1, int32_t(float(full) / scale)) : full; };
+    return {side(width), side(height)};
 }
 
 GrafelArtistic_paramsCalc makeParamsCalc(const GrafelArtistic_paramsUi& uiIn, int32_t width, int32_t height,
@@ -85,8 +106,8 @@ GrafelArtistic_paramsCalc makeParamsCalc(const GrafelArtistic_paramsUi& uiIn, in
     calc.strokeAlpha = 1.0f - float(ui.strokeLightness) / 100.0f;
     calc.edgeAlpha = 1.0f - float(ui.edgeLightness) / 100.0f;
     calc.inertia = 0.02f;
-    calc.strokeCount = truncToInt(float(int32_t(float(ui.numberOfStrokes) / 100.0f * 50000.0f)) * u);
-    calc.edgeStrokeCount = truncToInt(float(int32_t(float(ui.edgeStrokes) / 100.0f * 50000.0f)) * u);
+    calc.strokeCount = strokesForWork(truncToInt(float(int32_t(float(ui.numberOfStrokes) / 100.0f * 50000.0f)) * u), work);
+    calc.edgeStrokeCount = strokesForWork(truncToInt(float(int32_t(float(ui.edgeStrokes) / 100.0f * 50000.0f)) * u), work);
     calc.angle = float(ui.angle) * 0.017453292f;
     calc.edgeLevel = float(ui.edgeLevel) / 100.0f * 0.5f;
     calc.angleJitter = 0.25f;

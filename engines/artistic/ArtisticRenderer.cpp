@@ -3,7 +3,6 @@
 #include "engines/artistic/ArtisticCalc.h"
 #include "engines/artistic/ArtisticPresets.h"
 #include "engines/artistic/filter/FilterArtistic.h"
-#include "engines/common/params/ResolutionClass.h"
 
 #include "child/RenderBoundary.h"
 

@@ -11,6 +11,39 @@ namespace {
 // Rows per task: enough work to outweigh handing it to a worker.
 constexpr uint32_t kMinRows = 16;
 
+// One row each, apart from the threading, with restrict pointers so that the loops vectorise.
+void deepRowTo8(const uint8_t* __restrict in, uint8_t* __restrict out, size_t channels)
+{
+    for (size_t c = 0; c < channels; ++c) {
+        uint16_t v;
+        std::memcpy(&v, in + 2 * c, sizeof v); // rows need not be 2-byte aligned
+        out[c] = deepTo8(v);
+    }
+}
+
+// eightToDeep of every byte: a table lookup beats the division by 255 per channel.
+struct DeepTable {
+    uint16_t value[256];
+    constexpr DeepTable() : value{}
+    {
+        for (int v = 0; v < 256; ++v)
+            value[v] = eightToDeep(uint8_t(v));
+    }
+};
+constexpr DeepTable kDeep;
+
+void drawnRowToDeep(const uint8_t* __restrict drawn, const uint8_t* alpha, uint8_t* out, size_t pixels)
+{
+    for (size_t x = 0; x < pixels; ++x, drawn += 4, alpha += 8, out += 8) {
+        uint16_t px[4];
+        std::memcpy(&px[0], alpha, 2); // first: alpha and out may be the same rows
+        px[1] = kDeep.value[drawn[1]];
+        px[2] = kDeep.value[drawn[2]];
+        px[3] = kDeep.value[drawn[3]];
+        std::memcpy(out, px, sizeof px);
+    }
+}
+
 } // namespace
 
 void deepRowsTo8(const uint8_t* deep, int64_t deepStride, uint8_t* packed, int32_t width,
@@ -20,15 +53,8 @@ void deepRowsTo8(const uint8_t* deep, int64_t deepStride, uint8_t* packed, int32
         return;
     const size_t channels = size_t(width) * 4;
     JobsPool::parallelFor(0, uint32_t(height), [&](uint32_t from, uint32_t to) {
-        for (uint32_t y = from; y < to; ++y) {
-            const uint8_t* in = deep + int64_t(y) * deepStride;
-            uint8_t* out = packed + size_t(y) * channels;
-            for (size_t c = 0; c < channels; ++c) {
-                uint16_t v;
-                std::memcpy(&v, in + 2 * c, sizeof v); // rows need not be 2-byte aligned
-                out[c] = deepTo8(v);
-            }
-        }
+        for (uint32_t y = from; y < to; ++y)
+            deepRowTo8(deep + int64_t(y) * deepStride, packed + size_t(y) * channels, channels);
     }, kMinRows);
 }
 
@@ -39,18 +65,9 @@ void drawnRowsToDeep(const uint8_t* drawn, const uint8_t* source, uint8_t* out,
         return;
     const size_t pixels = size_t(width);
     JobsPool::parallelFor(0, uint32_t(height), [&](uint32_t from, uint32_t to) {
-        for (uint32_t y = from; y < to; ++y) {
-            const uint8_t* in = drawn + size_t(y) * pixels * 4;
-            const uint8_t* alpha = source + int64_t(y) * deepStride;
-            uint8_t* o = out + int64_t(y) * deepStride;
-            for (size_t x = 0; x < pixels; ++x, in += 4, alpha += 8, o += 8) {
-                std::memmove(o, alpha, 2);
-                for (int c = 1; c < 4; ++c) {
-                    const uint16_t v = eightToDeep(in[c]);
-                    std::memcpy(o + 2 * c, &v, sizeof v);
-                }
-            }
-        }
+        for (uint32_t y = from; y < to; ++y)
+            drawnRowToDeep(drawn + size_t(y) * pixels * 4, source + int64_t(y) * deepStride,
+                           out + int64_t(y) * deepStride, pixels);
     }, kMinRows);
 }
 

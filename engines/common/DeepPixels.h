@@ -9,14 +9,14 @@ namespace Pelqa {
 inline constexpr uint32_t kDeepMax = 32768;
 
 // Nearest 8-bit value; values above the deep range count as full.
-inline uint8_t deepTo8(uint16_t v)
+constexpr uint8_t deepTo8(uint16_t v)
 {
     const uint32_t held = v > kDeepMax ? kDeepMax : v;
     return uint8_t((held * 255 + kDeepMax / 2) / kDeepMax);
 }
 
 // Nearest deep value: 0 and 255 map onto the ends of the range.
-inline uint16_t eightToDeep(uint8_t v)
+constexpr uint16_t eightToDeep(uint8_t v)
 {
     return uint16_t((uint32_t(v) * kDeepMax + 127) / 255);
 }

@@ -3,14 +3,10 @@
 // drawings their grain. Value k never changes once it exists, so every frame of one size gets
 // the same grain for the life of the process; the seed differs from process to process.
 
-#include "channel/PumpHeader.h"
-
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <random>
 
 namespace Pelqa {
 
@@ -18,16 +14,17 @@ class NoiseTableTestAccess;
 
 class NoiseTable {
 public:
-    // Three values per pixel of the largest frame a render request can carry (the channel's
-    // whole payload at 4 bytes per pixel). The storage is reserved up front and never moves,
-    // so readers need no lock.
-    static constexpr std::size_t kMaxPixels = std::size_t(VRPC::MAX_PAYLOAD) / 4u;
+    // The largest frame the table serves: 37,642,144 pixels, the most a render request can
+    // carry (the channel's whole payload at 4 bytes per pixel), three values each. The storage
+    // for all of it is reserved up front and never moves, so readers need no lock.
+    static constexpr std::size_t kMaxPixels = 37'642'144;
     static constexpr std::size_t kCapacity = 3u * kMaxPixels;
 
     static NoiseTable& instance();
 
-    // Makes sure at least n values exist. Cheap when they already do; otherwise serialised
-    // with other growers. Throws std::length_error when n exceeds kCapacity.
+    // Makes sure at least n values exist. Cheap when they already do. Otherwise the missing
+    // values are drawn over the worker pool; values that another thread is drawing at the same
+    // time are waited for, not drawn twice. Throws std::length_error when n exceeds kCapacity.
     void grow(std::size_t n);
 
     // Values 0 .. n-1 may be read without a lock by any thread after a grow(n) that returned
@@ -41,19 +38,26 @@ public:
 private:
     friend class NoiseTableTestAccess;
 
+    // The values are drawn in blocks of this many, each block from its own generator seeded
+    // with the table's seed and the block's number: a block's values depend on nothing else,
+    // so blocks can be drawn on several threads at once and in any order.
+    static constexpr std::size_t kBlockValues = std::size_t(1) << 16;
+    static constexpr std::size_t kBlocks = (kCapacity + kBlockValues - 1) / kBlockValues;
+    enum BlockState : uint8_t { kEmpty, kDrawing, kReady };
+
     explicit NoiseTable(uint32_t seed);
     void reset(uint32_t seed);
+    void drawBlock(std::size_t block) noexcept;
 
     struct Unmap {
         void operator()(float* p) const noexcept;
     };
     std::unique_ptr<float, Unmap> values_;
-    // Published with release after the values below it are written; grow's fast path pairs
-    // with it by an acquire load.
+    std::unique_ptr<std::atomic<uint8_t>[]> blocks_;
+    // The values below it exist. Raised with release once every block below it is ready;
+    // grow's fast path and size() pair with it by acquire loads.
     std::atomic<std::size_t> size_{0};
-    std::mutex lock_;
-    std::mt19937 generator_;
-    std::normal_distribution<float> distribution_{0.0f, 2.0f};
+    uint32_t seed_;
 };
 
 } // namespace Pelqa

@@ -3,12 +3,15 @@
 #include "appkit/JobsPool.h"
 #include "engines/common/WorkerCount.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
+#include <thread>
 #include <vector>
 
 namespace Pelqa::Detail {
@@ -25,11 +28,18 @@ constexpr std::size_t kMappedFrom = kHugePage;
 #endif
 // Enough for every plane of a few 4K frames in flight; beyond it released buffers are unmapped.
 constexpr std::size_t kMaxCachedBytes = std::size_t(1) << 30;
+// Frames of a clip that is being played or scrubbed come far more often than this; a mapping
+// that waited longer is not going to be reused soon.
+constexpr std::chrono::seconds kIdleRelease{10};
 
 inline std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
-// Mappings released by finished frames, oldest first. Never destroyed: detached render threads
-// may release buffers while the process exits.
+using Clock = std::chrono::steady_clock;
+
+// Mappings released by finished frames, oldest first. A mapping that no frame has taken back
+// for the idle time is unmapped by a thread of the cache's own, so that a process that has
+// stopped rendering gives its peak back instead of keeping it until the next frame. Never
+// destroyed: detached render threads may release buffers while the process exits.
 class MappingCache {
 public:
     static MappingCache& instance()
@@ -38,7 +48,8 @@ public:
         return *cache;
     }
 
-    // A cached mapping of exactly `size` bytes, or null.
+    // A cached mapping of exactly `size` bytes, or null. The most recently released one, whose
+    // pages are the likeliest to be still in the caches.
     void* take(std::size_t size)
     {
         std::lock_guard lock(mutex_);
@@ -59,33 +70,94 @@ public:
         {
             std::lock_guard lock(mutex_);
             if (size > kMaxCachedBytes) {
-                evicted.push_back({p, size});
+                evicted.push_back({p, size, {}});
             } else {
                 try {
-                    blocks_.push_back({p, size});
+                    blocks_.push_back({p, size, Clock::now()});
                     bytes_ += size;
                 } catch (...) {
-                    evicted.push_back({p, size});
+                    evicted.push_back({p, size, {}});
                 }
                 while (bytes_ > kMaxCachedBytes && !blocks_.empty()) {
                     bytes_ -= blocks_.front().size;
                     evicted.push_back(blocks_.front());
                     blocks_.erase(blocks_.begin());
                 }
+                startTrimmer();
             }
         }
+        wake_.notify_one();
         for (Block const& b : evicted)
             munmap(b.p, b.size);
+    }
+
+    std::size_t bytes()
+    {
+        std::lock_guard lock(mutex_);
+        return bytes_;
+    }
+
+    void setIdleTime(Clock::duration idle)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            idle_ = idle;
+        }
+        wake_.notify_one();
     }
 
 private:
     struct Block {
         void* p;
         std::size_t size;
+        Clock::time_point released;
     };
+
+    // Called under the lock.
+    void startTrimmer() noexcept
+    {
+        if (trimmerStarted_)
+            return;
+        try {
+            std::thread([this] { trim(); }).detach();
+            trimmerStarted_ = true;
+        } catch (...) {
+            // No thread: the cache still works, it only keeps its mappings until reused.
+        }
+    }
+
+    void trim()
+    {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            if (blocks_.empty()) {
+                wake_.wait(lock);
+                continue;
+            }
+            Clock::time_point const now = Clock::now();
+            std::vector<Block> stale;
+            while (!blocks_.empty() && now - blocks_.front().released >= idle_) {
+                bytes_ -= blocks_.front().size;
+                stale.push_back(blocks_.front());
+                blocks_.erase(blocks_.begin());
+            }
+            if (!stale.empty()) {
+                lock.unlock();
+                for (Block const& b : stale)
+                    munmap(b.p, b.size);
+                lock.lock();
+                continue;
+            }
+            wake_.wait_until(lock, blocks_.front().released + idle_);
+        }
+    }
+
     std::mutex mutex_;
+    std::condition_variable wake_;
     std::vector<Block> blocks_;
     std::size_t bytes_ = 0;
+    Clock::duration idle_ = kIdleRelease;
+    bool trimmerStarted_ = false;
 };
 
 void* mapHugeAligned(std::size_t size)
@@ -150,6 +222,16 @@ void releasePlaneBytes(void* p, std::size_t bytes) noexcept
         std::free(p);
     else
         MappingCache::instance().give(p, roundUp(bytes, kHugePage));
+}
+
+std::size_t cachedPlaneBytes()
+{
+    return MappingCache::instance().bytes();
+}
+
+void setPlaneCacheIdleTime(std::chrono::milliseconds idle)
+{
+    MappingCache::instance().setIdleTime(idle);
 }
 
 } // namespace Pelqa::Detail

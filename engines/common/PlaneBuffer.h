@@ -2,8 +2,10 @@
 // Owner of one frame's worth of planes. Large buffers come straight from the kernel, backed by
 // huge pages where the system allows it, and go back to a small process-wide cache when
 // released, so that the next frame of the same size finds them already mapped: first-touch
-// page faults on fresh memory cost more than most of the per-pixel work of a frame.
+// page faults on fresh memory cost more than most of the per-pixel work of a frame. A cached
+// buffer that no frame takes back within ten seconds is unmapped.
 
+#include <chrono>
 #include <cstddef>
 #include <type_traits>
 #include <utility>
@@ -14,6 +16,10 @@ namespace Detail {
 // Throws std::bad_alloc. zeroed: every byte 0; otherwise the contents are unspecified.
 void* allocatePlaneBytes(std::size_t bytes, bool zeroed);
 void releasePlaneBytes(void* p, std::size_t bytes) noexcept;
+// Bytes of released buffers the cache keeps mapped.
+std::size_t cachedPlaneBytes();
+// How long a released buffer is kept for reuse (ten seconds unless a test changes it).
+void setPlaneCacheIdleTime(std::chrono::milliseconds idle);
 } // namespace Detail
 
 template <typename T>

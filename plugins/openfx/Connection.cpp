@@ -2,6 +2,7 @@
 
 #include "plugins/aftereffects/master/MasterChannel.h"
 #include "plugins/aftereffects/master/MasterConnection.h"
+#include "plugins/openfx/HostSuites.h"
 #include "plugins/openfx/PluginIdentity.h"
 #include "plugins/openfx/api/Ofx.h"
 
@@ -32,7 +33,9 @@ int initConnection()
     const VRPC::ConnectResult result = VRPC::connectChild(masterConstants());
     switch (result.outcome) {
     case VRPC::ConnectOutcome::Connected: return kOfxStatOK;
-    case VRPC::ConnectOutcome::Failed: return kOfxStatFailed;
+    case VRPC::ConnectOutcome::Failed:
+        reportToHost(nullptr, kOfxMessageError, std::string(kProductLabel) + ": " + result.message);
+        return kOfxStatFailed;
     case VRPC::ConnectOutcome::Error: break;
     }
     // The entry point's exception path logs the reason and shows it to the user.

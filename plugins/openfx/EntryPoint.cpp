@@ -59,7 +59,7 @@ bool isHandled(std::string_view action)
 OfxStatus dispatch(std::string_view action, OfxImageEffectHandle effect, OfxPropertySetHandle inArgs)
 {
     if (action == kOfxActionLoad) {
-        VRPC::setProductInfo("GrafelVideoArtistic", "1.600");
+        VRPC::setProductInfo("GrafelVideoArtistic", kProductVersion);
         return initConnection();
     }
     if (action == kOfxActionUnload)

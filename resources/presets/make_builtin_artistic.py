@@ -2,6 +2,8 @@
 """Writes builtin.artistic, the Artistic edition's built-in presets, from the table below.
 
 Run from anywhere: python3 make_builtin_artistic.py  (rewrites builtin.artistic beside it).
+With --check it only compares: exit status 1 when builtin.artistic is not what this table writes
+(the build's tests run it that way, so that a table edit is never left without its file).
 
 Every style comes as a "[B&W]" and a "[Color]" preset that differ only in "Black & White", and
 each preset has a 4K, an HD and an SD variant. A style is given by its 4K values; the HD variant
@@ -11,6 +13,7 @@ more accurate, with thinner, lighter contours and a smaller pre-blur radius.
 """
 
 import os
+import sys
 
 # id, control type (3 angle, 4 checkbox, 8 slider, 11 startgroup, 12 endgroup), caption
 PARAMS = [
@@ -93,10 +96,18 @@ def main():
                     lines.append('        <Param Id="%d" CT="%d" Name="%s"%s/>' % (pid, ct, escape(caption), value))
                 lines.append("    </Preset>")
     lines.append("</PresetList>")
+    text = "\n".join(lines) + "\n"
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "builtin.artistic")
+    if "--check" in sys.argv[1:]:
+        with open(out, encoding="utf-8", newline="") as f:
+            if f.read() != text:
+                print("%s is not what %s writes: run it again" % (out, os.path.basename(__file__)))
+                return 1
+        return 0
     with open(out, "w", encoding="utf-8", newline="\n") as f:
-        f.write("\n".join(lines) + "\n")
+        f.write(text)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

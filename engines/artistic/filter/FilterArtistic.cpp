@@ -204,10 +204,11 @@ bool FilterArtistic(Detail::SizeT<int> const& size, unsigned char const* src, in
     clock.end(kShuffle);
 
     // Tile locks of the canvases, so that every worker may paint anywhere.
-    CanvasTiles workTiles(canvas, ww, wh);
+    int const painters = strokeWorkers();
+    CanvasTiles workTiles(canvas, ww, wh, painters);
     std::unique_ptr<CanvasTiles> fullTiles;
     if (scaled)
-        fullTiles = std::make_unique<CanvasTiles>(fullCanvas.data(), w, h);
+        fullTiles = std::make_unique<CanvasTiles>(fullCanvas.data(), w, h, painters);
 
     StrokeFrame frame;
     frame.full = {w, h};

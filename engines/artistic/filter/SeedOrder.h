@@ -12,8 +12,10 @@ namespace Pelqa::Artistic {
 
 // Work pixel indices 0 .. n-1 shuffled by Boost's mt19937 (default seed) with its uniform
 // integer distribution: every position k in turn swaps with a position drawn from the whole
-// range. It depends only on n, so the last one computed is kept and shared (read-only) by
-// every frame of that work size; building it is sequential and touches memory at random.
+// range. It depends only on n, so the orders of the last few work sizes are kept and shared
+// (read-only) by every frame of those sizes. A missing one is built by the first frame that
+// asks for it while other frames of that size wait for it; frames of other sizes go on.
+// Throws what building throws (std::bad_alloc).
 std::shared_ptr<std::vector<int32_t> const> seedOrder(int32_t n);
 
 // The same computation, never cached.

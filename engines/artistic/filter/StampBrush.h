@@ -21,6 +21,23 @@ struct DabBox {
 };
 DabBox dabBox(int w, int h, float const* colour, float x, float y, float width);
 
+// One dab worked out before it is painted, so that a caller can lock what it touches first.
+// The box is empty when the dab would change nothing (strength 0, or no pixel inside).
+struct Dab {
+    DabBox box{0, -1, 0, -1};
+    float r = 0.0f;
+    float r2 = 0.0f;
+    float strength = 0.0f;
+};
+Dab planDab(int w, int h, float const* colour, float x, float y, float alpha, float width);
+
+// Paints a planned dab into the canvas of width w; StampBrush is planDab then paintDab.
+void paintDab(int w, float const* colour, float* canvas, float x, float y, Dab const& dab);
+
+// Tests only: true paints with the form every x86-64 processor has, even where a wider one
+// would be used, so that both forms can be checked on one machine.
+void useBaselineBrushOnly(bool on);
+
 } // namespace Artistic
 
 } // namespace Pelqa

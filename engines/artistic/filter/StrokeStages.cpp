@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace Pelqa::Artistic {
@@ -67,6 +68,11 @@ bool progressAfterStroke(DataStorage::ProgressData* progress, bool painted)
 
 } // namespace
 
+int strokeWorkers()
+{
+    return JobsPool::maxWorkers();
+}
+
 int32_t drawEdgeStrokes(StrokeFrame const& f, int32_t edgeCandidates)
 {
     GrafelArtistic_paramsCalc const& p = *f.params;
@@ -110,14 +116,20 @@ int32_t drawEdgeStrokes(StrokeFrame const& f, int32_t edgeCandidates)
             pixelOf(points[0].x, points[0].y, w, h, px, py);
             float const* c = f.image + 3 * (static_cast<int64_t>(py) * w + px);
             float const colour[3] = {c[0], c[1], c[2]};
-            for (int32_t k = 0; k < count; ++k) {
-                float const strength =
-                    count == 1 ? p.edgeAlpha
-                               : taper(static_cast<float>(k) / static_cast<float>(count - 1)) * p.edgeAlpha;
-                f.workTiles->stamp(colour, points[k].x, points[k].y, strength, p.edgeWidth);
+            {
+                // The two canvases are separate: each gets its dabs in the stroke's order.
+                DabRun work(*f.workTiles, colour, p.edgeWidth);
+                std::optional<DabRun> full;
                 if (f.scale != 1.0f)
-                    f.fullTiles->stamp(colour, f.scale * points[k].x, f.scale * points[k].y, strength,
-                                       f.scale * p.edgeWidth);
+                    full.emplace(*f.fullTiles, colour, f.scale * p.edgeWidth);
+                for (int32_t k = 0; k < count; ++k) {
+                    float const strength =
+                        count == 1 ? p.edgeAlpha
+                                   : taper(static_cast<float>(k) / static_cast<float>(count - 1)) * p.edgeAlpha;
+                    work.add(points[k].x, points[k].y, strength);
+                    if (full)
+                        full->add(f.scale * points[k].x, f.scale * points[k].y, strength);
+                }
             }
             if (progressAfterStroke(f.progress, true))
                 break;
@@ -204,47 +216,66 @@ int32_t drawUngradeStrokes(StrokeFrame const& f, int32_t target)
     int64_t const recountAfter = 64 * n + 1024;
     constexpr float kTwoPow31Inv = 1.0f / 2147483648.0f;
 
+    // Candidates are drawn in groups of at most this many, so a worker's list stays small
+    // whatever the record asks for.
+    constexpr int32_t kGroup = 64;
+
     runOnEveryWorker([&] {
+        Detail::PointT<int> places[kGroup];
         while (!noSeedLeft.load(std::memory_order_relaxed)) {
             int32_t const done = painted.load(std::memory_order_relaxed);
             if (done >= target || attempts.load(std::memory_order_relaxed) - done > target)
                 break;
             attempts.fetch_add(1, std::memory_order_relaxed);
+            float angle = 0.0f;
             int bestX = -1;
             int bestY = -1;
-            float angle = 0.0f;
-            {
-                // The whole choice under the frame's generator lock: each draw is whole, and a
-                // frame drawn with one worker is the same on every run.
-                std::lock_guard<std::mutex> guard(f.random->lock());
-                FrameRandom& random = *f.random;
-                float const unit = static_cast<float>(random.next()) * 2.0f * kTwoPow31Inv - 1.0f;
-                angle = p.angle + p.angleJitter * unit;
-                float best = -1.0f;
-                int64_t misses = 0;
-                for (int32_t c = 0; c < candidates; ++c) {
-                    int x = 0;
-                    int y = 0;
-                    do {
-                        x = random.next() % w;
-                        y = random.next() % h;
-                        if (++misses > recountAfter) {
-                            if (allBlocked()) {
-                                noSeedLeft.store(true, std::memory_order_relaxed);
-                                break;
+            float best = -1.0f;
+            int64_t misses = 0;
+            for (int32_t taken = 0; taken < candidates;) {
+                int32_t const want = std::min(candidates - taken, kGroup);
+                int32_t drawn = 0;
+                {
+                    // Only the draws are made under the frame's generator lock (each draw whole,
+                    // and a frame drawn with one worker the same on every run); the candidates
+                    // are scored after it, so that the other workers can draw meanwhile.
+                    std::lock_guard<std::mutex> guard(f.random->lock());
+                    FrameRandom& random = *f.random;
+                    if (taken == 0) {
+                        float const unit = static_cast<float>(random.next()) * 2.0f * kTwoPow31Inv - 1.0f;
+                        angle = p.angle + p.angleJitter * unit;
+                    }
+                    for (; drawn < want; ++drawn) {
+                        int x = 0;
+                        int y = 0;
+                        do {
+                            x = random.next() % w;
+                            y = random.next() % h;
+                            if (++misses > recountAfter) {
+                                if (allBlocked()) {
+                                    noSeedLeft.store(true, std::memory_order_relaxed);
+                                    break;
+                                }
+                                misses = 0;
                             }
-                            misses = 0;
-                        }
-                    } while (loadMask(f.mask, static_cast<int64_t>(y) * w + x) == kNoStraightSeed);
-                    if (noSeedLeft.load(std::memory_order_relaxed))
-                        break;
-                    float const score = seedScore(f, x, y);
-                    if (score > best || bestX < 0) {
-                        best = score;
-                        bestX = x;
-                        bestY = y;
+                        } while (loadMask(f.mask, static_cast<int64_t>(y) * w + x) == kNoStraightSeed);
+                        if (noSeedLeft.load(std::memory_order_relaxed))
+                            break;
+                        places[drawn] = {x, y};
                     }
                 }
+                // The best score wins; ties keep the earlier candidate.
+                for (int32_t c = 0; c < drawn; ++c) {
+                    float const score = seedScore(f, places[c].x, places[c].y);
+                    if (score > best || bestX < 0) {
+                        best = score;
+                        bestX = places[c].x;
+                        bestY = places[c].y;
+                    }
+                }
+                taken += drawn;
+                if (drawn < want)
+                    break;
             }
             if (bestX < 0)
                 break;

@@ -35,6 +35,9 @@ struct StrokeFrame {
     CanvasTiles* fullTiles = nullptr; // the full canvas with its tile locks, when scale is not 1
 };
 
+// How many workers run a stroke stage's body at once (and so paint the canvases together).
+int strokeWorkers();
+
 // Curved strokes along edges, seeded at the edge candidates (mask 0) in shuffled order, until
 // params.edgeStrokeCount are painted or every candidate was rejected. edgeCandidates is the
 // number of mask-0 pixels. Returns the strokes painted.

@@ -122,14 +122,17 @@ void paintSegment(int w, int h, float* canvas, Artistic::CanvasTiles* tiles, flo
     float const dx = f.x - e.x;
     float const dy = f.y - e.y;
     float const end = length + step / 2.0f;
+    if (tiles) {
+        Artistic::DabRun run(*tiles, colour, width);
+        for (float t = 0.0f; t < end; t += step) {
+            float const u = t / length;
+            run.add(e.x + u * dx, e.y + u * dy, taper(u) * alpha);
+        }
+        return;
+    }
     for (float t = 0.0f; t < end; t += step) {
         float const u = t / length;
-        float const px = e.x + u * dx;
-        float const py = e.y + u * dy;
-        if (tiles)
-            tiles->stamp(colour, px, py, taper(u) * alpha, width);
-        else
-            StampBrush(w, h, colour, canvas, px, py, taper(u) * alpha, width);
+        StampBrush(w, h, colour, canvas, e.x + u * dx, e.y + u * dy, taper(u) * alpha, width);
     }
 }
 

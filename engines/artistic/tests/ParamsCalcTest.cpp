@@ -146,10 +146,10 @@ TEST(ArtisticParamsCalc, HostValuesAreHeldInRange)
     wild.simplicity = -50;
     wild.numberOfStrokes = 1000000;
     wild.edgeStrokes = -3;
-    wild.radius = 0;
+    wild.radius = -2;
     wild.maxStrokeLength = 151;
     wild.angle = -90;
-    wild.postBlur = 0;
+    wild.postBlur = 70;
     GrafelArtistic_paramsUi held;
     held.simplicity = 0;
     held.numberOfStrokes = 100;
@@ -157,7 +157,7 @@ TEST(ArtisticParamsCalc, HostValuesAreHeldInRange)
     held.radius = 1;
     held.maxStrokeLength = 150;
     held.angle = 270;
-    held.postBlur = 5;
+    held.postBlur = 50;
     const GrafelArtistic_paramsCalc a = makeParamsCalc(wild, 1920, 1080, {1, 1}, {1, 1});
     const GrafelArtistic_paramsCalc b = makeParamsCalc(held, 1920, 1080, {1, 1}, {1, 1});
     EXPECT_EQ(a.scale, b.scale);
@@ -166,14 +166,21 @@ TEST(ArtisticParamsCalc, HostValuesAreHeldInRange)
     EXPECT_EQ(a.blurRadius, b.blurRadius);
     EXPECT_EQ(a.maxLength, b.maxLength);
     EXPECT_EQ(a.angle, b.angle);
-    EXPECT_EQ(a.postBlur, 5.0f);
+    EXPECT_EQ(a.postBlur, 50.0f);
+    // A radius of 0 (an empty values text gives it too) is no smoothing, not the smallest one.
+    GrafelArtistic_paramsUi none;
+    none.radius = 0;
+    none.postBlur = 0;
+    const GrafelArtistic_paramsCalc c = makeParamsCalc(none, 1920, 1080, {1, 1}, {1, 1});
+    EXPECT_EQ(c.blurRadius, 0);
+    EXPECT_EQ(c.postBlur, 0.0f);
     // 360 is in range and stays a full turn.
     GrafelArtistic_paramsUi turn;
     turn.angle = 360;
     EXPECT_EQ(makeParamsCalc(turn, 100, 100, {1, 1}, {1, 1}).angle, 360.0f * 0.017453292f);
 }
 
-TEST(ArtisticParamsCalc, HostNumbersTruncateAndNonFiniteReadsAsDefault)
+TEST(ArtisticParamsCalc, HostNumbersTruncateAndNaNReadsAsDefault)
 {
     const Pelqa::Params::ParamRange range = paramRange(10);
     struct Case {
@@ -181,7 +188,9 @@ TEST(ArtisticParamsCalc, HostNumbersTruncateAndNonFiniteReadsAsDefault)
         int32_t stored;
     };
     const Case cases[] = {
-        {49.9f, 49}, {-0.9f, 0}, {std::nanf(""), 50}, {INFINITY, 50}, {3e9f, 2147483520}, {-3e9f, -2147483520},
+        {49.9f, 49},           {-0.9f, 0},         {std::nanf(""), 50},
+        {INFINITY, 2147483520}, {-INFINITY, -2147483520}, // then held at the range's ends
+        {3e9f, 2147483520},    {-3e9f, -2147483520},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Pelqa::Params::truncateHostNumber(c.value, range), c.stored) << c.value;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
 
 using namespace ArtisticTest;
@@ -69,6 +70,31 @@ Bytes render(const Bytes& payload)
 }
 
 } // namespace
+
+TEST(ArtisticRenderer, ExtremeSamplingRatiosDrawInBoundedTime)
+{
+    struct Ratios {
+        int32_t xNum;
+        uint32_t xDen;
+        int32_t yNum;
+        uint32_t yDen;
+    } const cases[] = {{1, 0xFFFFFFFFu, 1, 0xFFFFFFFFu}, {INT32_MAX, 1, INT32_MAX, 1}, {1, 0xFFFFFFFFu, INT32_MAX, 1}};
+    for (const Ratios& r : cases) {
+        Bytes payload = requestPayload(16, 16, "", 1, picture(16, 16));
+        Pelqa::VRPC::RenderRequestHeader header;
+        std::memcpy(&header, payload.data(), sizeof header);
+        header.sampleXNum = r.xNum;
+        header.sampleXDen = r.xDen;
+        header.sampleYNum = r.yNum;
+        header.sampleYDen = r.yDen;
+        std::memcpy(payload.data(), &header, sizeof header);
+        const auto start = std::chrono::steady_clock::now();
+        const Bytes reply = render(payload);
+        EXPECT_EQ(reply.size(), 8u + 16u * 16u * 4u);
+        // Unclamped, a ratio like these kept every core busy for minutes on this frame.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    }
+}
 
 TEST(ArtisticRenderer, ChosenPresetReplacesTheTextByFrameSize)
 {

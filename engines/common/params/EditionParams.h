@@ -30,7 +30,8 @@ std::string paramChangeText(const ParamTable<Block>& table, const std::vector<Pr
 {
     if (resolutionClass < 0 || resolutionClass >= kResolutionClassCount)
         resolutionClass = kSD;
-    return VRPC::serialize(presetChangeAnswer(table, presets, id, VRPC::deserialize(values), resolutionClass));
+    return VRPC::serialize(
+        presetChangeAnswer(table, presets, id, VRPC::deserialize(values), resolutionClass));
 }
 
 // The values a frame of width x height is drawn with: those of the values text, or, when the

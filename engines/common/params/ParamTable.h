@@ -29,20 +29,20 @@ enum class ParamKind {
     Checkbox,
     Slider,
     Angle,
-    PresetChooser,   // leads the description; its value picks a preset
-    NotOffered,      // has an id and a label, but the host never sees it
+    PresetChooser, // leads the description; its value picks a preset
+    NotOffered,    // has an id and a label, but the host never sees it
 };
 
 template <class Block>
 struct ParamRow {
     int32_t id;
     ParamKind kind;
-    const char* label = nullptr;        // translation source text; nullptr: no label
-    const char* context = nullptr;      // translation context; nullptr: the table's
-    ParamRange range = kNoRange;        // sliders and angles: UI bounds, engine span, default
-    bool on = false;                    // checkboxes: the default
-    bool Block::*flag = nullptr;        // checkboxes: the field they fill
-    int32_t Block::*number = nullptr;   // sliders and angles: the field they fill
+    const char* label = nullptr;      // translation source text; nullptr: no label
+    const char* context = nullptr;    // translation context; nullptr: the table's
+    ParamRange range = kNoRange;      // sliders and angles: UI bounds, engine span, default
+    bool on = false;                  // checkboxes: the default
+    bool Block::*flag = nullptr;      // checkboxes: the field they fill
+    int32_t Block::*number = nullptr; // sliders and angles: the field they fill
 };
 
 // Row builders, so that a table reads as the list of its parameters. Labels are written with
@@ -84,9 +84,9 @@ struct Rows {
 
 template <class Block>
 struct ParamTable {
-    const char* context;                     // translation context of the labels
-    std::span<const ParamRow<Block>> rows;   // the description order after the chooser
-    int32_t presetId;                        // id of the preset chooser
+    const char* context;                   // translation context of the labels
+    std::span<const ParamRow<Block>> rows; // the description order after the chooser
+    int32_t presetId;                      // id of the preset chooser
     // Ids a chosen preset forces into the change answer, in that order; empty: every value row
     // in table order.
     std::span<const int32_t> forceOrder = {};
@@ -120,13 +120,14 @@ ParamRange paramRange(const ParamTable<Block>& table, int32_t id)
     return row->range;
 }
 
-// A host number as a UI block stores it: truncated toward zero (49.9 is 49). A non-finite value
-// reads as the default and huge ones saturate, so the conversion itself is always defined.
+// A host number as a UI block stores it: truncated toward zero (49.9 is 49). NaN reads as the
+// default; infinities and huge values saturate (and then meet the range's ends), so the
+// conversion itself is always defined.
 inline int32_t truncateHostNumber(float value, const ParamRange& range)
 {
-    if (!std::isfinite(value))
+    if (std::isnan(value))
         return int32_t(range.def);
-    constexpr float kLimit = 2147483520.0f;   // largest float below 2^31
+    constexpr float kLimit = 2147483520.0f; // largest float below 2^31
     return int32_t(std::clamp(value, -kLimit, kLimit));
 }
 

@@ -4,6 +4,13 @@
 #include "channel/ParamDescription.h"
 #include "channel/RpcLog.h"
 
+#include <clocale>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include <locale.h>
+
 namespace Pelqa::Params {
 
 using VRPC::findNumber;
@@ -35,9 +42,41 @@ T readValue(const Tree& values, int32_t id, const char* notFoundFormat)
 
 } // namespace
 
+namespace {
+
+// A number as the other process wrote it, in the classic form. Beyond the float range it reads
+// as an infinity of its sign (a slider at "1e40" is at its top, not at 0), and the spellings of
+// infinity and NaN are numbers too; what is not a number at all reads as 0.
+float parseFloatValue(const std::string& text)
+{
+    static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double value = strtod_l(begin, &end, classic);
+    if (end == begin)
+        return 0.0f;
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    if (*end != '\0')
+        return 0.0f;
+    if (value > double(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::infinity();
+    if (value < -double(std::numeric_limits<float>::max()))
+        return -std::numeric_limits<float>::infinity();
+    return float(value);
+}
+
+} // namespace
+
 float getValue(const Tree& values, int32_t id)
 {
-    return readValue<float>(values, id, "getValue() -- not found id %d\n");
+    const Tree* entry = findParam(values, id);
+    if (!entry) {
+        VRPC::rpcLog("getValue() -- not found id %d\n", id);
+        return 0.0f;
+    }
+    const auto text = entry->get_optional<std::string>("value");
+    return text ? parseFloatValue(*text) : 0.0f;
 }
 
 bool getBoolValue(const Tree& values, int32_t id)

@@ -13,8 +13,8 @@ namespace Pelqa::Params {
 // The change tree for a change of id with the current values; empty when nothing must change.
 // resolutionClass must be a ResolutionClass.
 template <class Block>
-Tree presetChangeAnswer(const ParamTable<Block>& table, const std::vector<Preset<Block>>& presets,
-                        int32_t id, const Tree& values, int32_t resolutionClass)
+Tree presetChangeAnswer(const ParamTable<Block>& table, const std::vector<Preset<Block>>& presets, int32_t id,
+                        const Tree& values, int32_t resolutionClass)
 {
     Tree changes;
     const int32_t p = getIntValue(values, table.presetId);

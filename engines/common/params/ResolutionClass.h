@@ -8,9 +8,9 @@
 namespace Pelqa::Params {
 
 enum ResolutionClass : int32_t {
-    k4K = 0,   // longer side 2048 or more
-    kHD = 1,   // 1280 to 2047
-    kSD = 2,   // below 1280
+    k4K = 0, // longer side 2048 or more
+    kHD = 1, // 1280 to 2047
+    kSD = 2, // below 1280
 };
 
 inline constexpr int32_t kResolutionClassCount = 3;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace Pelqa {
@@ -49,6 +51,25 @@ TEST(PlaneBuffer, ReusedMappingsComeBackZeroed)
     for (std::size_t i = 0; i < count; i += 1021)
         ASSERT_EQ(b[i], 0.0f) << i;
     EXPECT_EQ(b[count - 1], 0.0f);
+}
+
+TEST(PlaneBuffer, CachedMappingsAreUnmappedAfterAnIdleWhile)
+{
+#ifdef PELQA_SANITIZED
+    GTEST_SKIP() << "sanitizer builds cache nothing";
+#else
+    Detail::setPlaneCacheIdleTime(std::chrono::milliseconds(200));
+    {
+        PlaneBuffer<float> a(std::size_t(3) << 20, PlaneBuffer<float>::Fill::Uninitialised);
+    }
+    EXPECT_GE(Detail::cachedPlaneBytes(), (std::size_t(3) << 20) * sizeof(float));
+    // Released within a few idle times; bounded so that a stuck trimmer fails rather than hangs.
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Detail::cachedPlaneBytes() != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Detail::cachedPlaneBytes(), 0u);
+    Detail::setPlaneCacheIdleTime(std::chrono::seconds(10));
+#endif
 }
 
 } // namespace

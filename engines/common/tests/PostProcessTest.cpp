@@ -66,6 +66,12 @@ TEST(NoiseTable, ConcurrentGrowersAndReadersSeeStableValues)
         th.join();
     for (int m : mismatches)
         EXPECT_EQ(m, 0);
+
+    // Values drawn piecemeal by racing growers are the values one grower draws at once.
+    std::vector<float> const raced(table.data(), table.data() + 200000);
+    NoiseTableTestAccess::fixSeed(7);
+    table.grow(200000);
+    EXPECT_TRUE(std::equal(raced.begin(), raced.end(), table.data()));
 }
 
 struct Frame {

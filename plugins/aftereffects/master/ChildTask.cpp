@@ -120,9 +120,18 @@ bool ChildTask::reapLocked()
     int status = 0;
     const pid_t r = waitpid(pid_, &status, WNOHANG);
     // ECHILD: a host that ignores SIGCHLD, or reaps every child itself, has collected it.
+    if (r == pid_)
+        waitStatus_ = status;
     if (r == pid_ || (r < 0 && errno == ECHILD))
         reaped_ = true;
     return reaped_;
+}
+
+std::optional<int> ChildTask::waitStatus()
+{
+    std::lock_guard lock(mutex_);
+    reapLocked();
+    return waitStatus_;
 }
 
 bool ChildTask::isRunning()

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
     // SIGTERM, then SIGKILL if the child is still there after graceSeconds; always reaps.
     void terminate(double graceSeconds = 5.0);
 
+    // How the child ended, as waitpid reported it; none while it runs or when the host reaped
+    // it itself.
+    std::optional<int> waitStatus();
+
     // The environment a child gets: the given one without the host's library and plug-in paths.
     static std::vector<std::string> childEnvironment(char** env);
 
@@ -49,6 +54,7 @@ private:
     ProcessOwner owner_;
     const pid_t pid_;
     bool reaped_ = false;
+    std::optional<int> waitStatus_;
 };
 
 } // namespace Pelqa::VRPC

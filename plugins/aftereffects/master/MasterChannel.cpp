@@ -6,7 +6,9 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +24,7 @@
 #include <stdexcept>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace Pelqa::VRPC {
 
@@ -76,7 +79,8 @@ std::shared_ptr<ChildTask> currentChild()
 
 std::string rpcDirectory()
 {
-    for (const char* name : {"PELQA_RPC_DIR", "TMP", "TEMP"}) {
+    // TMPDIR is where Linux programs are told to put such files.
+    for (const char* name : {"PELQA_RPC_DIR", "TMPDIR", "TMP", "TEMP"}) {
         if (const char* v = std::getenv(name))
             return v;
     }
@@ -124,18 +128,31 @@ int nextLogNumber(const std::string& dir)
     return largest < INT32_MAX ? largest + 1 : largest;
 }
 
+// The user's home: $HOME, else the password database's entry (services and render nodes often
+// run without HOME); empty when neither names an absolute folder.
+std::string homeDirectory()
+{
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return home;
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir && found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return {};
+}
+
+// Empty when the user has no folder of their own: then there are no log files, rather than
+// files in a shared place where others could read or plant them.
 std::string logDirectory()
 {
-    std::string base;
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // The XDG rules ignore a relative XDG_DATA_HOME.
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : "/tmp") + "/.local/share";
-    }
-    return base + "/PELQA/Logs";
+    if (xdg && xdg[0] == '/')
+        return std::string(xdg) + "/PELQA/Logs";
+    const std::string home = homeDirectory();
+    return home.empty() ? std::string() : home + "/.local/share/PELQA/Logs";
 }
 
 } // namespace
@@ -264,6 +281,24 @@ int32_t childPid()
     return child ? int32_t(child->pid()) : 0;
 }
 
+std::string childEndDescription()
+{
+    const std::shared_ptr<ChildTask> child = currentChild();
+    const std::optional<int> status = child ? child->waitStatus() : std::nullopt;
+    if (!status)
+        return {};
+    if (WIFSIGNALED(*status))
+        return "was killed by signal " + std::to_string(WTERMSIG(*status));
+    const int code = WEXITSTATUS(*status);
+    // The child program's own exit codes.
+    switch (code) {
+    case 2: return "exited with status 2: it could not open the channel";
+    case 3: return "exited with status 3: it could not start its display platform";
+    case 4: return "exited with status 4: it was sent a message outside the protocol";
+    default: return "exited with status " + std::to_string(code);
+    }
+}
+
 bool waitChildExit(std::chrono::milliseconds timeout)
 {
     const std::shared_ptr<ChildTask> child = currentChild();
@@ -336,9 +371,10 @@ void initLogFiles()
     MasterState& s = state();
     const std::string dir = logDirectory();
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    if (!dir.empty())
+        std::filesystem::create_directories(dir, ec);
     std::unique_lock lock(s.mutex);
-    if (!s.logsChosen) {
+    if (!s.logsChosen && !dir.empty()) {
         s.logsChosen = true;
         const int n = nextLogNumber(dir);
         setThunkLogPath(dir + "/" + kTracePrefix + std::to_string(n) + kLogExtension);

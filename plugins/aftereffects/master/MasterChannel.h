@@ -28,6 +28,10 @@ void doneChild();
 bool childIsRunning();
 // The spawned child's pid, 0 without one.
 int32_t childPid();
+// Why the last child ended ("exited with status 3: ...", "was killed by signal 9"); empty while
+// it runs or when nothing is known.
+std::string childEndDescription();
+
 // Waits up to timeout for a child that was asked to quit to exit by itself; true when it has.
 bool waitChildExit(std::chrono::milliseconds timeout);
 

@@ -95,6 +95,9 @@ ConnectResult counted(ConnectionState& s, ConnectResult result)
 
 ConnectResult attempt(ConnectionState& s, const MasterConstants& constants)
 {
+    // The plug-in's own error lines and the child's go to the user's log folder, so that the
+    // cause of a failure is kept.
+    initLogFiles();
     const std::string base = sharedName();
     {
         std::lock_guard brokerLock(brokerMutex());
@@ -105,8 +108,10 @@ ConnectResult attempt(ConnectionState& s, const MasterConstants& constants)
     s.childStarted = true;
     if (!initChild(constants.childExecutable())) {
         rpcTrace("initConnection(): initChild() failed\n");
+        const std::string why = childEndDescription();
         teardown(s);
-        return counted(s, {ConnectOutcome::Failed, "The drawing program did not start"});
+        return counted(s, {ConnectOutcome::Failed, why.empty() ? std::string("The drawing program did not start")
+                                                               : "The drawing program " + why});
     }
     rpcTrace("initConnection(): initChild() - OK\n");
     rpcTrace("child pid after launch = %d\n", childPid());
@@ -121,9 +126,14 @@ ConnectResult attempt(ConnectionState& s, const MasterConstants& constants)
     Message reply;
     send_message_sync(getBroker(), M2S_Handshake, 0, &self, sizeof(self), reply, HANDSHAKE_SECONDS);
     if (reply.type != S2M_Started) {
-        rpcError("Handshake failed");
+        // A child that ended before answering says why through its exit status.
+        waitChildExit(std::chrono::milliseconds(500));
+        const std::string why = childEndDescription();
+        const std::string message =
+            why.empty() ? std::string("Handshake failed") : "Handshake failed: the drawing program " + why;
+        rpcError("%s", message.c_str());
         teardown(s);
-        return counted(s, {ConnectOutcome::Failed, "Handshake failed"});
+        return counted(s, {ConnectOutcome::Failed, message});
     }
     uint64_t reported = 0;
     if (reply.data.size() >= sizeof(reported))

@@ -35,6 +35,7 @@ TEST_P(EndToEnd, DrawsTheFrameAndKeepsItsAlpha)
 {
     TempDir dir;
     const Pelqa::Testing::ScopedEnv rpcDir("PELQA_RPC_DIR", dir.path().string());
+    const Pelqa::Testing::ScopedEnv logs("XDG_DATA_HOME", dir.path().string());
     Session session(builtBundlePath());
     Image source(64, 40, GetParam(), Components::RGBA);
     source.setPremultiplication("OfxImageAlphaUnPremultiplied");

@@ -60,6 +60,7 @@ StubEnvironment::StubEnvironment(const std::string& mode)
     record = dir.path() / "record";
     fs::create_directories(record);
     set("PELQA_RPC_DIR", dir.path().string());
+    set("XDG_DATA_HOME", dir.path().string()); // the plug-in's log files
     set("PELQA_STUB_RECORD", record.string());
     set("PELQA_STUB_MODE", mode);
 }

@@ -125,6 +125,16 @@ TEST(PluginLoad, ChildIsFoundBesideTheModuleNotTheCurrentDirectory)
     EXPECT_EQ(launches(env.record).size(), 1u);
 }
 
+TEST(PluginLoad, AChildWithoutDisplayPlatformIsReportedAsSuch)
+{
+    StubEnvironment env("no-display");
+    Host host;
+    Bundle bundle(host, makeBundle(env.dir.path(), stubChildPath()));
+    EXPECT_EQ(bundle.plugin(0).load(), kOfxStatFailed);
+    EXPECT_NE(messagesOf(host).find("could not start its display platform"), std::string::npos)
+        << messagesOf(host);
+}
+
 TEST(PluginLoad, WrongHandshakeFailsForGoodWithoutRelaunch)
 {
     StubEnvironment env("bad-handshake");

@@ -180,6 +180,8 @@ int main(int argc, char** argv)
     writeRecord("env.txt", environment.data(), environment.size());
     if (argc < 4)
         return 2;
+    if (env("PELQA_STUB_MODE", "ok") == "no-display")
+        return 3; // as the real child does when no display platform starts
     createBroker(argv[1], Slave, handler);
     while (!shutdownRequested())
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -5,8 +5,9 @@
 // The worker count is fixed when the pool starts, so every configuration runs in a child
 // process of this program with PELQA_WORKERS set; that also gives each its own peak memory.
 //
-//   pelqa_artistic_filter_bench [--frames N] [--sizes 720,1080,2160] [--out DIR]
+//   pelqa_artistic_filter_bench [--frames N] [--sizes 720,1080,2160] [--presets 0,1,2,3] [--out DIR]
 //   pelqa_artistic_filter_bench --hashes [--sizes 720,1080,2160]
+// --presets picks presets by their number in the list below (0 is the default look).
 // --out writes each drawn picture as a PNG. --hashes draws every picture with every preset with
 // one worker and a fixed noise seed and prints a hash of each drawing: the list must not change
 // when only the speed of the engine is meant to.
@@ -20,6 +21,7 @@
 #include <QString>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,7 +100,15 @@ void savePng(std::vector<unsigned char> const& frame, FrameSize size, std::strin
     image.save(QString::fromStdString(path));
 }
 
-// One configuration, in this process: prints "ms-per-frame peak-kB".
+// CPU time of the whole process (every thread), in milliseconds.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1.0e6;
+}
+
+// One configuration, in this process: prints "ms-per-frame cpu-ms-per-frame peak-kB first-frame-ms".
 int runConfiguration(FrameSize size, int presetIndex, int frames, std::string const& outDir)
 {
     auto const* ui = findPreset(kPresets[presetIndex], resolutionClass(size.width, size.height));
@@ -115,10 +125,14 @@ int runConfiguration(FrameSize size, int presetIndex, int frames, std::string co
     std::vector<unsigned char> drawn(sources.front().size());
     int const stride = size.width * 4;
 
-    // One frame first, untimed: it builds the process-wide seed order and noise table that
-    // every later frame of this size reuses.
+    // One frame first, timed apart: it builds the process-wide seed order and noise table that
+    // every later frame of this size reuses, and maps the planes the later frames find cached.
+    auto const first = std::chrono::steady_clock::now();
     FilterArtistic({size.width, size.height}, sources[0].data(), stride, drawn.data(), stride, 0, calc);
+    double const firstMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
     auto const start = std::chrono::steady_clock::now();
+    double const cpuStart = processCpuMs();
     for (int f = 0; f < frames; ++f) {
         auto const& source = sources[f % sources.size()];
         FilterArtistic({size.width, size.height}, source.data(), stride, drawn.data(), stride, 0, calc);
@@ -129,9 +143,10 @@ int runConfiguration(FrameSize size, int presetIndex, int frames, std::string co
     }
     double const ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+    double const cpuMs = (processCpuMs() - cpuStart) / frames;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.1f %ld\n", ms, usage.ru_maxrss);
+    std::printf("%.1f %.1f %ld %.1f\n", ms, cpuMs, usage.ru_maxrss, firstMs);
     return 0;
 }
 
@@ -170,7 +185,9 @@ int printHashes(std::vector<FrameSize> const& sizes)
 
 struct Result {
     double ms = 0.0;
+    double cpuMs = 0.0;
     long peakKb = 0;
+    double firstMs = 0.0;
 };
 
 // Runs one configuration in a child process with the given worker count.
@@ -205,7 +222,8 @@ Result runChild(char const* self, FrameSize size, int presetIndex, int frames, i
     waitpid(pid, &status, 0);
     Result result;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(text.c_str(), "%lf %ld", &result.ms, &result.peakKb) != 2) {
+        std::sscanf(text.c_str(), "%lf %lf %ld %lf", &result.ms, &result.cpuMs, &result.peakKb,
+                    &result.firstMs) != 4) {
         std::fprintf(stderr, "configuration failed: %dx%d preset %d workers %d\n", size.width,
                      size.height, presetIndex, workers);
         result.ms = -1.0;
@@ -227,6 +245,9 @@ int main(int argc, char** argv)
     std::vector<FrameSize> sizes = {{1280, 720}, {1920, 1080}, {3840, 2160}};
     std::string outDir;
     bool hashes = false;
+    std::vector<int> presets;
+    for (int p = 0; p < static_cast<int>(std::size(kPresets)); ++p)
+        presets.push_back(p);
     for (int i = 1; i < argc; i += 2) {
         std::string const option = argv[i];
         if (option == "--hashes") {
@@ -238,6 +259,12 @@ int main(int argc, char** argv)
             break;
         if (option == "--frames") {
             frames = std::max(1, std::atoi(argv[i + 1]));
+        } else if (option == "--presets") {
+            presets.clear();
+            std::string const list = argv[i + 1];
+            for (int p = 0; p < static_cast<int>(std::size(kPresets)); ++p)
+                if (list.find(static_cast<char>('0' + p)) != std::string::npos)
+                    presets.push_back(p);
         } else if (option == "--out") {
             outDir = argv[i + 1];
         } else if (option == "--sizes") {
@@ -259,15 +286,20 @@ int main(int argc, char** argv)
                                                : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
 
     std::printf("FilterArtistic, %d frame(s) per configuration, all workers = %d\n", frames, all);
-    std::printf("%-11s %-24s %12s %12s %8s %12s %12s\n", "size", "preset", "1 worker ms",
-                "all ms", "speed-up", "peak MB (1)", "peak MB (all)");
+    // CPU ms: the processor time of all threads per frame; on a machine shared with other
+    // work it shows the cost of a frame better than the clock does.
+    // first ms: the first frame of a fresh process, with all workers.
+    std::printf("%-11s %-24s %12s %12s %8s %12s %12s %12s %12s %12s\n", "size", "preset", "1 worker ms",
+                "all ms", "speed-up", "CPU ms (1)", "CPU ms (all)", "first ms", "peak MB (1)",
+                "peak MB (all)");
     for (FrameSize const size : sizes) {
-        for (int p = 0; p < static_cast<int>(std::size(kPresets)); ++p) {
+        for (int const p : presets) {
             Result const one = runChild(argv[0], size, p, frames, 1, outDir);
             Result const many = runChild(argv[0], size, p, frames, all, std::string());
-            std::printf("%4dx%-6d %-24s %12.1f %12.1f %8.2f %12.1f %12.1f\n", size.width,
-                        size.height, kPresets[p], one.ms, many.ms,
-                        many.ms > 0 ? one.ms / many.ms : 0.0, one.peakKb / 1024.0, many.peakKb / 1024.0);
+            std::printf("%4dx%-6d %-24s %12.1f %12.1f %8.2f %12.1f %12.1f %12.1f %12.1f %12.1f\n",
+                        size.width, size.height, kPresets[p], one.ms, many.ms,
+                        many.ms > 0 ? one.ms / many.ms : 0.0, one.cpuMs, many.cpuMs, many.firstMs,
+                        one.peakKb / 1024.0, many.peakKb / 1024.0);
             std::fflush(stdout);
         }
     }

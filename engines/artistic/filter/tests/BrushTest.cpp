@@ -1,3 +1,4 @@
+#include "engines/artistic/filter/CanvasTiles.h"
 #include "engines/artistic/filter/StampBrush.h"
 
 #include <gtest/gtest.h>
@@ -96,29 +97,64 @@ void referenceDab(int w, int h, float const* colour, float* canvas, float x, flo
 TEST(StampBrush, MatchesThePlainPerPixelFormBitForBit)
 {
     // Centres on, between and beyond pixels and borders; radii from under a pixel to wider than
-    // the canvas; a canvas whose width is no multiple of four.
-    int const w = 37;
-    int const h = 23;
+    // the canvas; a canvas whose width is no multiple of four, and one wider than the brush
+    // looks at in one go.
     struct Case {
+        int w, h;
         float x, y, width, alpha;
         float colour[3];
     };
     Case const cases[] = {
-        {10.f, 10.f, 2.f, 1.f, {0.f, 0.f, 0.f}},       {10.37f, 5.81f, 3.3f, 0.4f, {0.2f, 0.5f, 0.7f}},
-        {0.2f, 0.7f, 4.1f, 0.8f, {0.1f, 0.1f, 0.3f}},  {36.6f, 22.5f, 2.7f, 0.6f, {0.3f, 0.2f, 0.1f}},
-        {-1.5f, 11.f, 3.f, 1.f, {0.f, 0.3f, 0.f}},     {38.2f, -0.9f, 2.2f, 1.f, {0.5f, 0.5f, 0.5f}},
-        {18.5f, 11.5f, 0.3f, 1.f, {0.f, 0.f, 0.f}},    {18.49f, 11.51f, 40.f, 0.3f, {0.6f, 0.1f, 0.2f}},
-        {5.f, 17.25f, 1.7f, 0.9f, {0.05f, 0.9f, 0.4f}}, {30.75f, 3.125f, 6.6f, 0.5f, {0.4f, 0.4f, 0.9f}},
+        {37, 23, 10.f, 10.f, 2.f, 1.f, {0.f, 0.f, 0.f}},      {37, 23, 10.37f, 5.81f, 3.3f, 0.4f, {0.2f, 0.5f, 0.7f}},
+        {37, 23, 0.2f, 0.7f, 4.1f, 0.8f, {0.1f, 0.1f, 0.3f}}, {37, 23, 36.6f, 22.5f, 2.7f, 0.6f, {0.3f, 0.2f, 0.1f}},
+        {37, 23, -1.5f, 11.f, 3.f, 1.f, {0.f, 0.3f, 0.f}},    {37, 23, 38.2f, -0.9f, 2.2f, 1.f, {0.5f, 0.5f, 0.5f}},
+        {37, 23, 18.5f, 11.5f, 0.3f, 1.f, {0.f, 0.f, 0.f}},   {37, 23, 18.49f, 11.51f, 40.f, 0.3f, {0.6f, 0.1f, 0.2f}},
+        {37, 23, 5.f, 17.25f, 1.7f, 0.9f, {0.05f, 0.9f, 0.4f}}, {37, 23, 30.75f, 3.125f, 6.6f, 0.5f, {0.4f, 0.4f, 0.9f}},
+        // Boxes exactly 8, 16 and 17 columns wide (black: the radius is twice the width).
+        {37, 23, 10.f, 10.f, 1.5f, 0.8f, {0.f, 0.f, 0.f}},     {37, 23, 10.f, 10.f, 3.5f, 0.8f, {0.f, 0.f, 0.f}},
+        {37, 23, 10.f, 10.f, 3.75f, 0.8f, {0.f, 0.f, 0.f}},
+        {601, 9, 300.3f, 4.2f, 160.f, 0.7f, {0.1f, 0.2f, 0.1f}}, {601, 9, 598.9f, 8.6f, 9.5f, 1.f, {0.f, 0.f, 0.f}},
     };
-    std::vector<float> expected(static_cast<size_t>(w) * h * 3);
-    for (size_t i = 0; i < expected.size(); ++i)
-        expected[i] = 0.5f + 0.5f * static_cast<float>((i * 7919) % 101) / 101.0f;
-    std::vector<float> actual = expected;
-    for (Case const& c : cases) {
-        referenceDab(w, h, c.colour, expected.data(), c.x, c.y, c.alpha, c.width);
-        StampBrush(w, h, c.colour, actual.data(), c.x, c.y, c.alpha, c.width);
+    // Both the vector form this processor gets and the baseline one.
+    for (bool const baseline : {false, true}) {
+        Pelqa::Artistic::useBaselineBrushOnly(baseline);
+        for (Case const& c : cases) {
+            std::vector<float> expected(static_cast<size_t>(c.w) * c.h * 3);
+            for (size_t i = 0; i < expected.size(); ++i)
+                expected[i] = 0.5f + 0.5f * static_cast<float>((i * 7919) % 101) / 101.0f;
+            std::vector<float> actual = expected;
+            referenceDab(c.w, c.h, c.colour, expected.data(), c.x, c.y, c.alpha, c.width);
+            StampBrush(c.w, c.h, c.colour, actual.data(), c.x, c.y, c.alpha, c.width);
+            ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), expected.size() * sizeof(float)))
+                << "dab at " << c.x << "," << c.y << " width " << c.width << " baseline " << baseline;
+        }
+    }
+    Pelqa::Artistic::useBaselineBrushOnly(false);
+}
+
+TEST(StampBrush, DabRunsPaintWhatTheirDabsPaintOneByOne)
+{
+    // A stroke of 40 dabs (more than one run) across tile borders, with tile locks (several
+    // painters) and without (one), and strengths from 0 up as a stroke's taper gives them.
+    int const w = 150;
+    int const h = 40;
+    float const colour[3] = {0.2f, 0.3f, 0.1f};
+    for (int painters : {1, 4}) {
+        std::vector<float> expected(static_cast<size_t>(w) * h * 3, 0.9f);
+        std::vector<float> actual = expected;
+        {
+            Pelqa::Artistic::CanvasTiles tiles(actual.data(), w, h, painters);
+            Pelqa::Artistic::DabRun run(tiles, colour, 2.5f);
+            for (int k = 0; k < 40; ++k) {
+                float const x = 50.f + 0.8f * k;
+                float const y = 10.f + 0.45f * k;
+                float const alpha = 0.02f * k;
+                StampBrush(w, h, colour, expected.data(), x, y, alpha, 2.5f);
+                run.add(x, y, alpha);
+            }
+        } // the last run is painted when the run ends
         ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), expected.size() * sizeof(float)))
-            << "dab at " << c.x << "," << c.y << " width " << c.width;
+            << painters << " painters";
     }
 }
 

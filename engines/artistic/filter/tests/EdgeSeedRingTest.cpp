@@ -62,8 +62,9 @@ TEST(EdgeSeedRing, HandsOutTheCandidatesInTheOrderOfAScan)
                 }
                 ASSERT_EQ(ring.remaining(), reference.remaining);
             }
-            if (reference.remaining == 0)
+            if (reference.remaining == 0) {
                 EXPECT_EQ(ring.take(), -1);
+            }
         }
     }
 }

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -30,7 +32,8 @@ TEST(FrameRandom, GivesTheCLibrarySequenceAfterSrandZero)
 
 TEST(SeedOrder, EqualsBoostShuffleDrawnOverTheWholeRange)
 {
-    for (int32_t n : {1, 2, 3, 7, 64, 1000}) {
+    // The last size is large enough for the positions to be drawn on a thread of their own.
+    for (int32_t n : {1, 2, 3, 7, 64, 1000, 300007}) {
         std::vector<int32_t> expected(n);
         std::iota(expected.begin(), expected.end(), 0);
         boost::random::mt19937 generator(5489u);
@@ -44,6 +47,27 @@ TEST(SeedOrder, EqualsBoostShuffleDrawnOverTheWholeRange)
         EXPECT_EQ(seedOrder(n), cached) << "the same work size shares one order";
     }
     EXPECT_TRUE(computeSeedOrder(0).empty());
+}
+
+TEST(SeedOrder, FramesOfAlternatingSizesFindTheirOrdersAndConcurrentFramesShareOne)
+{
+    auto const small = seedOrder(5000);
+    auto const large = seedOrder(7000);
+    EXPECT_EQ(seedOrder(5000), small);
+    EXPECT_EQ(seedOrder(7000), large);
+
+    // Frames of one new size arriving together wait for one build and share it, while a frame
+    // of a known size is served.
+    std::vector<std::shared_ptr<std::vector<int32_t> const>> got(8);
+    std::vector<std::thread> frames;
+    for (size_t t = 0; t < got.size(); ++t)
+        frames.emplace_back([&got, t] { got[t] = seedOrder(t % 2 ? 400009 : 5000); });
+    for (auto& f : frames)
+        f.join();
+    for (size_t t = 0; t < got.size(); ++t)
+        EXPECT_EQ(got[t], got[t % 2]) << t;
+    EXPECT_EQ(got[0], small);
+    EXPECT_EQ(*got[1], computeSeedOrder(400009));
 }
 
 TEST(SeedOrder, AnglesStayWithinTheJitterAndRepeatEveryFrame)

@@ -10,9 +10,9 @@
 namespace Edition {
 
 struct Block {
-    int32_t width = 45;    // id 6
-    bool mono = true;      // id 2
-    int32_t angle = 30;    // id 3
+    int32_t width = 45; // id 6
+    bool mono = true;   // id 2
+    int32_t angle = 30; // id 3
     bool operator==(const Block&) const = default;
 };
 
@@ -54,8 +54,8 @@ std::string entry(int32_t id, const std::string& value)
 
 std::string valuesText(const Block& b, int32_t p)
 {
-    return entry(5, std::to_string(p)) + entry(6, std::to_string(b.width)) + entry(2, b.mono ? "true" : "false") +
-           entry(3, std::to_string(b.angle));
+    return entry(5, std::to_string(p)) + entry(6, std::to_string(b.width)) +
+        entry(2, b.mono ? "true" : "false") + entry(3, std::to_string(b.angle));
 }
 
 } // namespace
@@ -92,7 +92,8 @@ TEST(ParamTable, ChosenPresetIsForcedInTheTablesOrder)
               "param\n{\n    id 2\n    value false\n    force true\n}\n"
               "param\n{\n    id 3\n    value 10\n    force true\n}\n");
     // A class outside the three reads as SD.
-    EXPECT_NE(paramChangeText(kTable, twoPresets(), 5, valuesText({}, 3), 9).find("value 70"), std::string::npos);
+    EXPECT_NE(paramChangeText(kTable, twoPresets(), 5, valuesText({}, 3), 9).find("value 70"),
+              std::string::npos);
 }
 
 TEST(ParamTable, HostValuesAreTruncatedAndHeldInRange)
@@ -116,16 +117,33 @@ TEST(ParamTable, RenderValuesSubstituteTheChosenPresetsVariant)
         {3, 1920, 1080, 0, presets[1].variants[kHD]},
         {3, 1279, 720, 0, presets[1].variants[kSD]},
         {3, 720, 2048, 0, presets[1].variants[k4K]},
-        {2, 1920, 1080, 0, Block{}},   // "Default"
-        {1, 1920, 1080, 0, own},       // "Custom"
+        {2, 1920, 1080, 0, Block{}}, // "Default"
+        {1, 1920, 1080, 0, own},     // "Custom"
         {0, 1920, 1080, 0, own},
-        {9, 1920, 1080, 0, own},       // beyond the list
-        {3, 1920, 1080, 1, own},       // the host applies presets itself
+        {9, 1920, 1080, 0, own}, // beyond the list
+        {3, 1920, 1080, 1, own}, // the host applies presets itself
         {3, 1920, 1080, 2, own},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "p " << c.p << " " << c.width << "x" << c.height << " kind " << c.hostKind);
+        SCOPED_TRACE(testing::Message()
+                     << "p " << c.p << " " << c.width << "x" << c.height << " kind " << c.hostKind);
         const Tree values = Pelqa::VRPC::deserialize(valuesText(own, c.p));
         EXPECT_EQ(renderParamsUi(kTable, presets, values, c.width, c.height, c.hostKind), c.expected);
+    }
+}
+
+TEST(ParamTable, HostNumbersBeyondTheRangeMeetItsEnds)
+{
+    struct Case {
+        const char* text;
+        int32_t width; // range 1 .. 100, default 45
+    } const cases[] = {
+        {"50.9", 50}, {"inf", 100}, {"+inf", 100}, {"1e40", 100}, {"-inf", 1}, {"-1e40", 1},
+        {"nan", 45},  {"3e9", 100}, {"0", 1},      {"abc", 1},    {"\"\"", 1},
+    };
+    for (const Case& c : cases) {
+        const Tree values = Pelqa::VRPC::deserialize(entry(6, c.text));
+        const Block block = clampParamsUi(kTable, readParamsUi(kTable, values));
+        EXPECT_EQ(block.width, c.width) << c.text;
     }
 }

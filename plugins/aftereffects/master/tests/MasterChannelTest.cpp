@@ -1,3 +1,4 @@
+#include "channel/tests/ScopedEnv.h"
 #include "plugins/aftereffects/master/ChildTask.h"
 #include "plugins/aftereffects/master/MasterChannel.h"
 
@@ -62,21 +63,25 @@ TEST_P(SharedName, ComesFromTheFirstDirectoryVariableSet)
 {
     TempDir dir;
     const std::string d = dir.path().string();
-    unsetenv("PELQA_RPC_DIR");
-    unsetenv("TMP");
-    unsetenv("TEMP");
+    std::vector<std::unique_ptr<Pelqa::Testing::ScopedEnv>> env;
+    auto set = [&](const char* name, const char* value) {
+        env.push_back(std::make_unique<Pelqa::Testing::ScopedEnv>(name, value));
+    };
+    for (const char* name : {"PELQA_RPC_DIR", "TMPDIR", "TMP", "TEMP"})
+        set(name, nullptr);
     std::string expectedDir;
     switch (GetParam()) {
-    case 0: setenv("PELQA_RPC_DIR", d.c_str(), 1); expectedDir = d + "/"; break;
-    case 1: setenv("PELQA_RPC_DIR", (d + "/").c_str(), 1); expectedDir = d + "/"; break;
-    case 2: setenv("TMP", d.c_str(), 1); setenv("TEMP", "/nonexistent", 1); expectedDir = d + "/"; break;
-    case 3: setenv("TEMP", d.c_str(), 1); expectedDir = d + "/"; break;
+    case 0: set("PELQA_RPC_DIR", d.c_str()); expectedDir = d + "/"; break;
+    case 1: set("PELQA_RPC_DIR", (d + "/").c_str()); expectedDir = d + "/"; break;
+    case 2: set("TMP", d.c_str()); set("TEMP", "/nonexistent"); expectedDir = d + "/"; break;
+    case 3: set("TEMP", d.c_str()); expectedDir = d + "/"; break;
     case 4:
         // An empty value names a file in the current directory.
-        setenv("PELQA_RPC_DIR", "", 1);
+        set("PELQA_RPC_DIR", "");
         ASSERT_EQ(chdir(d.c_str()), 0);
         expectedDir = "";
         break;
+    case 5: set("TMPDIR", d.c_str()); set("TMP", "/nonexistent"); expectedDir = d + "/"; break;
     }
     const std::string name = sharedName();
     ASSERT_EQ(name.substr(0, expectedDir.size()), expectedDir);
@@ -86,21 +91,23 @@ TEST_P(SharedName, ComesFromTheFirstDirectoryVariableSet)
     EXPECT_TRUE(fs::exists(dir.path() / file));
     EXPECT_EQ(sharedName(), name); // chosen once
 }
-INSTANTIATE_TEST_SUITE_P(Variants, SharedName, testing::Range(0, 5));
+INSTANTIATE_TEST_SUITE_P(Variants, SharedName, testing::Range(0, 6));
 
 TEST(SharedNameFailure, IsReportedAndRetried)
 {
-    setenv("PELQA_RPC_DIR", "/nonexistent-pelqa-dir", 1);
-    EXPECT_THROW(sharedName(), std::runtime_error);
+    {
+        const Pelqa::Testing::ScopedEnv missing("PELQA_RPC_DIR", "/nonexistent-pelqa-dir");
+        EXPECT_THROW(sharedName(), std::runtime_error);
+    }
     TempDir dir;
-    setenv("PELQA_RPC_DIR", dir.path().c_str(), 1);
+    const Pelqa::Testing::ScopedEnv rpcDir("PELQA_RPC_DIR", dir.path().string());
     EXPECT_EQ(sharedName().rfind(dir.path().string(), 0), 0u);
 }
 
 TEST(LogFiles, KeepFortyNineAndNumberOnFromTheLargest)
 {
     TempDir home;
-    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    const Pelqa::Testing::ScopedEnv data("XDG_DATA_HOME", home.path().string());
     const fs::path logs = home.path() / "PELQA/Logs";
     fs::create_directories(logs);
     auto touch = [&](const std::string& name) { std::ofstream(logs / name) << "x"; };
@@ -132,9 +139,19 @@ TEST(LogFiles, KeepFortyNineAndNumberOnFromTheLargest)
 TEST(LogFiles, EmptyDirectoryStartsAtOne)
 {
     TempDir home;
-    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    const Pelqa::Testing::ScopedEnv data("XDG_DATA_HOME", home.path().string());
     initLogFiles();
     EXPECT_EQ(appLogPath(), (home.path() / "PELQA/Logs/Pelqa_1.log").string());
+}
+
+TEST(LogFiles, WithoutAFolderOfTheUserThereAreNone)
+{
+    // Neither variable names a folder, and this process's user has no absolute home entry only
+    // in rare set-ups: what matters is that nothing lands in a shared place like /tmp.
+    const Pelqa::Testing::ScopedEnv data("XDG_DATA_HOME", "relative/data");
+    const Pelqa::Testing::ScopedEnv home("HOME", nullptr);
+    initLogFiles();
+    EXPECT_EQ(appLogPath().rfind("/tmp", 0), std::string::npos) << appLogPath();
 }
 
 TEST(ChildTask, EnvironmentLosesTheHostsLibraryAndPluginPaths)

@@ -1,5 +1,5 @@
-#include "plugins/aftereffects/master/MasterChannel.h"
 #include "plugins/aftereffects/master/MasterConnection.h"
+#include "plugins/aftereffects/master/MasterChannel.h"
 
 #include "channel/Broker.h"
 
@@ -70,7 +70,7 @@ TEST_F(Connection, ConnectsOnceAndAnewAfterATeardown)
     ASSERT_NE(getBroker(), nullptr);
     const std::string base = sharedName();
 
-    EXPECT_TRUE(connectChild(kConstants).connected());   // the outcome is kept: no second launch
+    EXPECT_TRUE(connectChild(kConstants).connected()); // the outcome is kept: no second launch
     EXPECT_EQ(childPid(), pid);
 
     disconnectChild();
@@ -79,7 +79,7 @@ TEST_F(Connection, ConnectsOnceAndAnewAfterATeardown)
     EXPECT_TRUE(reaped(pid));
     EXPECT_FALSE(fs::exists(base + "_m2s"));
     EXPECT_FALSE(fs::exists(base + "_s2m"));
-    disconnectChild();   // nothing left to tear down
+    disconnectChild(); // nothing left to tear down
 
     ASSERT_TRUE(connectChild(kConstants).connected());
     EXPECT_NE(childPid(), 0);

@@ -1,0 +1,74 @@
+# Fails when an include crosses a line of the build graph; run by ctest as pelqa_include_rules:
+#   cmake -DSOURCE_DIR=<repository root> -P cmake/CheckIncludeRules.cmake
+#
+# The engines are plain C++ that any child program can carry and test on its own, so the shared
+# blocks and every edition's filter see neither the channel, nor the child program, nor a plug-in,
+# nor Qt; the parameter machinery in engines/common/params speaks the channel's texts and reads
+# Qt resources but knows no child program or plug-in; and a plug-in never links child code.
+# Tests and benchmarks (tests/, bench/ folders) may use whatever they need.
+
+# Each rule: a regular expression for the files (path from the root) and one for what they must
+# not include ("child/Foo.h" or <QString>), then the reason shown with a violation.
+set(rules
+  "^engines/common/[^/]*$" "^\"(child|channel|plugins)/|^<Q" "shared engine blocks stay free of the channel, the child, the plug-ins and Qt"
+  "^engines/common/params/" "^\"(child|plugins)/" "the parameter machinery knows no child program and no plug-in"
+  "^engines/[^/]+/filter/" "^\"(child|channel|plugins)/|^<Q" "a drawing engine stays free of the channel, the child, the plug-ins and Qt"
+  "^plugins/" "^\"child/" "a plug-in never carries child code"
+)
+
+# Includes that cross a line today and are being moved; each entry is "<file>|<include>". An entry
+# that no longer matches anything fails the check too, so that the list only ever shrinks.
+set(pending
+  "engines/common/NoiseTable.h|\"channel/PumpHeader.h\""
+)
+
+cmake_minimum_required(VERSION 3.22)
+
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "SOURCE_DIR is not set")
+endif()
+
+file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"
+  "${SOURCE_DIR}/engines/*.h" "${SOURCE_DIR}/engines/*.cpp"
+  "${SOURCE_DIR}/plugins/*.h" "${SOURCE_DIR}/plugins/*.cpp")
+
+set(violations "")
+set(used_pending "")
+list(LENGTH rules rule_items)
+math(EXPR last_rule "${rule_items} / 3 - 1")
+foreach(file IN LISTS files)
+  if(file MATCHES "/(tests|bench)/")
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "[\"<][^\">]*[\">]" included "${line}")
+    foreach(i RANGE ${last_rule})
+      math(EXPR f "${i} * 3")
+      math(EXPR g "${i} * 3 + 1")
+      math(EXPR r "${i} * 3 + 2")
+      list(GET rules ${f} files_re)
+      list(GET rules ${g} include_re)
+      list(GET rules ${r} reason)
+      if(file MATCHES "${files_re}" AND included MATCHES "${include_re}")
+        if("${file}|${included}" IN_LIST pending)
+          list(APPEND used_pending "${file}|${included}")
+        else()
+          string(APPEND violations "  ${file}: #include ${included}  (${reason})\n")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+foreach(entry IN LISTS pending)
+  if(NOT entry IN_LIST used_pending)
+    string(APPEND violations "  ${entry}: listed as pending in cmake/CheckIncludeRules.cmake but no longer there: remove the entry\n")
+  endif()
+endforeach()
+
+if(violations)
+  message(FATAL_ERROR "Includes that cross the build graph's lines:\n${violations}")
+endif()
+list(LENGTH files checked)
+message(STATUS "Include rules hold (${checked} files)")
