@@ -91,9 +91,11 @@ void forRowBands(const PixelRect& window, Convert&& convert)
         convert(RowBand{0, h});
         return;
     }
+    // Both reserved before the first thread starts: nothing below may throw while one runs.
     std::vector<std::thread> threads;
     threads.reserve(size_t(bands - 1));
     std::vector<RowBand> leftOver;
+    leftOver.reserve(size_t(bands - 1));
     for (int64_t b = 0; b < bands - 1; ++b) {
         const RowBand band{h * b / bands, h * (b + 1) / bands};
         try {

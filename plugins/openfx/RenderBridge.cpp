@@ -164,8 +164,14 @@ OfxStatus render(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs)
     bool outputConverted = true;
     const VRPC::ReplyReader read = [&](const VRPC::Message& answer, const uint8_t* payload) {
         drawn = VRPC::readRenderReply(answer.type, payload, size_t(std::max(answer.size, 0)), rowsSize);
-        if (drawn.error == VRPC::RenderReplyError::None)
-            outputConverted = argb8ToOfx(drawn.rows, window, dst);
+        if (drawn.error == VRPC::RenderReplyError::None) {
+            // Caught here: the channel would only log it, and the output would pass for drawn.
+            try {
+                outputConverted = argb8ToOfx(drawn.rows, window, dst);
+            } catch (const std::exception&) {
+                outputConverted = false;
+            }
+        }
         // The rows lie in the slot, which the channel reuses once this returns.
         drawn.rows = nullptr;
     };
@@ -203,7 +209,7 @@ OfxStatus render(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs)
         return fail(effect, "the drawing process answered with a frame of the wrong size");
     }
     if (!outputConverted)
-        return fail(effect, "unsupported output depth");
+        return fail(effect, "the drawn frame could not be written into the output image");
     return kOfxStatOK;
 }
 
