@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <numeric>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -34,6 +34,7 @@ protected:
         master.emplace(base, Master, [](Message&) {});
         slave.emplace(base, Slave, [this](Message& m) {
             if (m.waiter == 0) {
+                std::lock_guard lock(receivedMutex);
                 received.push_back(m.data.data());
                 slave->recyclePayload(std::move(m.data));
                 return;
@@ -51,7 +52,10 @@ protected:
     TempDir dir;
     std::optional<BrokerBase> master;
     std::optional<BrokerBase> slave;
-    std::vector<const uint8_t*> received; // slave's receiver thread only
+    // The slot semaphores synchronise through the shared mapping, which the thread checker
+    // does not follow: the test's own record is guarded.
+    std::mutex receivedMutex;
+    std::vector<const uint8_t*> received;
 };
 
 TEST_F(EchoPair, WriterFillsTheSlotAndTheReaderSeesTheWholeReplyInPlace)
@@ -127,6 +131,7 @@ TEST_F(EchoPair, LargePayloadsReuseARecycledBufferAndSmallOnesAreNotKept)
     // Once the slot is free again, the slave's handler has run for all three.
     Message reply;
     master->send_request(M2S_Render, 0, {}, {}, reply, 10s);
+    std::lock_guard lock(receivedMutex);
     ASSERT_EQ(received.size(), 3u);
     EXPECT_EQ(received[1], received[0]);
     EXPECT_EQ(slave->idlePayloadBytes(), size_t(kLarge));
