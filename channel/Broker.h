@@ -42,9 +42,10 @@ using MessageHandler = std::function<void(Message&)>;
 using PayloadWriter = std::function<void(uint8_t* payload)>;
 
 // Reads a reply where it lies in the incoming slot, before the slot is given back: `reply` has
-// the header fields (size: the payload's bytes) and no data. Runs on the receiver thread while
-// the sender waits (also a sender that has meanwhile given up: it returns only after the reader
-// is done). Must not send on the channel; an exception it throws is logged and ignored.
+// the header fields and no data; the payload holds max(reply.size, 0) bytes. Runs on the
+// receiver thread while the sender waits (also a sender that has meanwhile given up: it returns
+// only after the reader is done). Must not send on the channel; an exception it throws is logged
+// and ignored.
 using ReplyReader = std::function<void(const Message& reply, const uint8_t* payload)>;
 
 // A synchronous sender's rendezvous with the receiver thread. Lives on the sender's stack for
