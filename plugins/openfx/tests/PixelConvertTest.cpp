@@ -210,13 +210,11 @@ TEST(PixelConvert, LargeFramesSplitOverThreadsGiveTheBytesOfARowByRowConversion)
     EXPECT_TRUE(whole == rowByRow);
 
     const PixelRect inside{0, 0, W, H};
-    const size_t skipTop = size_t(window.y2 - inside.y2);
     HostImage dstWhole(W, H, 4, 2, 0, 0, 6, true), dstRows(W, H, 4, 2, 0, 0, 6, true);
     dstWhole.desc.premultiplied = dstRows.desc.premultiplied = true;
-    // The drawn frame for the output's own area: the rows and columns of the window inside it.
     std::vector<uint8_t> drawn(size_t(W) * H * 4);
-    for (size_t r = 0; r < size_t(H); ++r)
-        std::memcpy(drawn.data() + r * W * 4, whole.data() + ((skipTop + r) * w + 5) * 4, size_t(W) * 4);
+    for (uint8_t& b : drawn)
+        b = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
     ASSERT_TRUE(argb8ToOfx(drawn.data(), inside, dstWhole.desc));
     for (int y = 0; y < H; ++y)
         ASSERT_TRUE(argb8ToOfx(drawn.data() + size_t(H - 1 - y) * W * 4, {0, y, W, y + 1}, dstRows.desc));
