@@ -115,6 +115,11 @@ PlaneBuffer<uint8_t> drawRenderReply(const VRPC::Message& message, RenderDraw dr
         VRPC::rpcTrace("params:\n%.*s\n", int(request.valuesText.size()), request.valuesText.data());
 
         clampSampling(request.header);
+        if (h.width == 0 || h.height == 0) {
+            // Nothing to draw, however long the other side: an engine would still walk its rows.
+            PlaneBuffer<uint8_t> reply(sizeof(VRPC::RenderReplyHeader));
+            return reply;
+        }
         const VRPC::ParamTree values = VRPC::deserialize(request.valuesText);
         return h.bytesPerChannel == 1 ? draw8(request, values, draw, hostKind)
                                       : drawDeep(request, values, draw, hostKind);

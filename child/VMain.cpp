@@ -12,8 +12,9 @@
 #include "child/DisplayPlatform.h"
 #include "child/RenderThreads.h"
 #include "child/Reply.h"
-#include "child/standins/StandinAboutBox.h"
+#include "child/VideoAbout0.h"
 #include "engines/common/TimingLine.h"
+#include "styles/UIScale.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -124,8 +125,7 @@ void createApplication()
     static char* argv[] = {dummy, nullptr};
     new Pelqa::PelqaApplication(argc, argv);
     QCoreApplication::processEvents();
-    // Fusion looks the same on every desktop and without one; it is built into Qt.
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    Pelqa::Style::applyUIScaleSetting(Pelqa::Style::createStyle(QStringLiteral("PelqaStyle")));
 }
 
 void destroyApplication()
@@ -142,7 +142,7 @@ void showAboutBox(bool watchMaster)
         rpcTrace("[VMain] No display: About box skipped\n");
         return;
     }
-    std::unique_ptr<QDialog> dialog(Standins::createAboutBox());
+    auto dialog = std::make_unique<VideoAbout0>(nullptr);
 
     QTimer masterCheck;
     if (watchMaster) {

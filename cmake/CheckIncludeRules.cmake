@@ -19,7 +19,6 @@ set(rules
 # Includes that cross a line today and are being moved; each entry is "<file>|<include>". An entry
 # that no longer matches anything fails the check too, so that the list only ever shrinks.
 set(pending
-  "engines/common/NoiseTable.h|\"channel/PumpHeader.h\""
 )
 
 cmake_minimum_required(VERSION 3.22)

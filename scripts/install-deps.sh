@@ -7,6 +7,7 @@ packages=(
   qtbase5-dev libqt5svg5-dev qttools5-dev-tools libxcb1-dev
   libboost-dev libboost-random-dev
   libgtest-dev libgmock-dev
+  xvfb xauth
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -8,11 +8,12 @@
 namespace Pelqa::Artistic {
 
 CanvasTiles::CanvasTiles(float* canvas, int w, int h, int painters)
-    : canvas_(canvas), w_(w), h_(h), tilesPerRow_(w > 0 ? (w + kTileColumns - 1) / kTileColumns : 1)
+    : canvas_(canvas), w_(w), h_(h), tilesPerRow_(w > 0 ? (w - 1) / kTileColumns + 1 : 1)
 {
     if (painters <= 1)
         return;
-    int const tileRows = h > 0 ? (h + kTileRows - 1) / kTileRows : 1;
+    // Rounded up without an addition that a side near INT_MAX would overflow.
+    int const tileRows = h > 0 ? (h - 1) / kTileRows + 1 : 1;
     locks_.reset(new TileLock[static_cast<size_t>(tileRows) * tilesPerRow_]);
 }
 

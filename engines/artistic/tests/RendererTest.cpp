@@ -71,6 +71,33 @@ Bytes render(const Bytes& payload)
 
 } // namespace
 
+TEST(ArtisticRenderer, DegenerateSidesDrawOrPassThrough)
+{
+    // Simplicity 100 draws on a work image four times smaller than the frame.
+    GrafelArtistic_paramsUi ui;
+    ui.simplicity = 100;
+    const std::string simple = valuesText(ui, 1);
+    struct Case {
+        int32_t w, h;
+    } const cases[] = {{INT32_MAX, 0}, {0, INT32_MAX}, {1, 5000}, {5000, 1}, {3, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        const Bytes rows = c.w > 0 && c.h > 0 ? picture(c.w, c.h) : Bytes{};
+        const Bytes reply = render(requestPayload(c.w, c.h, simple, 1, rows));
+        if (rows.empty()) {
+            // Nothing to draw: an empty drawing, or refused when its rows could not be addressed.
+            EXPECT_TRUE(reply.size() == 8u || reply.empty()) << reply.size();
+            continue;
+        }
+        ASSERT_EQ(reply.size(), 8u + rows.size());
+        // Drawn, not left blank: some pixel is darker than the paper.
+        bool drawn = false;
+        for (size_t i = 8; i < reply.size() && !drawn; i += 4)
+            drawn = reply[i + 1] < 250 || reply[i + 2] < 250 || reply[i + 3] < 250;
+        EXPECT_TRUE(drawn);
+    }
+}
+
 TEST(ArtisticRenderer, ExtremeSamplingRatiosDrawInBoundedTime)
 {
     struct Ratios {

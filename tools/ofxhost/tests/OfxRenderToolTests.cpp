@@ -172,7 +172,7 @@ void writeClaimingPng(const std::filesystem::path& path, uint32_t width, uint32_
     be32(header, height);
     header += std::string("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA
     chunk(header);
-    chunk("IDAT" + std::string("x\x9cc`\x80\x01\x00\x00\n\x00\x01", 11)); // ten zero bytes
+    chunk("IDAT" + std::string("x\x9c" "c`\x80\x01\x00\x00\n\x00\x01", 11)); // ten zero bytes
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(file.data(), 1, file.size(), f);
     std::fclose(f);

@@ -166,8 +166,8 @@ TEST(ChildTask, EnvironmentLosesTheHostsLibraryAndPluginPaths)
 TEST(ChildTask, StartsWithoutShellAndStopsReaped)
 {
     TempDir dir;
-    setenv("PELQA_TEST_RECORD", dir.path().c_str(), 1);
-    setenv("LD_LIBRARY_PATH", "/host/lib", 1);
+    const Pelqa::Testing::ScopedEnv record("PELQA_TEST_RECORD", dir.path().string());
+    const Pelqa::Testing::ScopedEnv hostLibraries("LD_LIBRARY_PATH", "/host/lib");
     // The host thread may block SIGTERM; the child must not inherit that.
     sigset_t block;
     sigemptyset(&block);

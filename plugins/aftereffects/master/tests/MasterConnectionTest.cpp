@@ -2,6 +2,7 @@
 #include "plugins/aftereffects/master/MasterChannel.h"
 
 #include "channel/Broker.h"
+#include "channel/tests/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 
 namespace fs = std::filesystem;
 using namespace Pelqa::VRPC;
@@ -29,15 +31,23 @@ protected:
     {
         std::string t = (fs::temp_directory_path() / "pelqa-connect-XXXXXX").string();
         m_dir = mkdtemp(t.data());
-        setenv("PELQA_RPC_DIR", m_dir.c_str(), 1);
-        setenv("PELQA_TEST_RECORD", m_dir.c_str(), 1);
-        setenv("PELQA_TEST_CHILD_MODE", "serve", 1);
+        m_env.push_back(std::make_unique<Pelqa::Testing::ScopedEnv>("PELQA_RPC_DIR", m_dir.string()));
+        m_env.push_back(std::make_unique<Pelqa::Testing::ScopedEnv>("PELQA_TEST_RECORD", m_dir.string()));
+        m_env.push_back(std::make_unique<Pelqa::Testing::ScopedEnv>("XDG_DATA_HOME", m_dir.string()));
+        setChildMode("serve");
         g_program = PELQA_TEST_CHILD;
+    }
+    // The test child's behaviour for the following launches.
+    void setChildMode(const char* mode)
+    {
+        m_env.push_back(std::make_unique<Pelqa::Testing::ScopedEnv>("PELQA_TEST_CHILD_MODE", mode));
     }
     void TearDown() override
     {
         disconnectChild();
         fs::remove_all(m_dir);
+        while (!m_env.empty())
+            m_env.pop_back(); // the newest setting first, so that each restores what it found
     }
 
     int launches() const
@@ -49,6 +59,7 @@ protected:
     }
 
     fs::path m_dir;
+    std::vector<std::unique_ptr<Pelqa::Testing::ScopedEnv>> m_env;
 };
 
 bool reaped(pid_t pid)
@@ -92,7 +103,7 @@ TEST_F(Connection, ConnectsOnceAndAnewAfterATeardown)
 // 30 seconds, and its outcome stands until a teardown.
 TEST_F(Connection, ChildThatEndsFailsAndTheOutcomeIsKept)
 {
-    setenv("PELQA_TEST_CHILD_MODE", "exit", 1);
+    setChildMode("exit");
     const auto t0 = std::chrono::steady_clock::now();
     const ConnectResult failed = connectChild(kConstants);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(15));
@@ -100,7 +111,7 @@ TEST_F(Connection, ChildThatEndsFailsAndTheOutcomeIsKept)
     EXPECT_FALSE(failed.message.empty());
     EXPECT_EQ(getBroker(), nullptr);
 
-    setenv("PELQA_TEST_CHILD_MODE", "serve", 1);
+    setChildMode("serve");
     const ConnectResult again = connectChild(kConstants);
     EXPECT_EQ(again.outcome, ConnectOutcome::Failed);
     EXPECT_EQ(again.message, failed.message);

@@ -1,0 +1,113 @@
+#include "plugins/aftereffects/Connection.h"
+
+#include "channel/RpcLog.h"
+#include "plugins/aftereffects/AeIdentity.h"
+#include "plugins/aftereffects/master/MasterChannel.h"
+#include "plugins/aftereffects/master/MasterConnection.h"
+
+#include <mutex>
+#include <stdexcept>
+
+namespace Pelqa::AE {
+
+namespace {
+
+const VRPC::MasterConstants& masterConstants()
+{
+    static const VRPC::MasterConstants constants{
+        kDisplayName,
+        [] { return VRPC::bundleFilePath(kChildInBundle); },
+    };
+    return constants;
+}
+
+} // namespace
+
+bool isHost(A_long applId, A_long code)
+{
+    return applId == code || A_long(__builtin_bswap32(uint32_t(applId))) == code;
+}
+
+int32_t hostKind(A_long applId)
+{
+    if (isHost(applId, PF_APPL_ID_AE))
+        return 1;
+    if (isHost(applId, PF_APPL_ID_PREMIERE))
+        return 2;
+    if (isHost(applId, PF_APPL_ID_OPENFX_BRIDGE))
+        return 3;
+    return 0;
+}
+
+VRPC::BrokerHolder connectionBroker()
+{
+    return VRPC::getBroker();
+}
+
+PF_Err initGlobalData(AEPlugin& plugin)
+{
+    if (plugin.out_data->global_data)
+        return PF_Err_NONE;
+    std::lock_guard lock(VRPC::connectionMutex());
+    const PF_HandleSuite1& handles = plugin.suites.handles();
+    PF_Handle h = handles.host_new_handle(sizeof(GlobalRecord));
+    if (!h)
+        return PF_Err_OUT_OF_MEMORY;
+    plugin.out_data->global_data = h;
+    auto* record = static_cast<GlobalRecord*>(handles.host_lock_handle(h));
+    if (!record)
+        return PF_Err_OUT_OF_MEMORY;
+    *record = GlobalRecord{};
+    const PF_InData* in = plugin.in_data;
+    record->registered = isHost(in->appl_id, PF_APPL_ID_AE) && in->version.major >= 13;
+    if (record->registered) {
+        AEGP_PluginID id = 0;
+        const PF_Err err = plugin.suites.utility().AEGP_RegisterWithAEGP(nullptr, kDisplayName, &id);
+        if (err != PF_Err_NONE) {
+            handles.host_unlock_handle(h);
+            return err;
+        }
+        record->pluginId = id;
+    }
+    handles.host_unlock_handle(h);
+    return PF_Err_NONE;
+}
+
+bool initConnection(AEPlugin&)
+{
+    std::lock_guard lock(VRPC::connectionMutex());
+    VRPC::rpcTrace("*** AEPlugin::initConnection(): ***\n    app_name = %s\n    bundle_id = %s\n"
+                   "    child_name = %s\n",
+                   kAppName, kBundleId, kChildInBundle);
+    VRPC::ConnectResult result = VRPC::connectChild(masterConstants());
+    if (result.connected() && !VRPC::childIsRunning()) {
+        // The child died after a good connection: start from scratch.
+        VRPC::rpcLog("The child process has stopped; connecting again\n");
+        VRPC::disconnectChild();
+        result = VRPC::connectChild(masterConstants());
+    }
+    switch (result.outcome) {
+    case VRPC::ConnectOutcome::Connected: return true;
+    case VRPC::ConnectOutcome::Failed: return false;
+    case VRPC::ConnectOutcome::Error: break;
+    }
+    // The entry's exception path logs the reason and shows it to the user.
+    throw std::runtime_error(result.message);
+}
+
+void doneConnection()
+{
+    VRPC::disconnectChild();
+}
+
+void ensureChildRunning(AEPlugin& plugin, PF_Cmd cmd)
+{
+    if (VRPC::childIsRunning())
+        return;
+    VRPC::rpcLog("Called cmd: %d, child is not running.\n", int(cmd));
+    if (!initConnection(plugin))
+        throw std::runtime_error("Re-init connection failed: the drawing process is not running "
+                                 "and could not be started");
+}
+
+} // namespace Pelqa::AE

@@ -1,0 +1,32 @@
+#pragma once
+// The process-wide table from host parameter index to child parameter id, with the parameter
+// count. Parameter set-up replaces it while other threads may render, so readers take a
+// snapshot that stays whole for as long as they hold it.
+
+#include "plugins/aftereffects/AEPlugin.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Pelqa::AE {
+
+struct ParamTable {
+    std::vector<int32_t> ids; // index 0 is the input layer (id 0)
+    int32_t count = 0;        // host parameters including the layer; 0 before set-up
+};
+using ParamTablePtr = std::shared_ptr<const ParamTable>;
+
+ParamTablePtr paramTable();
+void publishParamTable(ParamTable table);
+
+// The table, asked for again when it is empty (a render before any parameter set-up in this
+// process).
+ParamTablePtr rebuildParamIdTable(AEPlugin& plugin);
+
+// The current values of the host's records as text, walking at most the records the host
+// handed to this command.
+std::string collectParamValues(const AEPlugin& plugin, const ParamTable& table);
+
+} // namespace Pelqa::AE

@@ -1,0 +1,156 @@
+// The command table through the test host: About, global set-up and set-down, a second set-up
+// in the same process, and commands that find the child gone. Each case runs in its own
+// process, as the plug-in's state is process-wide.
+
+#include "channel/Message.h"
+#include "plugins/aftereffects/tests/AeFixture.h"
+#include "tools/aehost/AeHost.h"
+
+#include <signal.h>
+
+using namespace Pelqa::AeTestHost;
+using namespace Pelqa::AE::Test;
+
+namespace {
+
+CommandResult renderOnce(AeHost& host)
+{
+    World in(8, 4, false), out(8, 4, false);
+    in.fillPattern(1);
+    return host.render(in, out);
+}
+
+} // namespace
+
+TEST(AeLifecycle, AboutSetupAndSetdown)
+{
+    StubEnvironment env;
+    AeHost host(env.bundle);
+    // About before anything else connects first, then answers.
+    const CommandResult about = host.about();
+    EXPECT_EQ(about.err, PF_Err_NONE);
+    EXPECT_EQ(about.message, "PELQA Grafel Video\rv6.0.408.24943");
+
+    const CommandResult setup = host.globalSetup();
+    EXPECT_EQ(setup.err, PF_Err_NONE) << setup.message;
+    EXPECT_EQ(host.pluginVersion(), 0x301980u);
+    EXPECT_TRUE(host.setupFlags() & PF_OutFlag_I_DO_DIALOG);
+    EXPECT_TRUE(host.setupFlags() & PF_OutFlag_DEEP_COLOR_AWARE);
+    EXPECT_EQ(host.registrations(), 1); // 'FXTC' with API 13
+    ASSERT_EQ(host.paramsSetup().err, PF_Err_NONE);
+    EXPECT_EQ(host.dialog().err, PF_Err_NONE);
+    EXPECT_EQ(recorded(env.record, Pelqa::VRPC::M2S_DoDialog).size(), 1u);
+
+    const std::vector<int> pids = launches(env.record);
+    ASSERT_EQ(pids.size(), 1u);
+    EXPECT_EQ(host.globalSetdown().err, PF_Err_NONE);
+    EXPECT_TRUE(processGone(pids[0]));
+    EXPECT_EQ(host.liveHandles(), 0);
+    EXPECT_EQ(host.violationReport(), "");
+}
+
+TEST(AeLifecycle, OtherHostsAreNotRegistered)
+{
+    StubEnvironment env;
+    HostOptions options;
+    options.applId = PF_APPL_ID_PREMIERE;
+    AeHost host(env.bundle, options);
+    EXPECT_EQ(host.globalSetup().err, PF_Err_NONE);
+    EXPECT_EQ(host.registrations(), 0);
+    // The child learns the host kind: 2 for this host.
+    ASSERT_EQ(host.paramsSetup().err, PF_Err_NONE);
+    const auto setups = recorded(env.record, Pelqa::VRPC::M2S_ParamsSetup);
+    ASSERT_EQ(setups.size(), 1u);
+    ASSERT_EQ(setups[0].size(), 4u);
+    EXPECT_EQ(setups[0][0], 2);
+    host.globalSetdown();
+    EXPECT_EQ(host.violationReport(), "");
+}
+
+TEST(AeLifecycle, SecondSetupInTheSameProcessConnectsAgain)
+{
+    StubEnvironment env;
+    AeHost host(env.bundle);
+    ASSERT_EQ(host.globalSetup().err, PF_Err_NONE);
+    EXPECT_EQ(host.globalSetup().err, PF_Err_NONE); // no second launch while connected
+    EXPECT_EQ(launches(env.record).size(), 1u);
+    EXPECT_EQ(host.globalSetdown().err, PF_Err_NONE);
+    EXPECT_TRUE(processGone(launches(env.record).at(0)));
+    EXPECT_EQ(host.globalSetdown().err, PF_Err_NONE); // nothing left to tear down
+
+    ASSERT_EQ(host.globalSetup().err, PF_Err_NONE);
+    ASSERT_EQ(host.paramsSetup().err, PF_Err_NONE);
+    EXPECT_EQ(renderOnce(host).err, PF_Err_NONE);
+    const std::vector<int> pids = launches(env.record);
+    ASSERT_EQ(pids.size(), 2u);
+    // The second connection is torn down too.
+    host.globalSetdown();
+    EXPECT_TRUE(processGone(pids[0]));
+    EXPECT_TRUE(processGone(pids[1]));
+    EXPECT_EQ(host.liveHandles(), 0);
+    EXPECT_EQ(host.violationReport(), "");
+}
+
+TEST(AeLifecycle, DeadChildIsStartedAgainByTheNextCommand)
+{
+    StubEnvironment env;
+    AeHost host(env.bundle);
+    ASSERT_EQ(host.globalSetup().err, PF_Err_NONE);
+    ASSERT_EQ(host.paramsSetup().err, PF_Err_NONE);
+    const int first = launches(env.record).at(0);
+    kill(first, SIGKILL);
+    ASSERT_TRUE(processGone(first));
+    const CommandResult r = renderOnce(host);
+    EXPECT_EQ(r.err, PF_Err_NONE) << r.message;
+    EXPECT_EQ(launches(env.record).size(), 2u);
+    host.globalSetdown();
+    EXPECT_EQ(host.violationReport(), "");
+}
+
+TEST(AeLifecycle, DeadChildThatCannotStartFailsWithAMessage)
+{
+    StubEnvironment env;
+    AeHost host(env.bundle);
+    ASSERT_EQ(host.globalSetup().err, PF_Err_NONE);
+    ASSERT_EQ(host.paramsSetup().err, PF_Err_NONE);
+    const int first = launches(env.record).at(0);
+    env.removeChild();
+    kill(first, SIGKILL);
+    ASSERT_TRUE(processGone(first));
+    World in(8, 4, false), out(8, 4, false);
+    const std::vector<uint8_t> before = out.pixels();
+    const CommandResult r = host.render(in, out);
+    EXPECT_EQ(r.err, PF_Interrupt_CANCEL);
+    EXPECT_NE(r.message.find("not found"), std::string::npos) << r.message;
+    EXPECT_TRUE(r.outFlags & PF_OutFlag_DISPLAY_ERROR_MESSAGE);
+    EXPECT_EQ(out.pixels(), before);
+    host.globalSetdown();
+    EXPECT_EQ(host.violationReport(), "");
+}
+
+TEST(AeLifecycle, FailedHandshakeIsKept)
+{
+    StubEnvironment env("bad-handshake");
+    AeHost host(env.bundle);
+    EXPECT_EQ(host.globalSetup().err, PF_Err_INTERNAL_STRUCT_DAMAGED);
+    EXPECT_EQ(host.globalSetup().err, PF_Err_INTERNAL_STRUCT_DAMAGED);
+    EXPECT_EQ(launches(env.record).size(), 1u); // no second launch
+    const CommandResult r = host.paramsSetup();
+    EXPECT_EQ(r.err, PF_Interrupt_CANCEL);
+    EXPECT_NE(r.message.find("Re-init connection failed"), std::string::npos) << r.message;
+    host.globalSetdown();
+    EXPECT_EQ(host.violationReport(), "");
+}
+
+TEST(AeLifecycle, MissingChildProgramIsReported)
+{
+    StubEnvironment env("ok", false);
+    AeHost host(env.bundle);
+    const CommandResult r = host.globalSetup();
+    EXPECT_EQ(r.err, PF_Interrupt_CANCEL);
+    EXPECT_EQ(r.message.rfind("Exception caught: Main module '", 0), 0u) << r.message;
+    EXPECT_NE(r.message.find("GrafelVideoEsquisseMain' not found!"), std::string::npos) << r.message;
+    host.globalSetdown();
+    EXPECT_EQ(host.liveHandles(), 0);
+    EXPECT_EQ(host.violationReport(), "");
+}

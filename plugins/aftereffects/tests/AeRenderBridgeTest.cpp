@@ -1,0 +1,242 @@
+// The render bridge through the test host: 8-bit and deep worlds, downsampled, odd sizes and
+// padded rows come back as the stub child drew them (colours inverted, alpha kept); bad answers
+// fail the frame with a message and leave the output untouched; many host threads render at once.
+
+#include "channel/Message.h"
+#include "channel/RenderWire.h"
+#include "plugins/aftereffects/tests/AeFixture.h"
+#include "tools/aehost/AeHost.h"
+
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+using namespace Pelqa::AeTestHost;
+using namespace Pelqa::AE::Test;
+namespace VRPC = Pelqa::VRPC;
+
+namespace {
+
+// What the stub child draws: colours inverted, alpha kept.
+bool isInverted(const World& in, const World& out)
+{
+    const uint32_t top = in.deep() ? PF_MAX_CHAN16 : PF_MAX_CHAN8;
+    for (int y = 0; y < in.height(); ++y) {
+        for (int x = 0; x < in.width(); ++x) {
+            if (out.channel(x, y, 0) != in.channel(x, y, 0))
+                return false;
+            for (int c = 1; c < 4; ++c) {
+                if (out.channel(x, y, c) != top - in.channel(x, y, c))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+struct Session {
+    explicit Session(const std::string& mode = "ok") : env(mode), host(env.bundle)
+    {
+        EXPECT_EQ(host.globalSetup().err, PF_Err_NONE);
+        EXPECT_EQ(host.paramsSetup().err, PF_Err_NONE);
+    }
+    ~Session()
+    {
+        host.globalSetdown();
+        EXPECT_EQ(host.violationReport(), "");
+    }
+    StubEnvironment env;
+    AeHost host;
+};
+
+} // namespace
+
+TEST(AeRenderBridge, WorldsComeBackDrawn)
+{
+    struct Case {
+        bool deep;
+        int width, height, padding;
+        PF_RationalScale sample;
+    } cases[] = {
+        {false, 64, 36, 0, {1, 1}},   {false, 33, 17, 12, {1, 2}}, {false, 1, 1, 4, {1, 4}},
+        {true, 64, 36, 0, {1, 1}},    {true, 31, 9, 24, {1, 2}},   {true, 7, 3, 8, {1, 4}},
+        {false, 16, 8, 0, {3, 0}}, // a zero denominator means full size
+    };
+    Session s;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.deep ? "deep " : "8-bit ") << c.width << "x" << c.height << " +"
+                                        << c.padding << " " << c.sample.num << "/" << c.sample.den);
+        World in(c.width, c.height, c.deep, c.padding), out(c.width, c.height, c.deep, c.padding);
+        in.fillPattern(uint32_t(++n));
+        RenderSettings settings;
+        settings.downsampleX = settings.downsampleY = c.sample;
+        settings.time = 100 * n;
+        settings.timeStep = 4;
+        const CommandResult r = s.host.render(in, out, settings);
+        ASSERT_EQ(r.err, PF_Err_NONE) << r.message;
+        EXPECT_TRUE(isInverted(in, out));
+
+        const auto requests = recorded(s.env.record, VRPC::M2S_Render);
+        ASSERT_EQ(requests.size(), size_t(n));
+        VRPC::RenderRequest request;
+        ASSERT_EQ(VRPC::parseRenderRequest(requests.back().data(), requests.back().size(), request),
+                  VRPC::RenderRequestError::None);
+        const auto& h = request.header;
+        EXPECT_EQ(h.width, c.width);
+        EXPECT_EQ(h.height, c.height);
+        EXPECT_EQ(h.bytesPerChannel, c.deep ? 2 : 1);
+        const bool zero = c.sample.den == 0;
+        EXPECT_EQ(h.sampleXNum, zero ? 1 : c.sample.num);
+        EXPECT_EQ(h.sampleXDen, zero ? 1u : c.sample.den);
+        EXPECT_EQ(h.sampleYDen, zero ? 1u : c.sample.den);
+        EXPECT_EQ(h.time, 100 * n);
+        EXPECT_EQ(h.timeStep, 4);
+        // The request carries the rows without their padding.
+        const std::vector<uint8_t> rows = in.pixels();
+        ASSERT_EQ(request.rowsSize, int64_t(rows.size()));
+        EXPECT_EQ(std::memcmp(request.rows, rows.data(), rows.size()), 0);
+    }
+}
+
+TEST(AeRenderBridge, BadAnswersLeaveTheOutputUntouched)
+{
+    struct Case {
+        const char* mode;
+        PF_Err err;
+    } cases[] = {{"status-1", 1}, {"short-reply", PF_Interrupt_CANCEL}, {"wrong-size", PF_Interrupt_CANCEL}};
+    StubEnvironment env;
+    AeHost host(env.bundle);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        // A child per case, started with its mode: set-down and set-up connect anew.
+        setenv("PELQA_STUB_MODE", c.mode, 1);
+        ASSERT_EQ(host.globalSetup().err, PF_Err_NONE);
+        ASSERT_EQ(host.paramsSetup().err, PF_Err_NONE);
+        World in(20, 10, false, 8), out(20, 10, false, 8);
+        in.fillPattern(7);
+        out.fillPattern(9);
+        const std::vector<uint8_t> before = out.pixels();
+        const CommandResult r = host.render(in, out);
+        EXPECT_EQ(r.err, c.err) << r.message;
+        if (c.err == PF_Interrupt_CANCEL) {
+            EXPECT_FALSE(r.message.empty());
+        }
+        EXPECT_EQ(out.pixels(), before);
+        host.globalSetdown();
+    }
+    EXPECT_EQ(host.violationReport(), "");
+}
+
+TEST(AeRenderBridge, OutputOfAnotherSizeIsRefused)
+{
+    Session s;
+    World in(20, 10, false), out(21, 10, false);
+    const std::vector<uint8_t> before = out.pixels();
+    const CommandResult r = s.host.render(in, out);
+    EXPECT_EQ(r.err, PF_Interrupt_CANCEL);
+    EXPECT_NE(r.message.find("size"), std::string::npos) << r.message;
+    EXPECT_EQ(out.pixels(), before);
+    EXPECT_TRUE(recorded(s.env.record, VRPC::M2S_Render).empty());
+}
+
+TEST(AeRenderBridge, EightHostThreadsRenderAtOnce)
+{
+    Session s;
+    constexpr int kThreads = 8;
+    // Long enough for replies to overtake each other many times; frames are counted, not timed.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    std::atomic<int> wrong{0};
+    std::atomic<int> frames{0};
+    std::atomic<bool> rendering{true};
+    // The parameter table is replaced while the frames are in flight; every render must still
+    // see one whole table.
+    std::thread setups([&] {
+        while (rendering.load()) {
+            if (s.host.paramsSetup().err != PF_Err_NONE)
+                ++wrong;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int f = 0; f < 10 || std::chrono::steady_clock::now() < end; ++f) {
+                const bool deep = (t + f) % 3 == 0;
+                World in(40 + t, 20 + f % 5, deep, (f % 2) * 16), out(40 + t, 20 + f % 5, deep, (f % 2) * 16);
+                in.fillPattern(uint32_t(t * 100000 + f));
+                if (s.host.render(in, out).err != PF_Err_NONE || !isInverted(in, out))
+                    ++wrong;
+                ++frames;
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    rendering = false;
+    setups.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(recorded(s.env.record, VRPC::M2S_Render).size(), size_t(frames.load()));
+    EXPECT_EQ(s.host.liveHandles(), 1); // the global data only
+}
+
+TEST(AeRenderBridge, RenderBeforeParameterSetupAsksForTheTable)
+{
+    // A host that restores a project may render before it sets the parameters up in this process.
+    StubEnvironment env;
+    AeHost host(env.bundle);
+    ASSERT_EQ(host.globalSetup().err, PF_Err_NONE);
+    World in(12, 6, false), out(12, 6, false);
+    in.fillPattern(5);
+    for (int i = 0; i < 2; ++i) {
+        const CommandResult r = host.render(in, out);
+        ASSERT_EQ(r.err, PF_Err_NONE) << r.message;
+        EXPECT_TRUE(isInverted(in, out));
+    }
+    EXPECT_EQ(recorded(env.record, VRPC::M2S_ParamsSetup).size(), 1u); // asked once, then kept
+    host.globalSetdown();
+    EXPECT_EQ(host.violationReport(), "");
+}
+
+TEST(AeRenderBridge, AbortedRenderEndsAtOnceAndTheNextOneDraws)
+{
+    setenv("PELQA_STUB_RENDER_PAUSE_MS", "3000", 1);
+    Session s;
+    World in(10, 5, false), out(10, 5, false);
+    in.fillPattern(2);
+    const std::vector<uint8_t> before = out.pixels();
+    s.host.setAbort(true);
+    const auto start = std::chrono::steady_clock::now();
+    const CommandResult r = s.host.render(in, out);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.err, PF_Interrupt_CANCEL);
+    EXPECT_EQ(r.message, ""); // the user's own interruption is no error to show
+    EXPECT_EQ(out.pixels(), before);
+    EXPECT_LT(waited, std::chrono::milliseconds(2500));
+    // The child's late answer to the abandoned frame is dropped; the channel goes on.
+    s.host.setAbort(false);
+    const CommandResult next = s.host.render(in, out);
+    EXPECT_EQ(next.err, PF_Err_NONE) << next.message;
+    EXPECT_TRUE(isInverted(in, out));
+    unsetenv("PELQA_STUB_RENDER_PAUSE_MS");
+}
+
+TEST(AeRenderBridge, StoppedChildFailsTheFrameAtItsDeadline)
+{
+    // A stopped child never exits, so only the request's deadline ends the wait.
+    setenv("PELQA_RENDER_TIMEOUT_S", "1", 1);
+    Session s;
+    const int child = launches(s.env.record).at(0);
+    kill(child, SIGSTOP);
+    World in(10, 5, false), out(10, 5, false);
+    const std::vector<uint8_t> before = out.pixels();
+    const CommandResult r = s.host.render(in, out);
+    EXPECT_EQ(r.err, PF_Interrupt_CANCEL);
+    EXPECT_FALSE(r.message.empty());
+    EXPECT_EQ(out.pixels(), before);
+    kill(child, SIGCONT);
+    unsetenv("PELQA_RENDER_TIMEOUT_S");
+}

@@ -1,0 +1,46 @@
+#include "styles/PaintHelpers.h"
+
+#include <QPainter>
+
+namespace Pelqa::Style {
+
+PainterStateSaver::PainterStateSaver(QPainter* painter, bool fullState)
+    : m_painter(painter), m_fullState(fullState)
+{
+    if (m_fullState) {
+        m_painter->save();
+        return;
+    }
+    m_pen = m_painter->pen();
+    m_brush = m_painter->brush();
+    m_clipping = m_painter->hasClipping();
+    if (m_clipping)
+        m_clipRegion = m_painter->clipRegion();
+}
+
+PainterStateSaver::~PainterStateSaver()
+{
+    if (m_fullState) {
+        m_painter->restore();
+        return;
+    }
+    m_painter->setPen(m_pen);
+    m_painter->setBrush(m_brush);
+    if (m_clipping)
+        m_painter->setClipRegion(m_clipRegion);
+    else
+        m_painter->setClipping(false);
+}
+
+QColor mixColors(const QColor& a, const QColor& b, int percent)
+{
+    const auto mix = [percent](int x, int y) { return (x * percent + y * (100 - percent)) / 100; };
+    const QColor rgbA = a.toRgb();
+    const QColor rgbB = b.toRgb();
+    QColor mixed;
+    mixed.setRgb(mix(rgbA.red(), rgbB.red()), mix(rgbA.green(), rgbB.green()),
+                 mix(rgbA.blue(), rgbB.blue()), rgbA.alpha());
+    return mixed.convertTo(a.spec() == QColor::Invalid ? QColor::Rgb : a.spec());
+}
+
+} // namespace Pelqa::Style

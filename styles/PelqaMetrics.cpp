@@ -1,0 +1,692 @@
+// PelqaStyle's measures: pixel metrics, style hints, layout spacing, content sizes, sub-element
+// rectangles and the tab layout shared with the tab drawing.
+
+#include "styles/PelqaDrawing.h"
+#include "styles/PelqaMetrics.h"
+#include "styles/PelqaOptions.h"
+#include "styles/PelqaPainters.h"
+#include "styles/PelqaStyle.h"
+#include "styles/StyleShapes.h"
+#include "styles/UIScale.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyleOption>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Pelqa::Style {
+namespace {
+
+bool modeIsOne(const QStyleOption* option)
+{
+    return option->type == StyleOptionMode::Type && static_cast<const StyleOptionMode*>(option)->mode == 1;
+}
+
+bool isTriangular(QTabBar::Shape shape)
+{
+    return shape == QTabBar::TriangularNorth || shape == QTabBar::TriangularSouth
+        || shape == QTabBar::TriangularWest || shape == QTabBar::TriangularEast;
+}
+
+bool isVerticalTab(QTabBar::Shape shape)
+{
+    return shape == QTabBar::RoundedWest || shape == QTabBar::RoundedEast
+        || shape == QTabBar::TriangularWest || shape == QTabBar::TriangularEast;
+}
+
+bool isSouthTab(QTabBar::Shape shape)
+{
+    return shape == QTabBar::RoundedSouth || shape == QTabBar::TriangularSouth;
+}
+
+bool isComplexOption(const QStyleOption* option)
+{
+    return option && option->version >= 1 && option->type >= QStyleOption::SO_Complex;
+}
+
+// Size of a skin image at the style's scale, or the designed size when it cannot be loaded.
+QSize skinSize(const PelqaStyle& style, const char* name, QSize designed)
+{
+    QPixmap pixmap;
+    if (style.loadPixmap(name, pixmap) && !pixmap.isNull())
+        return pixmap.size();
+    return QSize(scaledInt(style, designed.width()), scaledInt(style, designed.height()));
+}
+
+int shapedSmallIconSize(const QWidget* widget)
+{
+    int size = Metrics::smallIconSize;
+    if (hasShape(widget, Shape::ToolType) || hasShape(widget, Shape::ToolButton))
+        size = Metrics::toolSmallIconSize;
+    if (hasShape(widget, Shape::IconMenu))
+        size = Metrics::iconMenuSmallIconSize;
+    return size;
+}
+
+int titleBarHeight(const PelqaStyle& style, const QStyleOption* option, const QWidget* widget)
+{
+    int spacing = Metrics::titleBarMinHeight;
+    if (widget)
+        spacing = widget->fontMetrics().lineSpacing();
+    else if (option)
+        spacing = option->fontMetrics.lineSpacing();
+    return static_cast<int>(std::max(spacing, Metrics::titleBarMinHeight) * style.scale());
+}
+
+} // namespace
+
+std::optional<int> pelqaPixelMetric(const PelqaStyle& style, QStyle::PixelMetric metric,
+                                    const QStyleOption* option, const QWidget* widget)
+{
+    auto scaled = [&style](double n) { return scaledInt(style, n); };
+    switch (metric) {
+    case QStyle::PM_ButtonMargin: return scaled(Metrics::buttonMargin);
+    case QStyle::PM_SpinBoxFrameWidth: return scaled(Metrics::spinBoxFrameWidth);
+    case QStyle::PM_ButtonDefaultIndicator:
+    case QStyle::PM_ButtonShiftHorizontal:
+    case QStyle::PM_ButtonShiftVertical:
+    case QStyle::PM_MenuHMargin:
+    case QStyle::PM_MenuVMargin:
+    case QStyle::PM_MenuBarHMargin:
+    case QStyle::PM_TabBarTabShiftVertical:
+    case QStyle::PM_ToolBarItemMargin:
+        return 0;
+    case QStyle::PM_MenuButtonIndicator:
+    case QStyle::PM_TabBarIconSize:
+        return scaled(Metrics::menuButtonIndicator);
+    case QStyle::PM_DefaultFrameWidth:
+        return qobject_cast<const QMenu*>(widget) ? scaled(Metrics::menuFrameWidth)
+                                                   : scaled(Metrics::defaultFrameWidth);
+    case QStyle::PM_MaximumDragDistance:
+    case QStyle::PM_LayoutHorizontalSpacing:
+    case QStyle::PM_LayoutVerticalSpacing:
+        return -1;
+    case QStyle::PM_ScrollBarExtent: {
+        int value = Metrics::scrollBarExtent;
+        if (hasShape(widget, Shape::ScrollMini))
+            value = Metrics::scrollBarExtentMini;
+        else if (hasShape(widget, Shape::ScrollMidi))
+            value = Metrics::scrollBarExtentMidi;
+        return scaledOdd(style, value);
+    }
+    case QStyle::PM_ScrollBarSliderMin: return scaledOdd(style, Metrics::scrollBarSliderMin);
+    case QStyle::PM_SliderThickness:
+        return style.pixelMetric(QStyle::PM_SliderControlThickness, option, widget) + 2 * scaled(1);
+    case QStyle::PM_SliderControlThickness: return scaled(Metrics::sliderControlThickness);
+    case QStyle::PM_SliderLength: return scaled(Metrics::sliderLength);
+    case QStyle::PM_SliderTickmarkOffset: {
+        const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (slider && (slider->tickPosition & QSlider::TicksBothSides))
+            return scaled(Metrics::sliderTickmarkOffset);
+        return 0;
+    }
+    case QStyle::PM_SliderSpaceAvailable: {
+        const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (!slider)
+            return 0;
+        const QRect& r = slider->rect;
+        const int extent = slider->orientation == Qt::Horizontal ? r.right() - r.left() : r.bottom() - r.top();
+        return extent - style.pixelMetric(QStyle::PM_SliderLength, option, widget) + 1;
+    }
+    case QStyle::PM_DockWidgetSeparatorExtent: return scaled(Metrics::dockSeparatorExtent);
+    case QStyle::PM_DockWidgetHandleExtent: return scaled(Metrics::dockHandleExtent);
+    case QStyle::PM_DockWidgetFrameWidth: return 1;
+    case QStyle::PM_TabBarTabOverlap: {
+        const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+        if (tab && tab->version >= 3)
+            return isTriangular(tab->shape) ? scaled(1) : scaled(2);
+        return scaled(3);
+    }
+    case QStyle::PM_TabBarTabHSpace: {
+        const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+        return tab && tab->version >= 3 && tab->text.isEmpty() ? scaled(6) : scaled(24);
+    }
+    case QStyle::PM_TabBarTabVSpace: {
+        const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+        if (tab && tab->version >= 3)
+            return isTriangular(tab->shape) ? scaled(7) : scaled(6);
+        return scaled(2);
+    }
+    case QStyle::PM_TabBarBaseOverlap:
+    case QStyle::PM_DockWidgetTitleMargin:
+        return 2;
+    case QStyle::PM_ProgressBarChunkWidth:
+    case QStyle::PM_MenuPanelWidth:
+    case QStyle::PM_MenuBarVMargin:
+        return scaled(2);
+    case QStyle::PM_SplitterWidth:
+    case QStyle::PM_MenuBarPanelWidth:
+    case QStyle::PM_ToolBarItemSpacing:
+        return scaled(1);
+    case QStyle::PM_TitleBarHeight: return titleBarHeight(style, option, widget);
+    case QStyle::PM_MenuBarItemSpacing:
+    case QStyle::PM_HeaderMargin:
+    case QStyle::PM_ToolBarSeparatorExtent:
+        return scaled(3);
+    // The skins are drawn at the scale already; a skin that cannot be loaded falls back to
+    // its designed size rather than 0, so the layout stays usable.
+    case QStyle::PM_IndicatorWidth:
+        return skinSize(style, "skin/checkbox-normal.svg", {Metrics::indicatorSize, Metrics::indicatorSize}).width();
+    case QStyle::PM_IndicatorHeight:
+        return skinSize(style, "skin/checkbox-normal.svg", {Metrics::indicatorSize, Metrics::indicatorSize}).height();
+    case QStyle::PM_ExclusiveIndicatorWidth:
+        return skinSize(style, "skin/radiobutton-normal.svg", {Metrics::indicatorSize, Metrics::indicatorSize}).width();
+    case QStyle::PM_ExclusiveIndicatorHeight:
+        return skinSize(style, "skin/radiobutton-normal.svg", {Metrics::indicatorSize, Metrics::indicatorSize}).height();
+    case QStyle::PM_MdiSubWindowFrameWidth: return scaled(Metrics::mdiFrameWidth);
+    case QStyle::PM_TabBarScrollButtonWidth: return scaled(Metrics::tabBarScrollButtonWidth);
+    case QStyle::PM_ToolBarFrameWidth:
+        return hasShape(widget, Shape::TopBar) ? 0 : scaled(Metrics::toolBarFrameWidth);
+    case QStyle::PM_ToolBarHandleExtent: return scaled(Metrics::toolBarHandleExtent);
+    case QStyle::PM_ToolBarExtensionExtent: return scaled(Metrics::toolBarExtensionExtent);
+    case QStyle::PM_ToolBarIconSize: return scaled(Metrics::toolBarIconSize);
+    case QStyle::PM_SmallIconSize:
+        if (!widget)
+            return std::nullopt;
+        return scaled(shapedSmallIconSize(widget));
+    case QStyle::PM_SizeGripSize: {
+        // The grip image is loaded at the scale already: take its shadow rows off at the same
+        // scale instead of multiplying the whole height by the scale a second time.
+        const QSize grip = skinSize(style, "skin/statusbar-resizeico.png",
+                                    {Metrics::sizeGripWidth, Metrics::sizeGripHeight});
+        return std::max(0, grip.height() - scaled(Metrics::sizeGripShadowRows));
+    }
+    case QStyle::PM_MessageBoxIconSize: return scaled(Metrics::messageBoxIconSize);
+    case QStyle::PM_LayoutLeftMargin:
+    case QStyle::PM_LayoutTopMargin:
+    case QStyle::PM_LayoutRightMargin:
+    case QStyle::PM_LayoutBottomMargin: {
+        const bool window = option ? bool(option->state & QStyle::State_Window) : widget && widget->isWindow();
+        return window ? Metrics::windowLayoutMargin : Metrics::widgetLayoutMargin;
+    }
+    default:
+        break;
+    }
+
+    if (metric > QStyle::PM_CustomBase) {
+        switch (metric - QStyle::PM_CustomBase) {
+        case 1: case 26: return scaled(20);
+        case 2: case 3: return 0;
+        case 4: case 6:
+            if (!isComplexOption(option))
+                return std::nullopt;
+            return modeIsOne(option) ? scaled(1) : 0;
+        case 5: case 7:
+            if (!isComplexOption(option))
+                return std::nullopt;
+            return modeIsOne(option) ? 0 : scaled(1);
+        case 8: case 10: return scaled(2);
+        case 9: case 11: return scaled(1);
+        case 12: case 13: return scaled(65);
+        case 14: return scaled(35);
+        case 15: return scaled(36);
+        case 16: return scaled(133);
+        case 17: return scaled(12);
+        case 18: return scaled(16);
+        case 19: return scaled(50);
+        case 20: return scaled(71);
+        case 21: return scaled(64);
+        case 22: return scaled(style.pixelMetric(QStyle::PixelMetric(QStyle::PM_CustomBase + 20), option, widget));
+        case 23: return scaled(style.pixelMetric(QStyle::PixelMetric(QStyle::PM_CustomBase + 21), option, widget));
+        case 24: return scaled(54);
+        case 25: return scaled(22);
+        case 27: return scaled(Metrics::busyBlockWidth);
+        default: break;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> pelqaStyleHint(const PelqaStyle& style, QStyle::StyleHint hint,
+                                  const QStyleOption* option, const QWidget* widget,
+                                  QStyleHintReturn* returnData)
+{
+    Q_UNUSED(style);
+    Q_UNUSED(widget);
+    switch (hint) {
+    case QStyle::SH_ComboBox_Popup: {
+        const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        return combo && !combo->editable ? 1 : 0;
+    }
+    case QStyle::SH_MainWindow_SpaceBelowMenuBar:
+    case QStyle::SH_DialogButtonBox_ButtonsHaveIcons:
+    case QStyle::SH_FormLayoutWrapPolicy:
+        return 0;
+    case QStyle::SH_ScrollBar_MiddleClickAbsolutePosition:
+    case QStyle::SH_Slider_SnapToValue:
+    case QStyle::SH_PrintDialog_RightAlignButtons:
+    case QStyle::SH_FontDialog_SelectAssociatedText:
+    case QStyle::SH_Menu_AllowActiveAndDisabled:
+    case QStyle::SH_MenuBar_AltKeyNavigation:
+    case QStyle::SH_ComboBox_ListMouseTracking:
+    case QStyle::SH_Menu_MouseTracking:
+    case QStyle::SH_MenuBar_MouseTracking:
+    case QStyle::SH_ItemView_ChangeHighlightOnFocus:
+    case QStyle::SH_TitleBar_NoBorder:
+    case QStyle::SH_Slider_StopMouseOverSlider:
+    case QStyle::SH_ToolBox_SelectedPageTitleBold:
+    case QStyle::SH_TitleBar_AutoRaise:
+    case QStyle::SH_ItemView_ShowDecorationSelected:
+    case QStyle::SH_Slider_AbsoluteSetButtons:
+    case QStyle::SH_Slider_PageSetButtons:
+    case QStyle::SH_ItemView_ArrowKeysNavigateIntoChildren:
+    case QStyle::SH_FormLayoutFieldGrowthPolicy:
+        return 1;
+    case QStyle::SH_DialogButtonLayout:
+    case QStyle::SH_FormLayoutLabelAlignment:
+        return 2;
+    case QStyle::SH_MessageBox_TextInteractionFlags:
+        return Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse;
+    case QStyle::SH_FormLayoutFormAlignment:
+        return Qt::AlignLeft | Qt::AlignTop;
+    case QStyle::SH_ToolButton_PopupDelay:
+        return 400;
+    case QStyle::SH_WindowFrame_Mask: {
+        auto* mask = qstyleoption_cast<QStyleHintReturnMask*>(returnData);
+        if (!mask || !option)
+            return 1;
+        if (option->type >= QStyleOption::SO_Complex && !qstyleoption_cast<const QStyleOptionTitleBar*>(option)) {
+            mask->region = QRegion();
+            return 1;
+        }
+        const QRect& r = option->rect;
+        QRegion region(r);
+        auto cut = [&region](int x, int y) { region -= QRegion(x, y, 1, 1); };
+        cut(r.left(), r.top()); cut(r.left() + 1, r.top()); cut(r.right() - 1, r.top());
+        cut(r.right(), r.top()); cut(r.left(), r.top() + 1); cut(r.right(), r.top() + 1);
+        const auto* title = qstyleoption_cast<const QStyleOptionTitleBar*>(option);
+        if (title && (title->titleBarState & 1)) {
+            cut(r.left(), r.bottom()); cut(r.left() + 1, r.bottom()); cut(r.right() - 1, r.bottom());
+            cut(r.right(), r.bottom()); cut(r.left(), r.bottom() - 1); cut(r.right(), r.bottom() - 1);
+        } else {
+            cut(r.left(), r.bottom()); cut(r.right(), r.bottom());
+        }
+        mask->region = region;
+        return 1;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+int pelqaLayoutSpacing(QSizePolicy::ControlType first, QSizePolicy::ControlType second,
+                       Qt::Orientation orientation)
+{
+    using C = QSizePolicy;
+    const bool horizontal = orientation == Qt::Horizontal;
+    auto either = [&](QSizePolicy::ControlTypes types) { return (types & first) || (types & second); };
+    if (second == C::ButtonBox)
+        return 11;
+    if (either(C::PushButton | C::ButtonBox))
+        return horizontal ? 10 : 9;
+    if (first == C::Label && (second & (C::DefaultType | C::CheckBox | C::ComboBox | C::Label | C::LineEdit
+                                        | C::RadioButton | C::Slider | C::SpinBox | C::ToolButton)))
+        return 5;
+    if ((first == C::CheckBox && (second == C::CheckBox || second == C::RadioButton))
+        || (first == C::RadioButton && second == C::CheckBox))
+        return horizontal ? 8 : 2;
+    if (first == C::RadioButton && second == C::RadioButton)
+        return horizontal ? 8 : 1;
+    if (horizontal && (second == C::CheckBox || second == C::RadioButton))
+        return 8;
+    if (either(C::Frame | C::GroupBox | C::TabWidget))
+        return 11;
+    if (either(C::ComboBox | C::Line | C::LineEdit | C::Slider | C::SpinBox))
+        return 7;
+    return 6;
+}
+
+namespace {
+
+QSize menuItemSize(const PelqaStyle& style, const QStyleOptionMenuItem* item, const QSize& contents,
+                   const QWidget* widget)
+{
+    auto scaled = [&style](double n) { return scaledInt(style, n); };
+    const QFontMetrics& fm = item->fontMetrics;
+    int height;
+    if (item->menuItemType == QStyleOptionMenuItem::Separator) {
+        height = item->text.isEmpty() ? 2 : fm.lineSpacing();
+    } else {
+        height = fm.height() + scaled(6);
+        if (!item->icon.isNull()) {
+            const int extent = style.proxy()->pixelMetric(QStyle::PM_SmallIconSize, item, widget);
+            const int iconHeight = item->icon.actualSize(QSize(extent, extent)).height();
+            height = std::max(height, iconHeight + 2 * scaled(2));
+        }
+    }
+    int w = contents.width();
+    if (item->text.contains(QLatin1Char('\t')))
+        w = static_cast<int>(w + 12 * style.scale());
+    if (item->menuItemType == QStyleOptionMenuItem::DefaultItem) {
+        QFont bold = item->font;
+        bold.setBold(true);
+        w += QFontMetrics(bold).horizontalAdvance(item->text) - fm.horizontalAdvance(item->text);
+    } else if (item->menuItemType == QStyleOptionMenuItem::SubMenu) {
+        w = (height - 4) / 2 + w + 8;
+    }
+    int column;
+    if (hasShape(widget, Shape::ToolType) || hasShape(widget, Shape::ToolButton) || hasShape(widget, Shape::IconMenu))
+        column = std::max(item->maxIconWidth - scaled(4), style.pixelMetric(QStyle::PM_SmallIconSize, item, widget));
+    else
+        column = std::max(item->maxIconWidth, scaled(14));
+    w += column;
+    if (!item->text.isEmpty())
+        w = static_cast<int>(w + 6 * style.scale());
+    return {w, height};
+}
+
+QSize spinBoxSize(const PelqaStyle& style, const QStyleOptionSpinBox* spin, const QSize& contents,
+                  const QWidget* widget)
+{
+    const int h = scaledOdd(style, Metrics::pushButtonHeight);
+    const int n = spin->fontMetrics.horizontalAdvance(QStringLiteral("1000"));
+    QStyleOptionSpinBox copy = *spin;
+    copy.rect = QRect(spin->rect.topLeft(), QSize(n + 37, h + 6));
+    const QRect e1 = style.subControlRect(QStyle::CC_SpinBox, &copy, QStyle::SC_SpinBoxEditField, widget);
+    const int bx = copy.rect.width() - e1.width();
+    const int by = copy.rect.height() - e1.height();
+    copy.rect.setSize(QSize(n + 2 + bx, h + by));
+    const QRect e2 = style.subControlRect(QStyle::CC_SpinBox, &copy, QStyle::SC_SpinBoxEditField, widget);
+    const int bx2 = copy.rect.width() - e2.width();
+    const int f = spin->frame ? style.proxy()->pixelMetric(QStyle::PM_SpinBoxFrameWidth, spin, widget) : 0;
+    return {std::max(contents.width() + h + 2 * f, n + 2 + bx2), h};
+}
+
+} // namespace
+
+std::optional<QSize> pelqaSizeFromContents(const PelqaStyle& style, QStyle::ContentsType type,
+                                           const QStyleOption* option, const QSize& contentsSize,
+                                           const QWidget* widget)
+{
+    auto scaled = [&style](double n) { return scaledInt(style, n); };
+    auto base = [&] { return style.QCommonStyle::sizeFromContents(type, option, contentsSize, widget); };
+    switch (type) {
+    case QStyle::CT_PushButton: {
+        int w = contentsSize.width();
+        const auto* push = qobject_cast<const QPushButton*>(widget);
+        if (push && !push->text().isEmpty())
+            w = static_cast<int>(w + Metrics::pushButtonPadding * style.scale());
+        w = std::max(scaled(Metrics::pushButtonMinWidth), w);
+        w += hasShape(widget, Shape::PushLeft) ? scaled(Metrics::pushButtonEdgeTight) : scaled(Metrics::pushButtonPadding);
+        w += hasShape(widget, Shape::PushRight) ? scaled(Metrics::pushButtonEdgeTight) : scaled(Metrics::pushButtonPadding);
+        return QSize(w, scaledOdd(style, Metrics::pushButtonHeight));
+    }
+    case QStyle::CT_ToolButton: {
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        if (!button || !(hasShape(widget, Shape::None) || hasShape(widget, Shape::ToolType)
+                         || hasShape(widget, Shape::ToolButton) || hasShape(widget, Shape::AboutButton)))
+            return base();
+        QSize size;
+        if (!button->icon().isNull())
+            size = button->icon().actualSize(QSize(512, 512));
+        if (!size.isValid() || size.isEmpty()) {
+            if (button->icon().isNull() && !button->text().isEmpty())
+                return base();
+            size = button->iconSize();
+        }
+        const auto* tool = qobject_cast<const QToolButton*>(widget);
+        if (tool && tool->popupMode() == QToolButton::MenuButtonPopup)
+            size.rwidth() += style.pixelMetric(QStyle::PM_MenuButtonIndicator, option, widget);
+        return size;
+    }
+    case QStyle::CT_ComboBox:
+        return QSize(base().width(), scaledOdd(style, Metrics::comboBoxHeight));
+    case QStyle::CT_Splitter: {
+        const int k = style.pixelMetric(QStyle::PM_SplitterWidth, option, widget);
+        return k < 4 ? QSize(3, 3) : QSize(k, k);
+    }
+    case QStyle::CT_ProgressBar: {
+        const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option);
+        if (!bar)
+            return base();
+        const int thickness = static_cast<int>(Metrics::progressBarThickness * style.scale() + 1);
+        const QSize b = base();
+        const bool vertical = bar->orientation == Qt::Vertical;
+        return vertical ? QSize(thickness, b.height()) : QSize(b.width(), thickness);
+    }
+    case QStyle::CT_MenuItem:
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option))
+            return menuItemSize(style, item, contentsSize, widget);
+        return base();
+    case QStyle::CT_MenuBarItem: {
+        const QSize b = base();
+        if (b.width() > 0 && b.height() > 0) {
+            const double t = 3 * style.scale();
+            return b + QSize(static_cast<int>(4 * t), static_cast<int>(2 * t));
+        }
+        return b;
+    }
+    case QStyle::CT_Slider: {
+        const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (!slider)
+            return base();
+        int thickness = style.pixelMetric(QStyle::PM_SliderThickness, option, widget);
+        const int offset = style.pixelMetric(QStyle::PM_SliderTickmarkOffset, option, widget);
+        if (slider->tickPosition & QSlider::TicksAbove)
+            thickness += offset;
+        if (slider->tickPosition & QSlider::TicksBelow)
+            thickness += offset;
+        const QSize b = base();
+        return slider->orientation == Qt::Horizontal ? QSize(b.width(), thickness) : QSize(thickness, b.height());
+    }
+    case QStyle::CT_ScrollBar: {
+        const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (!slider)
+            return base();
+        const int e = style.pixelMetric(QStyle::PM_ScrollBarExtent, option, widget);
+        const int m = style.pixelMetric(QStyle::PM_ScrollBarSliderMin, option, widget);
+        return slider->orientation == Qt::Horizontal ? QSize(m + 2 * e, e) : QSize(e, m + 2 * e);
+    }
+    case QStyle::CT_SpinBox:
+        if (const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option))
+            return spinBoxSize(style, spin, contentsSize, widget);
+        return base();
+    case QStyle::CT_SizeGrip: {
+        const QSize grip = skinSize(style, "skin/statusbar-resizeico.png",
+                                    {Metrics::sizeGripWidth, Metrics::sizeGripHeight});
+        return QSize(grip.width(), std::max(0, grip.height() - scaled(Metrics::sizeGripShadowRows)));
+    }
+    case QStyle::CT_HeaderSection:
+        if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option)) {
+            QStyleOptionHeader copy = *header;
+            copy.icon = QIcon();
+            return style.QCommonStyle::sizeFromContents(type, &copy, contentsSize, widget);
+        }
+        return base();
+    default:
+        return std::nullopt;
+    }
+}
+
+TabLayout pelqaTabLayout(const PelqaStyle& style, const QStyleOptionTab* tab, const QWidget* widget)
+{
+    const double u = currentUIScale();
+    const bool vertical = isVerticalTab(tab->shape);
+    QRect tr = tab->rect;
+    if (vertical)
+        tr = QRect(0, 0, tab->rect.height(), tab->rect.width());
+    const int pad = isTriangular(tab->shape) ? 2 : style.pixelMetric(QStyle::PM_TabBarTabHSpace, tab, widget) / 2;
+    int vs = style.pixelMetric(QStyle::PM_TabBarTabShiftVertical, tab, widget);
+    if (isSouthTab(tab->shape))
+        vs = -vs;
+    const int hs = style.pixelMetric(QStyle::PM_TabBarTabShiftHorizontal, tab, widget);
+    const int vp = style.pixelMetric(QStyle::PM_TabBarTabVSpace, tab, widget) / 2;
+    const bool selected = tab->state & QStyle::State_Selected;
+    if (selected && !isTriangular(tab->shape)) {
+        tr.setTop(tr.top() - vp);
+        tr.setRight(tr.right() - hs);
+    } else {
+        tr.setTop(tr.top() + vs - vp);
+    }
+    tr.setBottom(tr.bottom() + vp);
+
+    const int k = static_cast<int>(4 * u);
+    auto extent = [&](QSize button) {
+        if (button.width() > 0 && button.height() > 0)
+            return (vertical ? button.height() : button.width()) + 2 * k;
+        return k;
+    };
+    int left = extent(tab->leftButtonSize);
+    const int right = extent(tab->rightButtonSize);
+
+    TabLayout layout;
+    if (!tab->icon.isNull()) {
+        QSize iconSize = tab->iconSize;
+        if (!iconSize.isValid()) {
+            const int extent = style.pixelMetric(QStyle::PM_SmallIconSize, tab, widget);
+            iconSize = QSize(extent, extent);
+        }
+        const QSize actual = tab->icon.actualSize(iconSize,
+                                                  (tab->state & QStyle::State_Enabled) ? QIcon::Normal : QIcon::Disabled,
+                                                  selected ? QIcon::On : QIcon::Off);
+        layout.icon = QRect(tr.left() + left, (tr.top() + tr.bottom()) / 2 - actual.height() / 2 + 1,
+                            actual.width(), actual.height());
+        if (!vertical)
+            layout.icon = QStyle::visualRect(tab->direction, tab->rect, layout.icon);
+        left += k + actual.width();
+    }
+    QRect text = tr;
+    text.setLeft(tr.left() + std::max(pad, left));
+    text.setRight(tr.right() - std::max(pad, right));
+    layout.text = vertical ? text : QStyle::visualRect(tab->direction, tab->rect, text);
+    return layout;
+}
+
+namespace {
+
+QRect tabButtonRect(const PelqaStyle& style, QStyle::SubElement element, const QStyleOptionTab* tab,
+                    const QWidget* widget)
+{
+    const bool leftButton = element == QStyle::SE_TabBarTabLeftButton;
+    const bool vertical = isVerticalTab(tab->shape);
+    const bool west = tab->shape == QTabBar::RoundedWest || tab->shape == QTabBar::TriangularWest;
+    int vs = style.pixelMetric(QStyle::PM_TabBarTabShiftVertical, tab, widget);
+    if (isSouthTab(tab->shape))
+        vs = -vs;
+    int hs = style.pixelMetric(QStyle::PM_TabBarTabShiftHorizontal, tab, widget);
+    if (tab->state & QStyle::State_Selected) {
+        vs = 0;
+        hs = 0;
+    }
+    const int p = static_cast<int>(4 * currentUIScale());
+    const QSize size = leftButton ? tab->leftButtonSize : tab->rightButtonSize;
+    const int bw = size.width();
+    const int bh = size.height();
+    const int verticalShift = vertical ? -hs : vs;
+    int horizontalShift = vertical ? -vs : hs;
+    if (west)
+        horizontalShift = -horizontalShift;
+    const QRect& r = tab->rect;
+    const int mh = static_cast<int>(std::ceil((r.bottom() + verticalShift - r.top() - bh + 1) * 0.5));
+    const int mw = (r.right() + horizontalShift - r.left() - bw + 1) / 2;
+    if (!vertical) {
+        const int x = leftButton ? r.left() + p : r.right() - p - bw;
+        return QStyle::visualRect(tab->direction, r, QRect(x, mh, bw, bh));
+    }
+    const bool atTop = west ? leftButton : !leftButton;
+    return atTop ? QRect(mw, r.bottom() - p - bh + 1, bw, bh) : QRect(mw, r.top() + p, bw, bh);
+}
+
+} // namespace
+
+std::optional<QRect> pelqaSubElementRect(const PelqaStyle& style, QStyle::SubElement element,
+                                         const QStyleOption* option, const QWidget* widget)
+{
+    auto base = [&] { return style.QCommonStyle::subElementRect(element, option, widget); };
+    switch (element) {
+    case QStyle::SE_RadioButtonIndicator: {
+        if (!option)
+            return base();
+        QRect r = QStyle::visualRect(option->direction, option->rect, base());
+        r.adjust(0, 0, 1, 1);
+        return QStyle::visualRect(option->direction, option->rect, r);
+    }
+    case QStyle::SE_ProgressBarGroove:
+    case QStyle::SE_ProgressBarContents:
+    case QStyle::SE_ProgressBarLabel:
+        return option ? option->rect : QRect();
+    case QStyle::SE_HeaderLabel: {
+        if (!option)
+            return base();
+        return QStyle::visualRect(option->direction, option->rect, base().adjusted(1, 0, -1, 0));
+    }
+    case QStyle::SE_TabWidgetTabContents: {
+        const auto* frame = qstyleoption_cast<const QStyleOptionTabWidgetFrame*>(option);
+        if (!frame)
+            return base();
+        QRect r = style.QCommonStyle::subElementRect(QStyle::SE_TabWidgetTabPane, option, widget);
+        if (frame->lineWidth > 0) {
+            if (hasShape(widget, Shape::ScrollOver))
+                r.setTop(r.top() + 1);
+            else
+                r.adjust(2, 2, -2, -2);
+        }
+        return r;
+    }
+    case QStyle::SE_GroupBoxLayoutItem: {
+        const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+        if (!box)
+            return base();
+        QRect r = box->rect;
+        if (box->subControls & (QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel))
+            r.setTop(r.top() + 2);
+        return QStyle::visualRect(option->direction, option->rect, r);
+    }
+    case QStyle::SE_TabBarTabLeftButton:
+    case QStyle::SE_TabBarTabRightButton: {
+        const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+        if (!tab || tab->version < 3)
+            return base();
+        return tabButtonRect(style, element, tab, widget);
+    }
+    case QStyle::SE_TabBarTabText: {
+        const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+        if (!tab || tab->version < 3)
+            return base();
+        // The layout mirrors horizontal tabs already; mirroring again would undo it.
+        return pelqaTabLayout(style, tab, widget).text;
+    }
+    case QStyle::SE_ToolBarHandle: {
+        if (option && option->type == QStyleOption::SO_ToolBar)
+            return base();
+        const QMargins m = widget ? widget->contentsMargins() : QMargins();
+        const int e = style.pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, nullptr);
+        const QRect r = option ? option->rect : (widget ? widget->rect() : QRect());
+        const bool horizontal = !option || (option->state & QStyle::State_Horizontal);
+        if (horizontal)
+            return QRect(QPoint(m.left(), m.top()), QPoint(m.left() + e - 1, m.top() + r.bottom() - r.top() - m.bottom()));
+        return QRect(QPoint(m.left(), m.top()), QPoint(m.left() + r.right() - r.left() - m.right(), m.top() + e - 1));
+    }
+    default:
+        break;
+    }
+    if (element > QStyle::SE_CustomBase && element <= QStyle::SE_CustomBase + 10) {
+        if (!option || option->type < QStyleOption::SO_Complex)
+            return QRect();
+        const double u = currentUIScale();
+        auto at = [u](double x, double y, double w, double h) {
+            return QRect(int(x * u), int(y * u), int(w), int(h));
+        };
+        switch (element - QStyle::SE_CustomBase) {
+        case 1: return at(2, 3, 39 * u, 39 * u);
+        case 2: return at(21, 23, 38 * u, 38 * u);
+        case 3: return at(1, 48, 9 * u, 9 * u);
+        case 4: return at(7, 53, 8 * u, 8 * u);
+        case 5: return at(42, 1, 25, 22);
+        case 6: return at(2, 2, 19 * u, 19 * u);
+        case 7: return at(16, 16, 18 * u, 18 * u);
+        case 8: return at(1, 24, 7 * u, 7 * u);
+        case 9: return at(5, 28, 6 * u, 6 * u);
+        case 10: return at(24, 0, 14, 14);
+        default: break;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace Pelqa::Style

@@ -1,0 +1,119 @@
+// A small After Effects effect for the test host's own tests. It behaves well unless
+// $FAKE_AE_FAULT names one protocol fault to commit, so each of the host's checks can be shown
+// to catch its fault.
+
+#include "plugins/aftereffects/api/AeEffect.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+std::string fault()
+{
+    const char* f = std::getenv("FAKE_AE_FAULT");
+    return f ? f : "";
+}
+
+const void* acquire(PF_InData* in, const char* name, A_long version)
+{
+    const void* suite = nullptr;
+    in->pica_basicP->AcquireSuite(name, version, &suite);
+    return suite;
+}
+
+PF_Err paramsSetup(PF_InData* in, PF_OutData* out)
+{
+    PF_ParamDef def{};
+    def.param_type = PF_Param_POPUP;
+    std::strcpy(def.name, "Mode");
+    def.u.pd.num_choices = fault() == "bad-popup" ? 3 : 2;
+    def.u.pd.dephault = 1;
+    def.u.pd.value = 1;
+    def.u.pd.u.namesptr = "One|Two";
+    if (const PF_Err err = in->inter.add_param(in->effect_ref, -1, &def))
+        return err;
+    out->num_params = fault() == "num-params" ? 2 + 1 : 2;
+    return PF_Err_NONE;
+}
+
+PF_Err render(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_LayerDef* output)
+{
+    PF_EffectWorld& input = params[0]->u.ld;
+    const std::string f = fault();
+    if (f == "add-param-in-render") {
+        PF_ParamDef def{};
+        def.param_type = PF_Param_CHECKBOX;
+        in->inter.add_param(in->effect_ref, -1, &def);
+    }
+    if (f == "render-changes-value")
+        params[1]->u.pd.value = 2;
+    PF_Pixel8* src = nullptr;
+    PF_Pixel8* dst = nullptr;
+    PF_EffectWorld unknown = input;
+    in->utils->get_pixel_data8(f == "unknown-world" ? &unknown : &input, nullptr, &src);
+    in->utils->get_pixel_data8(output, nullptr, &dst);
+    if (!src || !dst)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    const int rowSize = input.width * 4;
+    for (int y = 0; y < input.height; ++y)
+        std::memcpy(reinterpret_cast<uint8_t*>(dst) + y * output->rowbytes,
+                    reinterpret_cast<uint8_t*>(src) + y * input.rowbytes, size_t(rowSize));
+    if (f == "write-input")
+        reinterpret_cast<uint8_t*>(src)[0] ^= 1;
+    if (f == "write-padding")
+        reinterpret_cast<uint8_t*>(dst)[rowSize] ^= 1;
+    if (f == "error-without-message") {
+        out->out_flags |= PF_OutFlag_DISPLAY_ERROR_MESSAGE;
+        return PF_Interrupt_CANCEL;
+    }
+    return PF_Err_NONE;
+}
+
+PF_Err globalSetup(PF_InData* in, PF_OutData* out)
+{
+    const auto* handles = static_cast<const PF_HandleSuite1*>(acquire(in, kPFHandleSuite, kPFHandleSuiteVersion));
+    out->global_data = handles->host_new_handle(16);
+    in->pica_basicP->ReleaseSuite(kPFHandleSuite, kPFHandleSuiteVersion);
+    out->my_version = PF_VERSION(1, 0, 0, 0, 1);
+    return PF_Err_NONE;
+}
+
+PF_Err globalSetdown(PF_InData* in)
+{
+    const auto* handles = static_cast<const PF_HandleSuite1*>(acquire(in, kPFHandleSuite, kPFHandleSuiteVersion));
+    if (fault() != "leak-handle")
+        handles->host_dispose_handle(in->global_data);
+    if (fault() == "double-dispose")
+        handles->host_dispose_handle(in->global_data);
+    in->pica_basicP->ReleaseSuite(kPFHandleSuite, kPFHandleSuiteVersion);
+    return PF_Err_NONE;
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in, PF_OutData* out,
+                                                                        PF_ParamDef* params[], PF_LayerDef* output,
+                                                                        void*)
+{
+    const std::string f = fault();
+    if (f == "throw" && cmd == PF_Cmd_ABOUT)
+        throw std::runtime_error("escaped");
+    if (f == "leak-suite" && cmd == PF_Cmd_ABOUT)
+        acquire(in, kPFANSISuite, kPFANSISuiteVersion1);
+    if (f == "unknown-suite" && cmd == PF_Cmd_ABOUT)
+        acquire(in, "PF No Such Suite", 1);
+    if (f == "unterminated-message" && cmd == PF_Cmd_ABOUT)
+        std::memset(out->return_msg, 'x', sizeof(out->return_msg));
+    if (f == "negative-error" && cmd == PF_Cmd_ABOUT)
+        return -7;
+    switch (cmd) {
+    case PF_Cmd_GLOBAL_SETUP: return globalSetup(in, out);
+    case PF_Cmd_GLOBAL_SETDOWN: return globalSetdown(in);
+    case PF_Cmd_PARAMS_SETUP: return paramsSetup(in, out);
+    case PF_Cmd_RENDER: return render(in, out, params, output);
+    default: return PF_Err_NONE;
+    }
+}

@@ -1,0 +1,77 @@
+// Renders the About box and a gallery of the widgets PelqaStyle draws to PNG files, one pair
+// per interface scale, for review:
+//
+//   pelqa_stylegallery [--out DIR] [--scales 1.0,1.5,2.0]
+//
+// writes DIR/about-<scale>.png and DIR/gallery-<scale>.png. Scales above what the screen can
+// show are capped by the style (the offscreen platform's 800 x 600 screen caps everything at
+// 1.0), so run it on a large screen, for example: xvfb-run -a -s "-screen 0 3840x2160x24" ...
+// A capped scale is reported and the file is named after the scale actually used. Exit status
+// 0 when every file was written.
+
+#include "appkit/PelqaApplication.h"
+#include "child/VideoAbout0.h"
+#include "styles/UIScale.h"
+#include "tools/stylegallery/GalleryWidgets.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using Pelqa::Gallery::buildGallery;
+
+// Windows without a size of their own (the gallery) are shrunk to their contents; the About box
+// keeps the size it gives itself.
+bool render(QWidget& widget, const QString& path, bool fitToContents)
+{
+    widget.show();
+    if (fitToContents)
+        widget.adjustSize();
+    QApplication::processEvents();
+    if (!widget.grab().save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qUtf8Printable(path));
+        return false;
+    }
+    std::printf("%s (%dx%d)\n", qUtf8Printable(path), widget.width(), widget.height());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The program's own application object, so that the About box shows its languages.
+    Pelqa::PelqaApplication::setTranslationPrefix(QStringLiteral("grafel_for_ae"));
+    Pelqa::PelqaApplication app(argc, argv);
+    QString out = QStringLiteral(".");
+    QStringList scales{QStringLiteral("1.0"), QStringLiteral("1.5"), QStringLiteral("2.0")};
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--out"))
+            out = args[i + 1];
+        else if (args[i] == QLatin1String("--scales"))
+            scales = args[i + 1].split(QLatin1Char(','));
+    }
+    QDir().mkpath(out);
+
+    bool ok = true;
+    for (const QString& text : scales) {
+        const double asked = text.toDouble();
+        Pelqa::Style::applyUIScale(Pelqa::Style::createStyle(QStringLiteral("PelqaStyle")), asked);
+        const double used = Pelqa::Style::currentUIScale();
+        if (used != asked)
+            std::printf("scale %s capped to %.2f by the screen\n", qUtf8Printable(text), used);
+        const QString suffix = QString::number(used, 'f', 1);
+        {
+            Pelqa::Child::VideoAbout0 about;
+            ok = render(about, QDir(out).filePath(QStringLiteral("about-%1.png").arg(suffix)), false) && ok;
+        }
+        const std::unique_ptr<QWidget> gallery = buildGallery();
+        ok = render(*gallery, QDir(out).filePath(QStringLiteral("gallery-%1.png").arg(suffix)), true) && ok;
+    }
+    return ok ? 0 : 1;
+}
