@@ -29,12 +29,10 @@ inline const ParamRow& rowOf(int32_t id)
 // The block as a list of numbers in its field order (flags as 0 or 1).
 inline std::vector<int32_t> fieldsOf(const GrafelClassic_paramsUi& ui)
 {
-    std::vector<int32_t> out;
-    for (int32_t id : kFieldOrder) {
-        const ParamRow& row = rowOf(id);
-        out.push_back(row.flag ? int32_t(ui.*row.flag) : ui.*row.number);
-    }
-    return out;
+    std::vector<ParamRow> rows;
+    for (int32_t id : kFieldOrder)
+        rows.push_back(rowOf(id));
+    return Pelqa::ParamsTest::blockValues(ui, rows);
 }
 
 // A values text as a plug-in writes it: every value of the block, in id order, and the preset

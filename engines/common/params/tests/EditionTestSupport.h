@@ -38,6 +38,16 @@ std::string valuesText(const Block& ui, int32_t chooserId, int32_t p, const std:
     return VRPC::serialize(values);
 }
 
+// The values of the rows in the rows' order, switches as 1 and 0.
+template <class Block>
+std::vector<int32_t> blockValues(const Block& ui, const std::vector<Params::ParamRow<Block>>& rows)
+{
+    std::vector<int32_t> values;
+    for (const Params::ParamRow<Block>& row : rows)
+        values.push_back(row.flag ? int32_t(ui.*row.flag) : ui.*row.number);
+    return values;
+}
+
 // Combobox value of a preset by name (the chooser counts from 2).
 template <class PresetList>
 int32_t presetValue(const PresetList& list, const std::string& name)
