@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 
@@ -42,6 +43,11 @@ std::chrono::steady_clock::time_point slotDeadline()
 void copyPayload(std::vector<uint8_t>& out, const uint8_t* from, size_t n)
 {
     constexpr size_t kHuge = size_t(2) << 20;
+    if (out.capacity() >= n) {
+        out.assign(from, from + n);
+        return;
+    }
+    out = {};
     out.reserve(n);
     if (n >= 2 * kHuge) {
         const auto begin = (reinterpret_cast<uintptr_t>(out.data()) + kHuge - 1) & ~(kHuge - 1);
@@ -51,6 +57,13 @@ void copyPayload(std::vector<uint8_t>& out, const uint8_t* from, size_t n)
     }
     out.assign(from, from + n);
 }
+
+// Payloads from this size on are worth recycling: below it a fresh buffer costs little.
+constexpr size_t kRecycledFrom = size_t(1) << 20;
+// Enough for the frames a slave draws at once; more buffers would only keep memory.
+constexpr size_t kIdlePayloads = 4;
+// Frames of a clip being played or scrubbed come far more often than this.
+constexpr auto kIdlePayloadLife = std::chrono::seconds(10);
 
 // Waiter ids are opaque: starting from a random value makes a forged or stale id from the peer
 // unlikely to name a live waiter, and the registry makes it harmless when it does not.
@@ -205,16 +218,23 @@ BrokerBase::SlotTake BrokerBase::takeOutgoingSlot(std::chrono::steady_clock::tim
     return stopped() ? SlotTake::Ended : SlotTake::Taken;
 }
 
-void BrokerBase::writeAndPost(uint32_t type, uint64_t reply_to, uint64_t waiter,
-                              const void* extra, int32_t xlen)
+void BrokerBase::writeAndPost(uint32_t type, uint64_t reply_to, uint64_t waiter, int32_t xlen,
+                              const PayloadWriter& write)
 {
     PumpHeader* h = outgoing_->header();
+    if (xlen > 0) {
+        try {
+            write(outgoing_->payload());
+        } catch (...) {
+            // Nothing was posted: the slot goes back to the next sender.
+            SlotSemaphore::post(&h->s_empty);
+            throw;
+        }
+    }
     h->type = int32_t(type);
     h->reply_to = reply_to;
     h->waiter = waiter;
     h->size = xlen;
-    if (xlen > 0)
-        std::memcpy(outgoing_->payload(), extra, size_t(xlen));
     SlotSemaphore::post(&h->s_full);
 }
 
@@ -234,7 +254,8 @@ void BrokerBase::send_message_async(uint32_t type, uint64_t reply_to, const void
         rpcTrace("BrokerBase::send_message_async() : shutdown\n");
         return;
     }
-    writeAndPost(type, reply_to, 0, extra, xlen);
+    writeAndPost(type, reply_to, 0, xlen,
+                 [&](uint8_t* payload) { std::memcpy(payload, extra, size_t(xlen)); });
 }
 
 void BrokerBase::send_message_sync(uint32_t type, uint64_t reply_to, const void* extra,
@@ -258,6 +279,33 @@ void BrokerBase::send_message_sync(uint32_t type, uint64_t reply_to, const void*
         rpcLog("send_message_sync( %d ) - extra is NULL, xlen = %d\n", int(type), xlen);
         throw std::runtime_error("send_message_sync() - extra is NULL");
     }
+    sendSync(type, reply_to, xlen,
+             [&](uint8_t* payload) { std::memcpy(payload, extra, size_t(xlen)); }, nullptr, reply,
+             deadline, cancelled);
+}
+
+void BrokerBase::send_request(uint32_t type, int32_t xlen, const PayloadWriter& write,
+                              const ReplyReader& read, Message& reply,
+                              std::chrono::milliseconds deadline,
+                              const std::function<bool()>& cancelled)
+{
+    const std::string_view name = messageTypeName(int32_t(type));
+    rpcTrace("BrokerBase::send_message_sync() : type = %d [%.*s] (%d bytes), %s\n", int(type),
+             int(name.size()), name.data(), xlen, waiterTag(0));
+    if (xlen > MAX_PAYLOAD)
+        throw std::runtime_error("send_message_sync -- too big data");
+    if (!write && xlen > 0) {
+        rpcLog("send_message_sync( %d ) - extra is NULL, xlen = %d\n", int(type), xlen);
+        throw std::runtime_error("send_message_sync() - extra is NULL");
+    }
+    sendSync(type, 0, xlen, write, read ? &read : nullptr, reply, deadline, cancelled);
+}
+
+void BrokerBase::sendSync(uint32_t type, uint64_t reply_to, int32_t xlen,
+                          const PayloadWriter& write, const ReplyReader* read, Message& reply,
+                          std::chrono::milliseconds deadline,
+                          const std::function<bool()>& cancelled)
+{
     if (t_receiverOf == this) {
         // Its reply could only be delivered by this very thread: it would wait forever.
         rpcLog("send_message_sync( %d ) - called from a message handler, not sent\n", int(type));
@@ -266,6 +314,7 @@ void BrokerBase::send_message_sync(uint32_t type, uint64_t reply_to, const void*
     }
 
     Waiter waiter;
+    waiter.reader = read;
     uint64_t id;
     {
         // Registered before the request is written, so that the fastest reply finds it.
@@ -288,7 +337,12 @@ void BrokerBase::send_message_sync(uint32_t type, uint64_t reply_to, const void*
     if (take == SlotTake::Ended)
         rpcTrace("BrokerBase::send_message_sync() : shutdown\n");
     if (take == SlotTake::Taken) {
-        writeAndPost(type, reply_to, id, extra, xlen);
+        try {
+            writeAndPost(type, reply_to, id, xlen, write);
+        } catch (...) {
+            unregister();
+            throw;
+        }
         std::unique_lock lock(waiter.mutex);
         auto done = [&] { return waiter.ready || stopped(); };
         // Without a way to give up, the wait only needs to wake for the deadline; a sender that
@@ -325,14 +379,17 @@ void BrokerBase::send_message_sync(uint32_t type, uint64_t reply_to, const void*
     // Once out of the registry the receiver can no longer reach the waiter: reading it needs no
     // lock, and a reply that arrived meanwhile is still returned.
     unregister();
+    // A reply being delivered right now holds the waiter's mutex (its reader may still be
+    // writing into the sender's memory): wait for it before leaving.
+    std::lock_guard delivered(waiter.mutex);
     reply = std::move(waiter.message);
     if (!waiter.ready)
         reply = Message{};
 }
 
-void BrokerBase::deliverReply(Message& message)
+void BrokerBase::deliverReply(Message& message, const uint8_t* payload)
 {
-    std::lock_guard lock(waitersMutex_);
+    std::unique_lock registry(waitersMutex_);
     auto it = waiters_.find(message.reply_to);
     if (it == waiters_.end()) {
         rpcLog("BrokerBase::receiver() : reply to an unknown waiter %llu (type %d) dropped\n",
@@ -342,7 +399,22 @@ void BrokerBase::deliverReply(Message& message)
     Waiter* waiter = it->second;
     // One reply per waiter: a duplicate finds nothing.
     waiters_.erase(it);
+    // Taken before the registry is let go: the sender cannot leave (and destroy the waiter)
+    // before it has this mutex, so the copy or the reader below may run without the registry
+    // lock, which other senders need.
     std::lock_guard wl(waiter->mutex);
+    registry.unlock();
+    if (waiter->reader) {
+        try {
+            (*waiter->reader)(message, payload);
+        } catch (const std::exception& e) {
+            rpcLog("BrokerBase::receiver() : reading the reply failed: %s\n", e.what());
+        } catch (...) {
+            rpcLog("BrokerBase::receiver() : reading the reply failed\n");
+        }
+    } else if (message.size > 0) {
+        copyPayload(message.data, payload, size_t(message.size));
+    }
     waiter->message = std::move(message);
     waiter->ready = true;
     waiter->condition.notify_one();
@@ -384,8 +456,6 @@ void BrokerBase::receiver()
                 signalShutdown();
                 return;
             }
-            if (message.size > 0)
-                copyPayload(message.data, incoming_->payload(), size_t(message.size));
             if (role_ == Master && !namesReleased_) {
                 // The slave maps both slots before it sends anything, so from its first message
                 // on the names only serve someone who wants to forge, truncate or leak them.
@@ -399,8 +469,9 @@ void BrokerBase::receiver()
                      int(name.size()), name.data(), message.size, waiterTag(message.reply_to));
 
             if (message.reply_to != 0) {
-                deliverReply(message);
+                deliverReply(message, incoming_->payload());
             } else {
+                copyIncoming(message, incoming_->payload());
                 rpcTrace("BrokerBase::receiver() : dispatching...\n");
                 try {
                     if (!handler_)
@@ -431,6 +502,68 @@ void BrokerBase::receiver()
     }
 }
 
+void BrokerBase::copyIncoming(Message& message, const uint8_t* payload)
+{
+    if (message.size <= 0)
+        return;
+    const size_t n = size_t(message.size);
+    if (n >= kRecycledFrom) {
+        // The smallest buffer that fits, so that a small frame does not take a 4K one.
+        std::lock_guard lock(idleMutex_);
+        auto best = idlePayloads_.end();
+        for (auto it = idlePayloads_.begin(); it != idlePayloads_.end(); ++it)
+            if (it->buffer.capacity() >= n &&
+                (best == idlePayloads_.end() || it->buffer.capacity() < best->buffer.capacity()))
+                best = it;
+        if (best != idlePayloads_.end()) {
+            message.data = std::move(best->buffer);
+            idlePayloads_.erase(best);
+        }
+    }
+    copyPayload(message.data, payload, n);
+}
+
+void BrokerBase::recyclePayload(std::vector<uint8_t>&& buffer)
+{
+    std::vector<uint8_t> dropped; // freed outside the lock
+    {
+        std::lock_guard lock(idleMutex_);
+        if (buffer.capacity() < kRecycledFrom)
+            return;
+        if (idlePayloads_.size() >= kIdlePayloads) {
+            // The oldest goes: the newest is the likeliest to fit the next frame.
+            dropped = std::move(idlePayloads_.front().buffer);
+            idlePayloads_.erase(idlePayloads_.begin());
+        }
+        buffer.clear();
+        idlePayloads_.push_back({std::move(buffer), std::chrono::steady_clock::now()});
+    }
+}
+
+void BrokerBase::trimIdlePayloads()
+{
+    std::vector<IdlePayload> expired;
+    {
+        std::lock_guard lock(idleMutex_);
+        const auto now = std::chrono::steady_clock::now();
+        auto keep = std::stable_partition(idlePayloads_.begin(), idlePayloads_.end(),
+                                          [&](const IdlePayload& p) {
+                                              return now - p.since < kIdlePayloadLife;
+                                          });
+        std::move(keep, idlePayloads_.end(), std::back_inserter(expired));
+        idlePayloads_.erase(keep, idlePayloads_.end());
+    }
+}
+
+size_t BrokerBase::idlePayloadBytes()
+{
+    std::lock_guard lock(idleMutex_);
+    size_t bytes = 0;
+    for (const IdlePayload& p : idlePayloads_)
+        bytes += p.buffer.capacity();
+    return bytes;
+}
+
 void BrokerBase::watchdogThread()
 {
     // The shutdown bytes are looked at often: while a handler blocks (the About box), the
@@ -455,6 +588,7 @@ void BrokerBase::watchdogThread()
             }
             if (std::chrono::steady_clock::now() < nextProcessCheck)
                 continue;
+            trimIdlePayloads();
             nextProcessCheck = std::chrono::steady_clock::now() + channelTimeouts().watchdogPeriod;
             if (master.gone(watchedPid())) {
                 rpcTrace("BrokerBase dtor, basename = %s\n", baseName_.c_str());
@@ -586,6 +720,18 @@ void send_message_sync(const BrokerHolder& broker, uint32_t type, uint64_t reply
 {
     send_message_sync(broker, type, reply_to, extra, xlen, reply,
                       std::chrono::milliseconds(int64_t(seconds > 0 ? seconds : 0) * 1000));
+}
+
+void send_request(const BrokerHolder& broker, uint32_t type, int32_t xlen,
+                  const PayloadWriter& write, const ReplyReader& read, Message& reply,
+                  std::chrono::milliseconds deadline, const std::function<bool()>& cancelled)
+{
+    if (!broker) {
+        rpcLog("send_message_sync( %d, 0, %p, %d ) - p is NULL\n", int(type),
+               static_cast<const void*>(&write), xlen);
+        throw std::runtime_error("send_message_sync() - p is NULL");
+    }
+    broker->send_request(type, xlen, write, read, reply, deadline, cancelled);
 }
 
 } // namespace Pelqa::VRPC

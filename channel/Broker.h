@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace Pelqa::VRPC {
 
@@ -35,11 +36,24 @@ inline constexpr std::chrono::milliseconds kCancelPoll{50};
 // (and in the slave ends the channel).
 using MessageHandler = std::function<void(Message&)>;
 
+// Fills a request's payload where it lies in the outgoing slot (xlen bytes), so that a large
+// frame is written once instead of being built in a buffer and copied. Runs on the sending thread
+// while the slot is taken: it should only write and must not send on the channel.
+using PayloadWriter = std::function<void(uint8_t* payload)>;
+
+// Reads a reply where it lies in the incoming slot, before the slot is given back: `reply` has
+// the header fields and no data; the payload holds max(reply.size, 0) bytes. Runs on the
+// receiver thread while the sender waits (also a sender that has meanwhile given up: it returns
+// only after the reader is done). Must not send on the channel; an exception it throws is logged
+// and ignored.
+using ReplyReader = std::function<void(const Message& reply, const uint8_t* payload)>;
+
 // A synchronous sender's rendezvous with the receiver thread. Lives on the sender's stack for
 // one send; the receiver finds it only through the broker's registry of live waiters, so a late
 // or forged reply id can never reach a destroyed one.
 struct Waiter {
     Message message;
+    const ReplyReader* reader = nullptr; // reads the reply in place instead of copying it
     std::mutex mutex;
     std::condition_variable condition;
     bool ready = false;
@@ -76,6 +90,26 @@ public:
     void send_message_sync(uint32_t type, uint64_t reply_to, const void* extra, int32_t xlen,
                            Message& reply, int32_t seconds);
 
+    // send_message_sync whose payload is written into the slot by `write` and whose reply, when
+    // one comes, is handed to `read` in place (`reply` then has its header fields and no data).
+    // Either may be empty: xlen must then be 0, or the reply is copied into `reply` as usual.
+    // Throws "send_message_sync -- too big data" and, for xlen > 0 without a writer,
+    // "send_message_sync() - extra is NULL"; an exception from `write` gives the slot back
+    // unsent and leaves the call.
+    void send_request(uint32_t type, int32_t xlen, const PayloadWriter& write,
+                      const ReplyReader& read, Message& reply, std::chrono::milliseconds deadline,
+                      const std::function<bool()>& cancelled = {});
+
+    // Gives a received message's payload buffer back, so that the next large message is copied
+    // into memory that is already mapped instead of a fresh buffer. A few stay; idle ones are
+    // freed after a while.
+    void recyclePayload(std::vector<uint8_t>&& buffer);
+    // Frees the recycled buffers that nothing took back for a while; the slave's watchdog calls
+    // it periodically.
+    void trimIdlePayloads();
+    // Bytes held by recycled buffers (for tests and benchmarks).
+    size_t idlePayloadBytes();
+
     // Ends the channel on both sides (wakes every waiter in both processes at once) and waits
     // for the receiver thread unless called on it.
     void shutdown();
@@ -102,9 +136,14 @@ private:
     enum class SlotTake { Taken, Ended, GivenUp, RequestTimedOut };
     SlotTake takeOutgoingSlot(std::chrono::steady_clock::time_point requestEnd,
                               const std::function<bool()>& cancelled);
-    void writeAndPost(uint32_t type, uint64_t reply_to, uint64_t waiter, const void* extra,
-                      int32_t xlen);
-    void deliverReply(Message& message);
+    void writeAndPost(uint32_t type, uint64_t reply_to, uint64_t waiter, int32_t xlen,
+                      const PayloadWriter& write);
+    void sendSync(uint32_t type, uint64_t reply_to, int32_t xlen, const PayloadWriter& write,
+                  const ReplyReader* read, Message& reply, std::chrono::milliseconds deadline,
+                  const std::function<bool()>& cancelled);
+    void deliverReply(Message& message, const uint8_t* payload);
+    // The payload of an incoming message, copied into a recycled buffer where one fits.
+    void copyIncoming(Message& message, const uint8_t* payload);
 
     std::unique_ptr<Pump> incoming_;
     std::unique_ptr<Pump> outgoing_;
@@ -119,6 +158,13 @@ private:
     std::mutex waitersMutex_;
     std::unordered_map<uint64_t, Waiter*> waiters_;
     uint64_t nextWaiterId_ = 0;
+
+    struct IdlePayload {
+        std::vector<uint8_t> buffer;
+        std::chrono::steady_clock::time_point since;
+    };
+    std::mutex idleMutex_;
+    std::vector<IdlePayload> idlePayloads_;
 
     std::mutex joinMutex_;
     std::thread receiverThread_;
@@ -159,6 +205,11 @@ void send_message_sync(const BrokerHolder& broker, uint32_t type, uint64_t reply
                        const void* extra, int32_t xlen, Message& reply,
                        std::chrono::milliseconds deadline,
                        const std::function<bool()>& cancelled = {});
+
+// send_request on a checked holder: a null one logs and throws "send_message_sync() - p is NULL".
+void send_request(const BrokerHolder& broker, uint32_t type, int32_t xlen,
+                  const PayloadWriter& write, const ReplyReader& read, Message& reply,
+                  std::chrono::milliseconds deadline, const std::function<bool()>& cancelled = {});
 
 // Whether the broker published last by createBroker has ended its channel (false before the
 // first one). Each broker has its own flag: one that outlives its unpublishing cannot end the

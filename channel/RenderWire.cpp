@@ -85,30 +85,36 @@ uint8_t* writeRenderRequest(RenderRequestHeader header, std::string_view values,
 
 RenderReplyView readRenderReply(const Message& reply, int64_t rowsSize)
 {
+    return readRenderReply(reply.type, reply.data.data(), reply.data.size(), rowsSize);
+}
+
+RenderReplyView readRenderReply(int32_t type, const uint8_t* payload, size_t size,
+                                int64_t rowsSize)
+{
     RenderReplyView view;
-    if (reply.type == Msg_None) {
+    if (type == Msg_None) {
         view.error = RenderReplyError::NoReply;
         return view;
     }
-    if (reply.type != S2M_Rendered) {
+    if (type != S2M_Rendered) {
         view.error = RenderReplyError::WrongType;
         return view;
     }
     RenderReplyHeader header;
-    if (reply.data.size() < sizeof header) {
+    if (size < sizeof header) {
         view.error = RenderReplyError::ShortHeader;
         return view;
     }
-    std::memcpy(&header, reply.data.data(), sizeof header);
+    std::memcpy(&header, payload, sizeof header);
     view.status = header.status;
     if (header.status != kRenderDrawn)
         view.error = RenderReplyError::NotDrawn;
     // Compared without adding to rowsSize, which no caller may make wrap around.
-    else if (rowsSize < 0 || reply.data.size() - sizeof header != uint64_t(rowsSize))
+    else if (rowsSize < 0 || size - sizeof header != uint64_t(rowsSize))
         view.error = RenderReplyError::WrongSize;
     else {
         view.error = RenderReplyError::None;
-        view.rows = reply.data.data() + sizeof header;
+        view.rows = payload + sizeof header;
     }
     return view;
 }

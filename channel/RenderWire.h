@@ -120,5 +120,8 @@ struct RenderReplyView {
 
 // Checks the answer to a request whose frame has rowsSize bytes (height x row stride).
 RenderReplyView readRenderReply(const Message& reply, int64_t rowsSize);
+// The same check of a reply read where it lies: its type and its payload's bytes.
+RenderReplyView readRenderReply(int32_t type, const uint8_t* payload, size_t size,
+                                int64_t rowsSize);
 
 } // namespace Pelqa::VRPC

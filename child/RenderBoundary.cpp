@@ -1,5 +1,6 @@
 #include "child/RenderBoundary.h"
 
+#include "channel/Broker.h"
 #include "channel/Message.h"
 #include "channel/RpcLog.h"
 #include "child/HostState.h"
@@ -8,12 +9,33 @@
 
 #include <cstring>
 #include <exception>
+#include <semaphore>
 
 namespace Pelqa::Child {
 
 using VRPC::rpcLog;
 
 namespace {
+
+std::counting_semaphore<kFramesInEngine>& engineAdmission()
+{
+    // Never destroyed: detached render threads may still release it while the process exits.
+    static auto* admission = new std::counting_semaphore<kFramesInEngine>(kFramesInEngine);
+    return *admission;
+}
+
+// A received payload's buffer goes back to the channel, so that the next frame is copied into
+// memory that is already mapped.
+void recycle(std::unique_ptr<VRPC::Message>& request) noexcept
+{
+    try {
+        if (const VRPC::BrokerHolder broker = VRPC::getBroker())
+            broker->recyclePayload(std::move(request->data));
+    } catch (...) {
+        // Only a lost chance to reuse the buffer.
+    }
+    request.reset();
+}
 
 PlaneBuffer<uint8_t> draw8(const VRPC::RenderRequest& request, const VRPC::ParamTree& values,
                            RenderDraw draw, int32_t hostKind)
@@ -124,9 +146,14 @@ void serveRenderRequest(std::unique_ptr<VRPC::Message> request, RenderDraw draw)
     if (!request)
         return;
     const uint64_t waiter = request->waiter;
-    PlaneBuffer<uint8_t> reply = drawRenderReply(*request, draw, hostKind());
-    // The request's frame is no longer needed: free it before the reply is copied out.
-    request.reset();
+    PlaneBuffer<uint8_t> reply;
+    engineAdmission().acquire();
+    // A request that waited for its turn while the channel ended is not drawn: nobody reads it.
+    if (!VRPC::shutdownRequested())
+        reply = drawRenderReply(*request, draw, hostKind());
+    engineAdmission().release();
+    // The request's frame is no longer needed: give it back before the reply is copied out.
+    recycle(request);
     if (reply.size() == 0) {
         sendRenderFailure(waiter);
         return;

@@ -49,6 +49,11 @@ void clampSampling(VRPC::RenderRequestHeader& header);
 PlaneBuffer<uint8_t> drawRenderReply(const VRPC::Message& request, RenderDraw draw,
                                      int32_t hostKind) noexcept;
 
+// Frames drawn at once. Each one's engine planes take a few hundred MB at 4K, while the engine
+// already spreads one frame over every worker: a few frames keep the workers busy through a
+// frame's serial stretches, more only add memory. Requests beyond it wait for their turn.
+inline constexpr int kFramesInEngine = 4;
+
 // Body of a render thread: draws the request with the stored host kind, frees the request,
 // and sends the S2M_Rendered answer (status 1 and no rows when there is nothing drawn to send).
 void serveRenderRequest(std::unique_ptr<VRPC::Message> request, RenderDraw draw) noexcept;

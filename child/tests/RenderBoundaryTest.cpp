@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <memory>
+#include <thread>
+#include <vector>
 #include <cstring>
 #include <stdexcept>
 
@@ -175,6 +180,37 @@ TEST(RenderBoundary, EmptyFrameAndTrailingBytesAreDrawn)
         payload.push_back(0); // more than the frame needs is harmless
         EXPECT_GE(drawRenderReply(renderMessage(payload), &invertColours, 0).size(), 8u);
     }
+}
+
+std::atomic<int> g_drawing{0};
+std::atomic<int> g_mostDrawing{0};
+
+void slowDraw(const RenderFrame& frame, const VRPC::ParamTree&, int32_t, uint8_t* out, int32_t outStride)
+{
+    const int now = ++g_drawing;
+    int most = g_mostDrawing.load();
+    while (now > most && !g_mostDrawing.compare_exchange_weak(most, now)) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    std::memset(out, 0, size_t(outStride) * size_t(frame.header.height));
+    --g_drawing;
+}
+
+TEST(RenderBoundary, AtMostAFixedNumberOfFramesAreDrawnAtOnceAndTheRestWaitTheirTurn)
+{
+    // No channel here: each answer is only logged as unsendable, every request is still drawn.
+    constexpr int kRequests = 3 * kFramesInEngine;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kRequests; ++i)
+        threads.emplace_back([] {
+            serveRenderRequest(std::make_unique<VRPC::Message>(renderMessage(renderPayload(4, 4, ""))),
+                               &slowDraw);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_LE(g_mostDrawing.load(), kFramesInEngine);
+    EXPECT_GE(g_mostDrawing.load(), 2);
+    EXPECT_EQ(g_drawing.load(), 0);
 }
 
 TEST(RenderBoundary, AnEditionThatThrowsGetsNoDrawnReply)

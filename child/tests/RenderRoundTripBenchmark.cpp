@@ -32,7 +32,7 @@ int main(int argc, char** argv)
     std::printf("%-10s %8s %12s %12s\n", "frame", "inflight", "ms/frame", "MB/s (in)");
     for (const Size size : sizes) {
         const Bytes request = renderPayload(size.width, size.height, "");
-        for (int inflight : {1, 4}) {
+        for (int inflight : {1, 4, 8}) {
             const int frames = 24;
             const auto start = std::chrono::steady_clock::now();
             std::vector<std::future<bool>> senders;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <thread>
 #include <vector>
 
 namespace Pelqa::OFX {
@@ -62,12 +64,60 @@ inline uint8_t* rowOf(const ImageDesc& img, int y, int x)
            (int64_t(x) - img.bounds.x1) * components * img.bytesPerComponent;
 }
 
+// Rows [first, last) of the window, counted from its bottom.
+struct RowBand {
+    int64_t first = 0, last = 0;
+};
+
+// Below this many pixels a frame is converted on the calling thread: starting threads would
+// cost more than they save.
+constexpr int64_t kPixelsForThreads = 512 * 1024;
+// One band per this many pixels at least, so that each thread has enough to do.
+constexpr int64_t kPixelsPerBand = 256 * 1024;
+
+// Runs convert over bands of the window's rows; a large frame is split over short-lived threads,
+// the caller taking the last band. Threads that end with the call keep nothing alive in the host
+// after it unloads the plug-in. Where a thread cannot be started, its band runs here.
+template <typename Convert>
+void forRowBands(const PixelRect& window, Convert&& convert)
+{
+    const int64_t h = window.height();
+    const int64_t pixels = window.width() * h;
+    const int64_t cores = std::max<int64_t>(1, std::thread::hardware_concurrency());
+    const int64_t bands = pixels < kPixelsForThreads
+                              ? 1
+                              : std::min({cores, h, pixels / kPixelsPerBand, int64_t(16)});
+    if (bands <= 1) {
+        convert(RowBand{0, h});
+        return;
+    }
+    // Both reserved before the first thread starts: nothing below may throw while one runs.
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(bands - 1));
+    std::vector<RowBand> leftOver;
+    leftOver.reserve(size_t(bands - 1));
+    for (int64_t b = 0; b < bands - 1; ++b) {
+        const RowBand band{h * b / bands, h * (b + 1) / bands};
+        try {
+            threads.emplace_back([&convert, band] { convert(band); });
+        } catch (const std::exception&) {
+            leftOver.push_back(band);
+        }
+    }
+    convert(RowBand{h * (bands - 1) / bands, h});
+    for (const RowBand& band : leftOver)
+        convert(band);
+    for (std::thread& t : threads)
+        t.join();
+}
+
 template <typename T, bool Alpha, bool Premultiplied>
-void readRows(const ImageDesc& src, const PixelRect& window, const PixelRect& inside, uint8_t* argb)
+void readRows(const ImageDesc& src, const PixelRect& window, const PixelRect& inside, uint8_t* argb,
+              RowBand band)
 {
     const int64_t w = window.width();
     const int64_t h = window.height();
-    for (int64_t row = 0; row < h; ++row) {
+    for (int64_t row = band.first; row < band.last; ++row) {
         const int y = int(window.y1 + row);
         // OpenFX rows count upward; the child wants the top row first.
         uint8_t* out = argb + (h - 1 - row) * w * 4;
@@ -108,11 +158,11 @@ void readRows(const ImageDesc& src, const PixelRect& window, const PixelRect& in
 }
 
 template <typename T, bool Alpha, bool Premultiplied>
-void writeRows(const uint8_t* argb, const PixelRect& window, const ImageDesc& dst)
+void writeRows(const uint8_t* argb, const PixelRect& window, const ImageDesc& dst, RowBand band)
 {
     const int64_t w = window.width();
     const int64_t h = window.height();
-    for (int64_t row = 0; row < h; ++row) {
+    for (int64_t row = band.first; row < band.last; ++row) {
         const uint8_t* in = argb + (h - 1 - row) * w * 4;
         T* out = reinterpret_cast<T*>(rowOf(dst, int(window.y1 + row), window.x1));
         for (int64_t x = 0; x < w; ++x, in += 4) {
@@ -146,23 +196,19 @@ void writeRows(const uint8_t* argb, const PixelRect& window, const ImageDesc& ds
 template <typename T>
 void readAny(const ImageDesc& src, const PixelRect& window, const PixelRect& inside, uint8_t* argb)
 {
-    if (!src.hasAlpha)
-        readRows<T, false, false>(src, window, inside, argb);
-    else if (src.premultiplied)
-        readRows<T, true, true>(src, window, inside, argb);
-    else
-        readRows<T, true, false>(src, window, inside, argb);
+    auto rows = !src.hasAlpha       ? &readRows<T, false, false>
+                : src.premultiplied ? &readRows<T, true, true>
+                                    : &readRows<T, true, false>;
+    forRowBands(window, [&](RowBand band) { rows(src, window, inside, argb, band); });
 }
 
 template <typename T>
 void writeAny(const uint8_t* argb, const PixelRect& window, const ImageDesc& dst)
 {
-    if (!dst.hasAlpha)
-        writeRows<T, false, false>(argb, window, dst);
-    else if (dst.premultiplied)
-        writeRows<T, true, true>(argb, window, dst);
-    else
-        writeRows<T, true, false>(argb, window, dst);
+    auto rows = !dst.hasAlpha       ? &writeRows<T, false, false>
+                : dst.premultiplied ? &writeRows<T, true, true>
+                                    : &writeRows<T, true, false>;
+    forRowBands(window, [&](RowBand band) { rows(argb, window, dst, band); });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The render action: one host frame becomes one render request for the child, and the drawn
 // frame that comes back is written into the host's output image.
 
+#include "channel/Broker.h"
 #include "channel/Message.h"
 #include "channel/PumpHeader.h"
 #include "channel/RenderWire.h"
@@ -149,24 +150,48 @@ OfxStatus render(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs)
     if (total < 0 || total > VRPC::MAX_PAYLOAD)
         throw std::runtime_error("send_message_sync -- too big data");
 
-    // Every byte is written below (the conversion fills the whole window), so the frame-sized
-    // buffer is not cleared first.
-    const std::unique_ptr<uint8_t[]> request = std::make_unique_for_overwrite<uint8_t[]>(size_t(total));
-    uint8_t* pixels = VRPC::writeRenderRequest(header, values, request.get());
-    if (!ofxToArgb8(src, window, pixels))
-        return fail(effect, "unsupported source depth");
+    // The source is converted straight into the outgoing slot and the drawn frame straight out
+    // of the incoming one into the output image: the frame crosses the plug-in without a buffer
+    // of its own. Neither conversion can meet an unknown depth (describeImage refused those), so
+    // a failure here is an internal fault, reported like the other ones.
+    const VRPC::PayloadWriter write = [&](uint8_t* payload) {
+        uint8_t* pixels = VRPC::writeRenderRequest(header, values, payload);
+        // Thrown before anything is sent: the slot goes back unsent.
+        if (!ofxToArgb8(src, window, pixels))
+            throw std::invalid_argument("unsupported source depth");
+    };
+    VRPC::RenderReplyView drawn;
+    bool outputConverted = true;
+    const VRPC::ReplyReader read = [&](const VRPC::Message& answer, const uint8_t* payload) {
+        drawn = VRPC::readRenderReply(answer.type, payload, size_t(std::max(answer.size, 0)), rowsSize);
+        if (drawn.error == VRPC::RenderReplyError::None) {
+            // Caught here: the channel would only log it, and the output would pass for drawn.
+            try {
+                outputConverted = argb8ToOfx(drawn.rows, window, dst);
+            } catch (const std::exception&) {
+                outputConverted = false;
+            }
+        }
+        // The rows lie in the slot, which the channel reuses once this returns.
+        drawn.rows = nullptr;
+    };
 
     VRPC::Message reply;
     // A host that no longer wants the frame (the user scrubbed on) says so through abort: the
     // wait ends then and the child's late answer is dropped.
     bool aborted = false;
-    VRPC::send_message_sync(connectionBroker(), VRPC::M2S_Render, 0, request.get(), int32_t(total),
-                            reply, VRPC::renderDeadline(total),
-                            [&] { return aborted = suites().effects->abort(effect) != 0; });
+    try {
+        VRPC::send_request(connectionBroker(), VRPC::M2S_Render, int32_t(total), write, read,
+                           reply, VRPC::renderDeadline(total),
+                           [&] { return aborted = suites().effects->abort(effect) != 0; });
+    } catch (const std::invalid_argument& e) {
+        return fail(effect, e.what());
+    }
     if (aborted)
         return kOfxStatFailed;
+    if (reply.type == VRPC::Msg_None)
+        drawn = VRPC::RenderReplyView{};
 
-    const VRPC::RenderReplyView drawn = VRPC::readRenderReply(reply, rowsSize);
     switch (drawn.error) {
     case VRPC::RenderReplyError::None:
         break;
@@ -183,8 +208,8 @@ OfxStatus render(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs)
     case VRPC::RenderReplyError::WrongSize:
         return fail(effect, "the drawing process answered with a frame of the wrong size");
     }
-    if (!argb8ToOfx(drawn.rows, window, dst))
-        return fail(effect, "unsupported output depth");
+    if (!outputConverted)
+        return fail(effect, "the drawn frame could not be written into the output image");
     return kOfxStatOK;
 }
 

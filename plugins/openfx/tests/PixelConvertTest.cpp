@@ -188,3 +188,35 @@ TEST(PixelConvert, RgbOutputDropsAlphaAndUnknownDepthsAreRefused)
     EXPECT_FALSE(ofxToArgb8(dst.desc, {0, 0, 1, 1}, out));
     EXPECT_FALSE(argb8ToOfx(argb, {0, 0, 1, 1}, dst.desc));
 }
+
+TEST(PixelConvert, LargeFramesSplitOverThreadsGiveTheBytesOfARowByRowConversion)
+{
+    // Large enough to be split into bands; a one-row window never is. The window reaches past
+    // the source on three sides, the rows run downward and the colours are premultiplied.
+    constexpr int W = 1100, H = 700;
+    HostImage src(W, H, 4, 2, 0, 0, 6, true);
+    src.desc.premultiplied = true;
+    uint32_t seed = 12345;
+    for (uint8_t& b : src.storage)
+        b = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    const PixelRect window{-5, 3, W + 7, H + 9};
+    const size_t w = size_t(window.width()), h = size_t(window.height());
+
+    std::vector<uint8_t> whole(w * h * 4), rowByRow(w * h * 4);
+    ASSERT_TRUE(ofxToArgb8(src.desc, window, whole.data()));
+    for (int y = window.y1; y < window.y2; ++y)
+        ASSERT_TRUE(ofxToArgb8(src.desc, {window.x1, y, window.x2, y + 1},
+                               rowByRow.data() + (size_t(window.y2) - 1 - size_t(y)) * w * 4));
+    EXPECT_TRUE(whole == rowByRow);
+
+    const PixelRect inside{0, 0, W, H};
+    HostImage dstWhole(W, H, 4, 2, 0, 0, 6, true), dstRows(W, H, 4, 2, 0, 0, 6, true);
+    dstWhole.desc.premultiplied = dstRows.desc.premultiplied = true;
+    std::vector<uint8_t> drawn(size_t(W) * H * 4);
+    for (uint8_t& b : drawn)
+        b = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    ASSERT_TRUE(argb8ToOfx(drawn.data(), inside, dstWhole.desc));
+    for (int y = 0; y < H; ++y)
+        ASSERT_TRUE(argb8ToOfx(drawn.data() + size_t(H - 1 - y) * W * 4, {0, y, W, y + 1}, dstRows.desc));
+    EXPECT_TRUE(dstWhole.storage == dstRows.storage);
+}
