@@ -48,6 +48,24 @@ std::vector<int32_t> blockValues(const Block& ui, const std::vector<Params::Para
     return values;
 }
 
+// An answer to a change that forces every row's value of ui, in the rows' order.
+template <class Block>
+std::string forcedAnswer(const Block& ui, const std::vector<Params::ParamRow<Block>>& rows)
+{
+    std::string text;
+    for (const Params::ParamRow<Block>& row : rows) {
+        const std::string value = row.flag ? (ui.*row.flag ? "true" : "false") : std::to_string(ui.*row.number);
+        text += "param\n{\n    id " + std::to_string(row.id) + "\n    value " + value + "\n    force true\n}\n";
+    }
+    return text;
+}
+
+// An answer to a change that shows preset p on the chooser `chooserId`.
+inline std::string presetAnswer(int32_t chooserId, int32_t p)
+{
+    return "param\n{\n    id " + std::to_string(chooserId) + "\n    value " + std::to_string(p) + "\n}\n";
+}
+
 // Combobox value of a preset by name (the chooser counts from 2).
 template <class PresetList>
 int32_t presetValue(const PresetList& list, const std::string& name)
