@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace V = Pelqa::VRPC;
 using namespace Pelqa::Child::Testing;
@@ -22,10 +20,7 @@ Bytes textBytes(const std::string& text)
 
 std::string golden()
 {
-    std::ifstream in(ARTISTIC_TEST_DIR "/description.golden", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return Pelqa::ParamsTest::readFile(ARTISTIC_TEST_DIR "/description.golden");
 }
 
 } // namespace

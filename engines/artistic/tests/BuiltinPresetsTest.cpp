@@ -1,10 +1,6 @@
 #include "ArtisticTestSupport.h"
 
-#include "engines/common/params/PresetFile.h"
-#include "resources/PelqaResources.h"
-
-#include <QFile>
-#include <QXmlStreamReader>
+#include "engines/common/params/tests/BuiltinPresetsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +19,12 @@ using Row = std::vector<int32_t>;
 
 Row rowOf(const GrafelArtistic_paramsUi& ui)
 {
-    Row row;
-    for (const ParamRow& field : valueRows())
-        row.push_back(field.flag ? int32_t(ui.*field.flag) : ui.*field.number);
-    return row;
+    return Pelqa::ParamsTest::blockValues(ui, valueRows());
 }
 
 std::vector<Pelqa::Params::PresetElement> builtinElements()
 {
-    Pelqa::Resources::initPresets();
-    return Pelqa::Params::readPresetFile(QString::fromLatin1(Pelqa::Artistic::kBuiltinPresetPath));
+    return Pelqa::ParamsTest::builtinElements(Pelqa::Artistic::kBuiltinPresetPath);
 }
 
 } // namespace
@@ -67,30 +59,8 @@ TEST(ArtisticBuiltinPresets, FileParamsAgreeWithTheTable)
     const std::map<ParamKind, int> controlType = {
         {ParamKind::Angle, 3}, {ParamKind::Checkbox, 4}, {ParamKind::Slider, 8},
         {ParamKind::StartGroup, 11}, {ParamKind::EndGroup, 12}};
-    const auto& table = Pelqa::Artistic::paramTable();
-
-    Pelqa::Resources::initPresets();
-    QFile file(QString::fromLatin1(Pelqa::Artistic::kBuiltinPresetPath));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&file);
-    int params = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement() || xml.name() != QLatin1String("Param"))
-            continue;
-        ++params;
-        const auto attributes = xml.attributes();
-        const int32_t id = attributes.value(QLatin1String("Id")).toInt();
-        SCOPED_TRACE(testing::Message() << "id " << id);
-        const ParamRow* row = Pelqa::Params::findRow(table, id);
-        ASSERT_NE(row, nullptr);
-        ASSERT_EQ(controlType.count(row->kind), 1u);
-        EXPECT_EQ(attributes.value(QLatin1String("CT")).toInt(), controlType.at(row->kind));
-        EXPECT_EQ(attributes.value(QLatin1String("Name")).toString(), QString::fromUtf8(row->label ? row->label : ""));
-        EXPECT_EQ(attributes.hasAttribute(QLatin1String("Value")), row->flag || row->number);
-    }
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_EQ(params, 96 * 30);
+    Pelqa::ParamsTest::expectPresetFileAgreesWithTable(Pelqa::Artistic::kBuiltinPresetPath, Pelqa::Artistic::paramTable(),
+                                                       controlType, 96 * 30);
 }
 
 TEST(ArtisticBuiltinPresets, EveryValueInRangeAndTwinsDifferOnlyInBlackAndWhite)

@@ -16,18 +16,12 @@ const std::string kGrafelbook = "PELQA Grafelbook [B&W]";
 // The forced answer for a block: every value a preset sets, in id order, with "force".
 std::string forcedAnswer(const GrafelArtistic_paramsUi& ui)
 {
-    std::string text;
-    for (const ParamRow& row : valueRows()) {
-        const std::string value = row.flag ? (ui.*row.flag ? "true" : "false") : std::to_string(ui.*row.number);
-        text += "param\n{\n    id " + std::to_string(row.id) + "\n    value " + value +
-                "\n    force true\n}\n";
-    }
-    return text;
+    return Pelqa::ParamsTest::forcedAnswer(ui, valueRows());
 }
 
 std::string presetAnswer(int32_t p)
 {
-    return "param\n{\n    id 31\n    value " + std::to_string(p) + "\n}\n";
+    return Pelqa::ParamsTest::presetAnswer(31, p);
 }
 
 } // namespace

@@ -29,7 +29,8 @@ Bytes requestPayload(int32_t w, int32_t h, const std::string& values, int8_t byt
     header.bytesPerChannel = bytesPerChannel;
     Bytes payload(size_t(Pelqa::VRPC::renderRequestSize(header, values)));
     uint8_t* out = Pelqa::VRPC::writeRenderRequest(header, values, payload.data());
-    std::memcpy(out, rows.data(), rows.size());
+    if (!rows.empty())
+        std::memcpy(out, rows.data(), rows.size());
     return payload;
 }
 

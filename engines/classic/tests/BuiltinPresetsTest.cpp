@@ -1,7 +1,6 @@
 #include "ClassicTestSupport.h"
 
-#include "engines/common/params/PresetFile.h"
-#include "resources/PelqaResources.h"
+#include "engines/common/params/tests/BuiltinPresetsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +15,7 @@ namespace {
 
 std::vector<Pelqa::Params::PresetElement> builtinElements()
 {
-    Pelqa::Resources::initPresets();
-    return Pelqa::Params::readPresetFile(QString::fromLatin1(Pelqa::Classic::kBuiltinPresetPath));
+    return Pelqa::ParamsTest::builtinElements(Pelqa::Classic::kBuiltinPresetPath);
 }
 
 const char* const kNames[] = {

@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace V = Pelqa::VRPC;
 using namespace Pelqa::Child::Testing;
@@ -18,10 +16,7 @@ namespace {
 
 std::string golden()
 {
-    std::ifstream in(CLASSIC_TEST_DIR "/description.golden", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return Pelqa::ParamsTest::readFile(CLASSIC_TEST_DIR "/description.golden");
 }
 
 void putInt(Bytes& payload, size_t offset, int32_t value)

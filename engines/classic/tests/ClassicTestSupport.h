@@ -4,7 +4,7 @@
 #include "engines/classic/ClassicParams.h"
 #include "engines/classic/ClassicPresets.h"
 
-#include "channel/ParamDescription.h"
+#include "engines/common/params/tests/EditionTestSupport.h"
 
 #include <stdexcept>
 #include <string>
@@ -29,49 +29,34 @@ inline const ParamRow& rowOf(int32_t id)
 // The block as a list of numbers in its field order (flags as 0 or 1).
 inline std::vector<int32_t> fieldsOf(const GrafelClassic_paramsUi& ui)
 {
-    std::vector<int32_t> out;
-    for (int32_t id : kFieldOrder) {
-        const ParamRow& row = rowOf(id);
-        out.push_back(row.flag ? int32_t(ui.*row.flag) : ui.*row.number);
-    }
-    return out;
+    std::vector<ParamRow> rows;
+    for (int32_t id : kFieldOrder)
+        rows.push_back(rowOf(id));
+    return Pelqa::ParamsTest::blockValues(ui, rows);
 }
 
-// A values text as a plug-in writes it: every value of the block and the preset chooser p.
+// A values text as a plug-in writes it: every value of the block, in id order, and the preset
+// chooser p.
 inline std::string valuesText(const GrafelClassic_paramsUi& ui, int32_t p)
 {
-    Pelqa::Params::Tree values;
-    auto add = [&](int32_t id, const std::string& value) {
-        Pelqa::Params::Tree entry;
-        entry.put("id", id);
-        entry.put("value", value);
-        values.add_child("param", entry);
-    };
-    add(27, std::to_string(p));
+    std::vector<ParamRow> rows;
     for (int32_t id = 1; id <= 26; ++id) {
         const ParamRow* row = Pelqa::Params::findRow(Pelqa::Classic::paramTable(), id);
-        if (row && row->flag)
-            add(id, ui.*row->flag ? "true" : "false");
-        else if (row && row->number)
-            add(id, std::to_string(ui.*row->number));
+        if (row && (row->flag || row->number))
+            rows.push_back(*row);
     }
-    return Pelqa::VRPC::serialize(values);
+    return Pelqa::ParamsTest::valuesText(ui, 27, p, rows);
 }
 
 // Combobox value of a preset by name.
 inline int32_t presetValue(const std::string& name)
 {
-    const auto& list = Pelqa::Classic::presetList();
-    for (size_t k = 0; k < list.size(); ++k) {
-        if (list[k].name == name)
-            return int32_t(k) + 2;
-    }
-    throw std::runtime_error("no preset " + name);
+    return Pelqa::ParamsTest::presetValue(Pelqa::Classic::presetList(), name);
 }
 
 inline const GrafelClassic_paramsUi& variantOf(const std::string& name, int32_t resolutionClass)
 {
-    return Pelqa::Classic::presetList()[size_t(presetValue(name) - 2)].variants[size_t(resolutionClass)];
+    return Pelqa::ParamsTest::variantOf(Pelqa::Classic::presetList(), name, resolutionClass);
 }
 
 } // namespace ClassicTest

@@ -14,22 +14,16 @@ const std::string kAcademic = "PELQA Academic [B&W]";
 // The forced answer for a block: the simplicity first, then the block's own field order.
 std::string forcedAnswer(const GrafelClassic_paramsUi& ui)
 {
-    std::string text;
-    std::vector<int32_t> order{18};
+    std::vector<ParamRow> rows{rowOf(18)};
     for (int32_t id : kFieldOrder)
         if (id != 18)
-            order.push_back(id);
-    for (int32_t id : order) {
-        const ParamRow& row = rowOf(id);
-        const std::string value = row.flag ? (ui.*row.flag ? "true" : "false") : std::to_string(ui.*row.number);
-        text += "param\n{\n    id " + std::to_string(id) + "\n    value " + value + "\n    force true\n}\n";
-    }
-    return text;
+            rows.push_back(rowOf(id));
+    return Pelqa::ParamsTest::forcedAnswer(ui, rows);
 }
 
 std::string presetAnswer(int32_t p)
 {
-    return "param\n{\n    id 27\n    value " + std::to_string(p) + "\n}\n";
+    return Pelqa::ParamsTest::presetAnswer(27, p);
 }
 
 } // namespace

@@ -1,22 +1,11 @@
 #include "engines/draw/DrawHandlers.h"
 #include "engines/draw/DrawParams.h"
 
+#include "engines/common/params/tests/EditionTestSupport.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
-namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-} // namespace
+using Pelqa::ParamsTest::readFile;
 
 // The whole description as the plug-ins receive it: the preset chooser first with every preset
 // name, then ids 1 to 27 with their labels, flags, ranges and defaults; endgroups carry no name.

@@ -14,19 +14,12 @@ const std::string kNatural = "PELQA Natural [B&W]";
 // The forced answer for a block: every value in the forcing order 5, 2, 6, 9, ... with "force".
 std::string forcedAnswer(const GrafelDraw_paramsUi& ui)
 {
-    std::string text;
-    for (const ParamRow& field : valueRows()) {
-        const std::string value =
-            field.flag ? (ui.*field.flag ? "true" : "false") : std::to_string(ui.*field.number);
-        text += "param\n{\n    id " + std::to_string(field.id) + "\n    value " + value +
-                "\n    force true\n}\n";
-    }
-    return text;
+    return Pelqa::ParamsTest::forcedAnswer(ui, valueRows());
 }
 
 std::string presetAnswer(int32_t p)
 {
-    return "param\n{\n    id 28\n    value " + std::to_string(p) + "\n}\n";
+    return Pelqa::ParamsTest::presetAnswer(28, p);
 }
 
 } // namespace

@@ -196,9 +196,14 @@ TEST(OfxRenderTool, AHugePictureIsRefusedBeforeItIsDecoded)
     const Scratch dir;
     const auto huge = dir / "huge.png";
     writeClaimingPng(huge, 30000, 30000);
-    // Bounded memory: decoding this claim would take gigabytes.
-    const ToolRun r = run("--input " + huge.string() + " --output " + (dir / "o.png").string(),
-                          "ulimit -v 4000000;");
+    // Bounded memory: decoding this claim would take gigabytes. (The sanitizers reserve their
+    // shadow memory up front, which no such bound leaves room for.)
+#ifdef PELQA_SANITIZED
+    const char* bound = "";
+#else
+    const char* bound = "ulimit -v 4000000;";
+#endif
+    const ToolRun r = run("--input " + huge.string() + " --output " + (dir / "o.png").string(), bound);
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_NE(r.out.find("(30000x30000) is larger than one frame can be"), std::string::npos) << r.out;
 }

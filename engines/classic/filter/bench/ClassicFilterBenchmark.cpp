@@ -15,259 +15,29 @@
 #include "engines/classic/ClassicCalc.h"
 #include "engines/classic/ClassicPresets.h"
 #include "engines/classic/filter/FilterClassic.h"
-#include "engines/common/NoiseTableTesting.h"
+#include "engines/common/bench/FilterBench.h"
 #include "engines/common/params/ResolutionClass.h"
-
-#include <QImage>
-#include <QString>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <thread>
-#include <vector>
-
-namespace {
-
-using namespace Pelqa;
-
-struct FrameSize {
-    int width;
-    int height;
-};
-
-char const* const kPictures[] = {"coffee.png", "chelsea.png", "astronaut.png"};
-// "Default" and three looks that stress different stages: dense B&W hatching with edges,
-// colour with saturation, and dark, wide charcoal strokes.
-char const* const kPresets[] = {"Default", "PELQA Academic [B&W]", "PELQA Aquarelle Pencils [Color]",
-                                "PELQA Charcoal Drawing [B&W]"};
-
-Classic::GrafelClassic_paramsUi const* findPreset(std::string const& name, int cls)
-{
-    for (auto const& preset : Classic::presetList())
-        if (preset.name == name || (name == "Default" && &preset == &Classic::presetList().front()))
-            return &preset.variants[cls];
-    return nullptr;
-}
-
-bool draw(FrameSize size, Classic::ClassicFrame const& f, unsigned char const* src, unsigned char* dst)
-{
-    int const stride = size.width * 4;
-    return FilterClassic({size.width, size.height}, 0, src, stride, dst, stride, 0, f.calc, f.scale, f.step);
-}
-
-// A, R, G, B rows of the picture scaled to the size.
-std::vector<unsigned char> loadFrame(char const* file, FrameSize size)
-{
-    QImage image(QString::fromUtf8(PELQA_TESTDATA_DIR "/") + QString::fromUtf8(file));
-    if (image.isNull()) {
-        std::fprintf(stderr, "cannot read %s\n", file);
-        std::exit(2);
-    }
-    image = image.scaled(size.width, size.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                .convertToFormat(QImage::Format_ARGB32);
-    std::vector<unsigned char> frame(static_cast<size_t>(size.width) * size.height * 4);
-    for (int y = 0; y < size.height; ++y) {
-        QRgb const* row = reinterpret_cast<QRgb const*>(image.constScanLine(y));
-        unsigned char* out = frame.data() + static_cast<size_t>(y) * size.width * 4;
-        for (int x = 0; x < size.width; ++x) {
-            out[4 * x] = static_cast<unsigned char>(qAlpha(row[x]));
-            out[4 * x + 1] = static_cast<unsigned char>(qRed(row[x]));
-            out[4 * x + 2] = static_cast<unsigned char>(qGreen(row[x]));
-            out[4 * x + 3] = static_cast<unsigned char>(qBlue(row[x]));
-        }
-    }
-    return frame;
-}
-
-void savePng(std::vector<unsigned char> const& frame, FrameSize size, std::string const& path)
-{
-    QImage image(size.width, size.height, QImage::Format_ARGB32);
-    for (int y = 0; y < size.height; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        unsigned char const* in = frame.data() + static_cast<size_t>(y) * size.width * 4;
-        for (int x = 0; x < size.width; ++x)
-            row[x] = qRgba(in[4 * x + 1], in[4 * x + 2], in[4 * x + 3], in[4 * x]);
-    }
-    image.save(QString::fromStdString(path));
-}
-
-// One configuration, in this process: prints "ms-per-frame peak-kB".
-int runConfiguration(FrameSize size, int presetIndex, int frames, std::string const& outDir)
-{
-    auto const* ui = findPreset(kPresets[presetIndex], Params::resolutionClass(size.width, size.height));
-    if (!ui) {
-        std::fprintf(stderr, "no preset %s\n", kPresets[presetIndex]);
-        return 2;
-    }
-    Classic::ClassicFrame const calc = Classic::makeParamsCalc(*ui, size.width, size.height, {}, {});
-    int const pictures = static_cast<int>(std::size(kPictures));
-    std::vector<std::vector<unsigned char>> sources;
-    for (int i = 0; i < std::min(frames, pictures); ++i)
-        sources.push_back(loadFrame(kPictures[i], size));
-    std::vector<unsigned char> drawn(sources.front().size());
-
-    // One frame first, untimed: it grows the process-wide noise table and fills the plane cache
-    // that every later frame of this size reuses.
-    draw(size, calc, sources[0].data(), drawn.data());
-    auto const start = std::chrono::steady_clock::now();
-    for (int f = 0; f < frames; ++f) {
-        auto const& source = sources[f % sources.size()];
-        draw(size, calc, source.data(), drawn.data());
-        if (!outDir.empty() && f < pictures)
-            savePng(drawn, size,
-                    outDir + "/" + std::to_string(size.height) + "p-preset" + std::to_string(presetIndex) +
-                        "-" + kPictures[f]);
-    }
-    double const ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.1f %ld\n", ms, usage.ru_maxrss);
-    return 0;
-}
-
-uint64_t fnv1a(std::vector<unsigned char> const& bytes)
-{
-    uint64_t h = 14695981039346656037ull;
-    for (unsigned char const b : bytes)
-        h = (h ^ b) * 1099511628211ull;
-    return h;
-}
-
-// One line per size, preset and picture; run with one worker.
-int printHashes(std::vector<FrameSize> const& sizes)
-{
-    for (FrameSize const size : sizes) {
-        for (int p = 0; p < static_cast<int>(std::size(kPresets)); ++p) {
-            auto const* ui = findPreset(kPresets[p], Params::resolutionClass(size.width, size.height));
-            if (!ui)
-                return 2;
-            Classic::ClassicFrame const calc = Classic::makeParamsCalc(*ui, size.width, size.height, {}, {});
-            for (char const* picture : kPictures) {
-                NoiseTableTestAccess::fixSeed(1234u);
-                std::vector<unsigned char> const source = loadFrame(picture, size);
-                std::vector<unsigned char> drawn(source.size());
-                draw(size, calc, source.data(), drawn.data());
-                std::printf("%4dx%-5d %-32s %-14s %016llx\n", size.width, size.height, kPresets[p],
-                            picture, static_cast<unsigned long long>(fnv1a(drawn)));
-                std::fflush(stdout);
-            }
-        }
-    }
-    return 0;
-}
-
-struct Result {
-    double ms = 0.0;
-    long peakKb = 0;
-};
-
-// Runs one configuration in a child process with the given worker count.
-Result runChild(char const* self, FrameSize size, int presetIndex, int frames, int workers,
-                std::string const& outDir)
-{
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        std::exit(3);
-    pid_t const pid = fork();
-    if (pid == 0) {
-        dup2(pipeFds[1], STDOUT_FILENO);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        setenv("PELQA_WORKERS", std::to_string(workers).c_str(), 1);
-        std::string const w = std::to_string(size.width);
-        std::string const h = std::to_string(size.height);
-        std::string const p = std::to_string(presetIndex);
-        std::string const f = std::to_string(frames);
-        execl(self, self, "--child", w.c_str(), h.c_str(), p.c_str(), f.c_str(),
-              outDir.empty() ? "-" : outDir.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    std::string text;
-    char buffer[256];
-    ssize_t got = 0;
-    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<size_t>(got));
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Result result;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(text.c_str(), "%lf %ld", &result.ms, &result.peakKb) != 2) {
-        std::fprintf(stderr, "configuration failed: %dx%d preset %d workers %d\n", size.width,
-                     size.height, presetIndex, workers);
-        result.ms = -1.0;
-    }
-    return result;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 7 && std::strcmp(argv[1], "--child") == 0) {
-        std::string const out = std::strcmp(argv[6], "-") == 0 ? std::string() : argv[6];
-        return runConfiguration({std::atoi(argv[2]), std::atoi(argv[3])}, std::atoi(argv[4]),
-                                std::max(1, std::atoi(argv[5])), out);
-    }
-
-    int frames = 3;
-    std::vector<FrameSize> sizes = {{1280, 720}, {1920, 1080}, {3840, 2160}};
-    std::string outDir;
-    bool hashes = false;
-    for (int i = 1; i < argc; i += 2) {
-        std::string const option = argv[i];
-        if (option == "--hashes") {
-            hashes = true;
-            --i;
-            continue;
-        }
-        if (i + 1 >= argc)
-            break;
-        if (option == "--frames") {
-            frames = std::max(1, std::atoi(argv[i + 1]));
-        } else if (option == "--out") {
-            outDir = argv[i + 1];
-        } else if (option == "--sizes") {
-            sizes.clear();
-            std::string list = argv[i + 1];
-            for (char const* h : {"720", "1080", "2160"})
-                if (list.find(h) != std::string::npos)
-                    sizes.push_back(std::strcmp(h, "720") == 0    ? FrameSize{1280, 720}
-                                    : std::strcmp(h, "1080") == 0 ? FrameSize{1920, 1080}
-                                                                  : FrameSize{3840, 2160});
-        }
-    }
-    if (hashes) {
-        setenv("PELQA_WORKERS", "1", 1);
-        return printHashes(sizes);
-    }
-    char const* env = std::getenv("PELQA_WORKERS");
-    int const all = env && std::atoi(env) >= 1 ? std::min(std::atoi(env), 16)
-                                               : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
-
-    std::printf("FilterClassic, %d frame(s) per configuration, all workers = %d\n", frames, all);
-    std::printf("%-11s %-32s %12s %12s %8s %12s %12s\n", "size", "preset", "1 worker ms",
-                "all ms", "speed-up", "peak MB (1)", "peak MB (all)");
-    for (FrameSize const size : sizes) {
-        for (int p = 0; p < static_cast<int>(std::size(kPresets)); ++p) {
-            Result const one = runChild(argv[0], size, p, frames, 1, outDir);
-            Result const many = runChild(argv[0], size, p, frames, all, std::string());
-            std::printf("%4dx%-6d %-32s %12.1f %12.1f %8.2f %12.1f %12.1f\n", size.width,
-                        size.height, kPresets[p], one.ms, many.ms,
-                        many.ms > 0 ? one.ms / many.ms : 0.0, one.peakKb / 1024.0, many.peakKb / 1024.0);
-            std::fflush(stdout);
-        }
-    }
-    return 0;
+    using namespace Pelqa;
+    Bench::FilterBenchEngine engine;
+    engine.filterName = "FilterClassic";
+    // "Default" and three looks that stress different stages: dense B&W hatching with edges,
+    // colour with saturation, and dark, wide charcoal strokes.
+    engine.presets = {"Default", "PELQA Academic [B&W]", "PELQA Aquarelle Pencils [Color]",
+                      "PELQA Charcoal Drawing [B&W]"};
+    engine.presetColumn = 32;
+    engine.prepare = [](Bench::FrameSize size, char const* preset) -> Bench::DrawFrame {
+        auto const* ui = Bench::presetVariant(Classic::presetList(), preset,
+                                              Params::resolutionClass(size.width, size.height));
+        if (!ui)
+            return {};
+        Classic::ClassicFrame const f = Classic::makeParamsCalc(*ui, size.width, size.height, {}, {});
+        return [size, f](unsigned char const* src, unsigned char* dst) {
+            int const stride = size.width * 4;
+            FilterClassic({size.width, size.height}, 0, src, stride, dst, stride, 0, f.calc, f.scale, f.step);
+        };
+    };
+    return Bench::runFilterBench(argc, argv, engine);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Frames and engine records for the Draw filter's tests.
 
+#include "engines/common/tests/ArgbTestFrames.h"
 #include "engines/draw/filter/FilterDraw.h"
 
 #include <algorithm>
@@ -9,50 +10,9 @@
 
 namespace Pelqa::DrawTest {
 
-struct Frame {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> pixels;   // A, R, G, B, stride 4 * width
-
-    int stride() const { return 4 * width; }
-    unsigned char const* data() const { return pixels.empty() ? nullptr : pixels.data(); }
-    unsigned char* data() { return pixels.empty() ? nullptr : pixels.data(); }
-    unsigned char const* at(int x, int y) const { return pixels.data() + 4 * (size_t(y) * width + x); }
-};
-
-// One colour, alpha varying per pixel.
-inline Frame flatFrame(int w, int h, unsigned char r, unsigned char g, unsigned char b)
-{
-    Frame f{w, h, std::vector<unsigned char>(size_t(w) * h * 4)};
-    for (size_t i = 0; i < f.pixels.size(); i += 4) {
-        f.pixels[i] = static_cast<unsigned char>((i / 4 * 37) % 256);
-        f.pixels[i + 1] = r;
-        f.pixels[i + 2] = g;
-        f.pixels[i + 3] = b;
-    }
-    return f;
-}
-
-// Edges, gradients and colour: two discs and a stripe field over a ramp.
-inline Frame texturedFrame(int w, int h)
-{
-    Frame f{w, h, std::vector<unsigned char>(size_t(w) * h * 4)};
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            unsigned char* p = f.pixels.data() + 4 * (size_t(y) * w + x);
-            float const dx1 = x - 0.3f * w, dy1 = y - 0.4f * h;
-            float const dx2 = x - 0.7f * w, dy2 = y - 0.6f * h;
-            bool const disc1 = dx1 * dx1 + dy1 * dy1 < 0.05f * w * h;
-            bool const disc2 = dx2 * dx2 + dy2 * dy2 < 0.03f * w * h;
-            int const stripes = ((x + 2 * y) / 6) % 2 ? 40 : 0;
-            p[0] = static_cast<unsigned char>(255 - (x + y) % 50);
-            p[1] = static_cast<unsigned char>(disc1 ? 200 : std::min(255, 60 + x * 150 / std::max(w, 1) + stripes));
-            p[2] = static_cast<unsigned char>(disc2 ? 30 : 90 + y * 120 / std::max(h, 1));
-            p[3] = static_cast<unsigned char>(disc1 ? 40 : disc2 ? 220 : 120 + stripes);
-        }
-    }
-    return f;
-}
+using Testing::flatFrame;
+using Testing::Frame;
+using Testing::texturedFrame;
 
 inline Frame draw(Frame const& src, GrafelDraw_paramsCalc const& c)
 {

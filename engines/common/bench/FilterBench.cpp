@@ -1,0 +1,282 @@
+#include "engines/common/bench/FilterBench.h"
+
+#include "engines/common/NoiseTableTesting.h"
+
+#include <QImage>
+#include <QString>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Pelqa::Bench {
+
+namespace {
+
+char const* const kPictures[] = {"coffee.png", "chelsea.png", "astronaut.png"};
+
+// A, R, G, B rows of the picture scaled to the size.
+std::vector<unsigned char> loadFrame(char const* file, FrameSize size)
+{
+    QImage image(QString::fromUtf8(PELQA_TESTDATA_DIR "/") + QString::fromUtf8(file));
+    if (image.isNull()) {
+        std::fprintf(stderr, "cannot read %s\n", file);
+        std::exit(2);
+    }
+    image = image.scaled(size.width, size.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_ARGB32);
+    std::vector<unsigned char> frame(static_cast<size_t>(size.width) * size.height * 4);
+    for (int y = 0; y < size.height; ++y) {
+        QRgb const* row = reinterpret_cast<QRgb const*>(image.constScanLine(y));
+        unsigned char* out = frame.data() + static_cast<size_t>(y) * size.width * 4;
+        for (int x = 0; x < size.width; ++x) {
+            out[4 * x] = static_cast<unsigned char>(qAlpha(row[x]));
+            out[4 * x + 1] = static_cast<unsigned char>(qRed(row[x]));
+            out[4 * x + 2] = static_cast<unsigned char>(qGreen(row[x]));
+            out[4 * x + 3] = static_cast<unsigned char>(qBlue(row[x]));
+        }
+    }
+    return frame;
+}
+
+void savePng(std::vector<unsigned char> const& frame, FrameSize size, std::string const& path)
+{
+    QImage image(size.width, size.height, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        unsigned char const* in = frame.data() + static_cast<size_t>(y) * size.width * 4;
+        for (int x = 0; x < size.width; ++x)
+            row[x] = qRgba(in[4 * x + 1], in[4 * x + 2], in[4 * x + 3], in[4 * x]);
+    }
+    image.save(QString::fromStdString(path));
+}
+
+// CPU time of the whole process (every thread), in milliseconds.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1.0e6;
+}
+
+// One configuration, in this process: prints "ms-per-frame cpu-ms-per-frame peak-kB first-frame-ms".
+int runConfiguration(FilterBenchEngine const& engine, FrameSize size, int presetIndex, int frames,
+                     std::string const& outDir)
+{
+    DrawFrame const draw = engine.prepare(size, engine.presets[static_cast<size_t>(presetIndex)]);
+    if (!draw) {
+        std::fprintf(stderr, "no preset %s\n", engine.presets[static_cast<size_t>(presetIndex)]);
+        return 2;
+    }
+    int const pictures = static_cast<int>(std::size(kPictures));
+    std::vector<std::vector<unsigned char>> sources;
+    for (int i = 0; i < std::min(frames, pictures); ++i)
+        sources.push_back(loadFrame(kPictures[i], size));
+    std::vector<unsigned char> drawn(sources.front().size());
+
+    // One frame first, timed apart: it builds the process-wide tables (noise, seed order) that
+    // every later frame of this size reuses, and maps the planes the later frames find cached.
+    auto const first = std::chrono::steady_clock::now();
+    draw(sources[0].data(), drawn.data());
+    double const firstMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
+    auto const start = std::chrono::steady_clock::now();
+    double const cpuStart = processCpuMs();
+    for (int f = 0; f < frames; ++f) {
+        auto const& source = sources[f % sources.size()];
+        draw(source.data(), drawn.data());
+        if (!outDir.empty() && f < pictures)
+            savePng(drawn, size,
+                    outDir + "/" + std::to_string(size.height) + "p-preset" + std::to_string(presetIndex) +
+                        "-" + kPictures[f]);
+    }
+    double const ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+    double const cpuMs = (processCpuMs() - cpuStart) / frames;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%.1f %.1f %ld %.1f\n", ms, cpuMs, usage.ru_maxrss, firstMs);
+    return 0;
+}
+
+uint64_t fnv1a(std::vector<unsigned char> const& bytes)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char const b : bytes)
+        h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+// One line per size, preset and picture; run with one worker.
+int printHashes(FilterBenchEngine const& engine, std::vector<FrameSize> const& sizes)
+{
+    for (FrameSize const size : sizes) {
+        for (int p = 0; p < static_cast<int>(engine.presets.size()); ++p) {
+            DrawFrame const draw = engine.prepare(size, engine.presets[static_cast<size_t>(p)]);
+            if (!draw)
+                return 2;
+            for (char const* picture : kPictures) {
+                NoiseTableTestAccess::fixSeed(1234u);
+                std::vector<unsigned char> const source = loadFrame(picture, size);
+                std::vector<unsigned char> drawn(source.size());
+                draw(source.data(), drawn.data());
+                std::printf("%4dx%-5d %-*s %-14s %016llx\n", size.width, size.height, engine.presetColumn,
+                            engine.presets[static_cast<size_t>(p)], picture,
+                            static_cast<unsigned long long>(fnv1a(drawn)));
+                std::fflush(stdout);
+            }
+        }
+    }
+    return 0;
+}
+
+struct Result {
+    double ms = 0.0;
+    double cpuMs = 0.0;
+    long peakKb = 0;
+    double firstMs = 0.0;
+};
+
+// Runs one configuration in a child process with the given worker count.
+Result runChild(char const* self, FrameSize size, int presetIndex, int frames, int workers,
+                std::string const& outDir)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        std::exit(3);
+    pid_t const pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        setenv("PELQA_WORKERS", std::to_string(workers).c_str(), 1);
+        std::string const w = std::to_string(size.width);
+        std::string const h = std::to_string(size.height);
+        std::string const p = std::to_string(presetIndex);
+        std::string const f = std::to_string(frames);
+        execl(self, self, "--child", w.c_str(), h.c_str(), p.c_str(), f.c_str(),
+              outDir.empty() ? "-" : outDir.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    std::string text;
+    char buffer[256];
+    ssize_t got = 0;
+    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(got));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Result result;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(text.c_str(), "%lf %lf %ld %lf", &result.ms, &result.cpuMs, &result.peakKb,
+                    &result.firstMs) != 4) {
+        std::fprintf(stderr, "configuration failed: %dx%d preset %d workers %d\n", size.width,
+                     size.height, presetIndex, workers);
+        result.ms = -1.0;
+    }
+    return result;
+}
+
+} // namespace
+
+int runFilterBench(int argc, char** argv, FilterBenchEngine const& engine)
+{
+    int const presetCount = static_cast<int>(engine.presets.size());
+    if (argc == 7 && std::strcmp(argv[1], "--child") == 0) {
+        std::string const out = std::strcmp(argv[6], "-") == 0 ? std::string() : argv[6];
+        int const presetIndex = std::atoi(argv[4]);
+        if (presetIndex < 0 || presetIndex >= presetCount)
+            return 2;
+        return runConfiguration(engine, {std::atoi(argv[2]), std::atoi(argv[3])}, presetIndex,
+                                std::max(1, std::atoi(argv[5])), out);
+    }
+
+    int frames = 3;
+    std::vector<FrameSize> sizes = {{1280, 720}, {1920, 1080}, {3840, 2160}};
+    std::string outDir;
+    bool hashes = false;
+    std::vector<int> presets;
+    for (int p = 0; p < presetCount; ++p)
+        presets.push_back(p);
+    for (int i = 1; i < argc; i += 2) {
+        std::string const option = argv[i];
+        if (option == "--hashes") {
+            hashes = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc)
+            break;
+        if (option == "--frames") {
+            frames = std::max(1, std::atoi(argv[i + 1]));
+        } else if (option == "--presets" && engine.presetOption) {
+            presets.clear();
+            std::string const list = argv[i + 1];
+            for (int p = 0; p < presetCount; ++p)
+                if (list.find(static_cast<char>('0' + p)) != std::string::npos)
+                    presets.push_back(p);
+        } else if (option == "--out") {
+            outDir = argv[i + 1];
+        } else if (option == "--sizes") {
+            sizes.clear();
+            std::string list = argv[i + 1];
+            for (char const* h : {"720", "1080", "2160"})
+                if (list.find(h) != std::string::npos)
+                    sizes.push_back(std::strcmp(h, "720") == 0    ? FrameSize{1280, 720}
+                                    : std::strcmp(h, "1080") == 0 ? FrameSize{1920, 1080}
+                                                                  : FrameSize{3840, 2160});
+        }
+    }
+    if (hashes) {
+        setenv("PELQA_WORKERS", "1", 1);
+        return printHashes(engine, sizes);
+    }
+    char const* env = std::getenv("PELQA_WORKERS");
+    int const all = env && std::atoi(env) >= 1 ? std::min(std::atoi(env), 16)
+                                               : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+
+    int const column = engine.presetColumn;
+    std::printf("%s, %d frame(s) per configuration, all workers = %d\n", engine.filterName, frames, all);
+    if (engine.cpuAndFirstFrame) {
+        // CPU ms: the processor time of all threads per frame; on a machine shared with other
+        // work it shows the cost of a frame better than the clock does.
+        // first ms: the first frame of a fresh process, with all workers.
+        std::printf("%-11s %-*s %12s %12s %8s %12s %12s %12s %12s %12s\n", "size", column, "preset",
+                    "1 worker ms", "all ms", "speed-up", "CPU ms (1)", "CPU ms (all)", "first ms",
+                    "peak MB (1)", "peak MB (all)");
+    } else {
+        std::printf("%-11s %-*s %12s %12s %8s %12s %12s\n", "size", column, "preset", "1 worker ms",
+                    "all ms", "speed-up", "peak MB (1)", "peak MB (all)");
+    }
+    for (FrameSize const size : sizes) {
+        for (int const p : presets) {
+            Result const one = runChild(argv[0], size, p, frames, 1, outDir);
+            Result const many = runChild(argv[0], size, p, frames, all, std::string());
+            char const* name = engine.presets[static_cast<size_t>(p)];
+            double const speedUp = many.ms > 0 ? one.ms / many.ms : 0.0;
+            if (engine.cpuAndFirstFrame)
+                std::printf("%4dx%-6d %-*s %12.1f %12.1f %8.2f %12.1f %12.1f %12.1f %12.1f %12.1f\n",
+                            size.width, size.height, column, name, one.ms, many.ms, speedUp, one.cpuMs,
+                            many.cpuMs, many.firstMs, one.peakKb / 1024.0, many.peakKb / 1024.0);
+            else
+                std::printf("%4dx%-6d %-*s %12.1f %12.1f %8.2f %12.1f %12.1f\n", size.width, size.height,
+                            column, name, one.ms, many.ms, speedUp, one.peakKb / 1024.0, many.peakKb / 1024.0);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
+} // namespace Pelqa::Bench
