@@ -40,7 +40,7 @@ QColor mixColors(const QColor& a, const QColor& b, int percent)
     QColor mixed;
     mixed.setRgb(mix(rgbA.red(), rgbB.red()), mix(rgbA.green(), rgbB.green()),
                  mix(rgbA.blue(), rgbB.blue()), rgbA.alpha());
-    return mixed.convertTo(a.spec() == QColor::Invalid ? QColor::Rgb : a.spec());
+    return mixed;
 }
 
 } // namespace Pelqa::Style

@@ -29,7 +29,7 @@ private:
     QRegion m_clipRegion;
 };
 
-// Channel-wise (a × percent + b × (100 − percent)) / 100 in integers; alpha and colour model from a.
+// Channel-wise (a × percent + b × (100 − percent)) / 100 in integers; alpha from a; the result is an RGB colour.
 QColor mixColors(const QColor& a, const QColor& b, int percent);
 
 } // namespace Pelqa::Style
