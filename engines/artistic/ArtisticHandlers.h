@@ -1,18 +1,20 @@
 #pragma once
-// The Artistic edition's answers to the parameter requests of the child core.
+// The Artistic edition's answers to the parameter requests of the child core: those of every
+// edition whose parameters are one table and one preset list.
 
-#include <cstdint>
-#include <string>
+#include "child/TableEdition.h"
+#include "engines/artistic/ArtisticParams.h"
+#include "engines/artistic/ArtisticPresets.h"
 
 namespace Pelqa::Artistic {
 
-// Sends the parameter description as S2M_ParamStr answering waiter.
-void onParamsSetup(uint64_t waiter);
-// The description text itself.
-std::string paramsDescription();
+using Handlers = Child::TableEdition<&paramTable, &presetList>;
 
-// The change text answering a change of id (the preset chooser forces the chosen preset's
-// values for the size class; any other change re-selects the matching preset or "Custom").
-std::string onParamChanged(int32_t id, const std::string& values, int32_t resolutionClass);
+inline std::string paramsDescription() { return Handlers::description(); }
+inline void onParamsSetup(uint64_t waiter) { Handlers::onParamsSetup(waiter); }
+inline std::string onParamChanged(int32_t id, const std::string& values, int32_t resolutionClass)
+{
+    return Handlers::onParamChanged(id, values, resolutionClass);
+}
 
 } // namespace Pelqa::Artistic
