@@ -1,25 +1,13 @@
 #include "engines/artistic/ArtisticCalc.h"
 
+#include "engines/common/ByteConvert.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace Pelqa::Artistic {
 
 namespace {
-
-// float -> int32 truncating toward zero, saturating instead of overflowing: extreme sampling
-// ratios can make a count exceed int32.
-int32_t truncToInt(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    constexpr float kLimit = 2147483520.0f;   // largest float below 2^31
-    if (value >= kLimit)
-        return INT32_MAX;
-    if (value <= -kLimit)
-        return INT32_MIN;
-    return int32_t(value);
-}
 
 int32_t atLeastOneBelowTwo(int32_t value)
 {
@@ -92,8 +80,8 @@ GrafelArtistic_paramsCalc makeParamsCalc(const GrafelArtistic_paramsUi& uiIn, in
     const double q = (rx + ry) * 0.5 * double(u);
 
     GrafelArtistic_paramsCalc calc;
-    calc.transcateRadius = atLeastOneBelowTwo(truncToInt(3.0f * u));
-    calc.colourThreshold = atLeastOneBelowTwo(truncToInt(50.0f * u));
+    calc.transcateRadius = atLeastOneBelowTwo(truncToInt32(3.0f * u));
+    calc.colourThreshold = atLeastOneBelowTwo(truncToInt32(50.0f * u));
     calc.step = (0.4f * u + 0.4f) * 1.44f;
     calc.blackWhite = ui.blackWhite;
     calc.candidates = 25;
@@ -106,15 +94,15 @@ GrafelArtistic_paramsCalc makeParamsCalc(const GrafelArtistic_paramsUi& uiIn, in
     calc.strokeAlpha = 1.0f - float(ui.strokeLightness) / 100.0f;
     calc.edgeAlpha = 1.0f - float(ui.edgeLightness) / 100.0f;
     calc.inertia = 0.02f;
-    calc.strokeCount = strokesForWork(truncToInt(float(int32_t(float(ui.numberOfStrokes) / 100.0f * 50000.0f)) * u), work);
-    calc.edgeStrokeCount = strokesForWork(truncToInt(float(int32_t(float(ui.edgeStrokes) / 100.0f * 50000.0f)) * u), work);
+    calc.strokeCount = strokesForWork(truncToInt32(float(int32_t(float(ui.numberOfStrokes) / 100.0f * 50000.0f)) * u), work);
+    calc.edgeStrokeCount = strokesForWork(truncToInt32(float(int32_t(float(ui.edgeStrokes) / 100.0f * 50000.0f)) * u), work);
     calc.angle = float(ui.angle) * 0.017453292f;
     calc.edgeLevel = float(ui.edgeLevel) / 100.0f * 0.5f;
     calc.angleJitter = 0.25f;
     calc.grade = float(ui.grade) / 100.0f;
     calc.scale = scale;
     calc.preBlur = ui.preBlur;
-    calc.blurRadius = truncToInt(float(ui.radius) * std::sqrt(2.0f * v));
+    calc.blurRadius = truncToInt32(float(ui.radius) * std::sqrt(2.0f * v));
     calc.blurEps = 2.0f * v * 3.0f;
     calc.postProcessing = ui.postProcessing;
     calc.postBlur = float(ui.postBlur);

@@ -1,5 +1,7 @@
 #include "engines/classic/ClassicCalc.h"
 
+#include "engines/common/ByteConvert.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,14 +9,6 @@ namespace Pelqa::Classic {
 
 namespace {
 
-// float -> int32 truncating toward zero, saturating instead of overflowing.
-int32_t truncToInt(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    constexpr float kLimit = 2147483520.0f;   // largest float below 2^31
-    return int32_t(std::clamp(value, -kLimit, kLimit));
-}
 
 GrafelClassic_paramsUi heldInRange(GrafelClassic_paramsUi ui)
 {
@@ -43,7 +37,7 @@ Detail::SizeT<int32_t> workSize(int32_t width, int32_t height, float f)
 {
     if (f == 1.0f)
         return {width, height};
-    return {std::max<int32_t>(1, truncToInt(float(width) / f)), std::max<int32_t>(1, truncToInt(float(height) / f))};
+    return {std::max<int32_t>(1, truncToInt32(float(width) / f)), std::max<int32_t>(1, truncToInt32(float(height) / f))};
 }
 
 ClassicFrame makeParamsCalc(const GrafelClassic_paramsUi& uiIn, int32_t width, int32_t height,
@@ -77,7 +71,7 @@ ClassicFrame makeParamsCalc(const GrafelClassic_paramsUi& uiIn, int32_t width, i
     c.grade = float(ui.grade) / 100.0f;
     c.simplicity = f;
     c.preBlur = ui.preBlur;
-    c.blurRadius = truncToInt(float(ui.radius) * std::sqrt(2.0f * s));
+    c.blurRadius = truncToInt32(float(ui.radius) * std::sqrt(2.0f * s));
     c.blurSigma = (float(ui.sigma - 1) / 9.0f * 0.225f + 0.025f) * 2.0f * s;
     c.postProcessing = ui.postProcessing;
     c.postBlur = float(ui.postBlur);

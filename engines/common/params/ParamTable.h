@@ -7,6 +7,7 @@
 // A Block is the edition's user-interface value block: default-constructible to the table's
 // defaults and comparable with ==.
 
+#include "engines/common/ByteConvert.h"
 #include "engines/common/params/ParamEntries.h"
 #include "engines/common/params/ParamRange.h"
 #include "engines/common/params/ParamValues.h"
@@ -127,8 +128,7 @@ inline int32_t truncateHostNumber(float value, const ParamRange& range)
 {
     if (std::isnan(value))
         return int32_t(range.def);
-    constexpr float kLimit = 2147483520.0f; // largest float below 2^31
-    return int32_t(std::clamp(value, -kLimit, kLimit));
+    return truncToInt32(value);
 }
 
 // Every field from a values text; a missing id reads as 0 or false (and is logged), the block's
