@@ -148,6 +148,19 @@ Message TestMaster::handshake()
     return request(Pelqa::VRPC::M2S_Handshake, bytesOf(uint32_t(::getpid())));
 }
 
+Message renderInFreshChild(const std::string& program, const Bytes& request,
+                           const std::vector<std::string>& env)
+{
+    TestMaster master;
+    master.spawn(program, env);
+    if (master.handshake().type != Pelqa::VRPC::S2M_Started)
+        return {};
+    Message reply = master.request(Pelqa::VRPC::M2S_Render, request, 60s);
+    master.post(Pelqa::VRPC::M2S_Quit);
+    master.waitExit(10s);
+    return reply;
+}
+
 std::optional<int> waitForProcess(pid_t pid, std::chrono::milliseconds limit)
 {
     const auto end = std::chrono::steady_clock::now() + limit;

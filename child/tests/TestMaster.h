@@ -79,6 +79,12 @@ private:
     std::vector<Pelqa::VRPC::Message> m_unsolicited;
 };
 
+// Starts `program` in a fresh process (with `env` added), has it draw one render request and
+// returns its reply, Msg_None when none came; the child is told to quit before this returns.
+// One master exists per process, so no other TestMaster may be alive meanwhile.
+Pelqa::VRPC::Message renderInFreshChild(const std::string& program, const Bytes& request,
+                                        const std::vector<std::string>& env = {});
+
 // Waits for any process that this process may reap (a child, or an orphan once this process is
 // a subreaper); its exit status as in waitExit.
 std::optional<int> waitForProcess(pid_t pid, std::chrono::milliseconds limit);
