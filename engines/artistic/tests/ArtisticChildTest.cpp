@@ -84,10 +84,5 @@ TEST(ArtisticChild, RendersFramesAndRefusesBrokenRequests)
 TEST(ArtisticChild, OneFrameGivesTheSameBytesInTwoProcesses)
 {
     const Bytes request = renderPayload(96, 64, ArtisticTest::valuesText({}, 1), 1, 7);
-    const V::Message first = renderInFreshChild(PELQA_ARTISTIC_CHILD, request, {"PELQA_WORKERS=1"});
-    ASSERT_EQ(first.type, V::S2M_Rendered);
-    ASSERT_EQ(replyStatus(first), 0);
-    const V::Message second = renderInFreshChild(PELQA_ARTISTIC_CHILD, request, {"PELQA_WORKERS=1"});
-    ASSERT_EQ(second.data.size(), first.data.size());
-    EXPECT_TRUE(second.data == first.data);
+    EXPECT_TRUE(sameBytesInTwoProcesses(PELQA_ARTISTIC_CHILD, request));
 }

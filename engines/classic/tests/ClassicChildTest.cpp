@@ -100,10 +100,5 @@ TEST(ClassicChild, RendersAtBothDepthsAndOddRequests)
 TEST(ClassicChild, OneFrameGivesTheSameBytesInTwoProcesses)
 {
     const Bytes request = renderPayload(96, 64, ClassicTest::valuesText({}, 1), 1, 7);
-    const V::Message first = renderInFreshChild(PELQA_CLASSIC_CHILD, request, {"PELQA_WORKERS=1"});
-    ASSERT_EQ(first.type, V::S2M_Rendered);
-    ASSERT_EQ(replyStatus(first), 0);
-    const V::Message second = renderInFreshChild(PELQA_CLASSIC_CHILD, request, {"PELQA_WORKERS=1"});
-    ASSERT_EQ(second.data.size(), first.data.size());
-    EXPECT_TRUE(second.data == first.data);
+    EXPECT_TRUE(sameBytesInTwoProcesses(PELQA_CLASSIC_CHILD, request));
 }

@@ -15,10 +15,5 @@ using namespace Pelqa::Child::Testing;
 TEST(EsquisseChild, OneFrameGivesTheSameBytesInTwoProcesses)
 {
     const Bytes request = renderPayload(96, 64, DrawTest::valuesText({}, 1), 1, 7);
-    const V::Message first = renderInFreshChild(PELQA_ESQUISSE_CHILD, request, {"PELQA_WORKERS=1"});
-    ASSERT_EQ(first.type, V::S2M_Rendered);
-    ASSERT_EQ(replyStatus(first), 0);
-    const V::Message second = renderInFreshChild(PELQA_ESQUISSE_CHILD, request, {"PELQA_WORKERS=1"});
-    ASSERT_EQ(second.data.size(), first.data.size());
-    EXPECT_TRUE(second.data == first.data);
+    EXPECT_TRUE(sameBytesInTwoProcesses(PELQA_ESQUISSE_CHILD, request));
 }
