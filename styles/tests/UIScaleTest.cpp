@@ -4,6 +4,7 @@
 #include "appkit/PelqaApplication.h"
 #include "styles/PelqaStyle.h"
 #include "styles/UIScale.h"
+#include "styles/oldstyle/PelqaOldStyle.h"
 #include "styles/tests/TestApplication.h"
 
 #include <QFormLayout>
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <typeinfo>
 
 namespace Pelqa::Style {
 namespace {
@@ -186,13 +188,25 @@ TEST(UIScale, StyleByName)
     TestApplication::ensure();
     const struct {
         const char* name;
+        const std::type_info& type;
         const char* objectName;
-    } cases[] = {{"PelqaStyle", "PelqaStyle"}, {"DarkStyle", "DarkStyle"}, {"MidStyle", "MidStyle"},
-                 {"pelqaoldstyle", "PelqaStyle"}, {"", "PelqaStyle"}, {"Fusion", "PelqaStyle"}};
+        const char* resourcePath;
+    } cases[] = {
+        {"PelqaStyle", typeid(PelqaStyle), "PelqaStyle", ":/Styles/PelqaStyle/"},
+        {"DarkStyle", typeid(DarkStyle), "DarkStyle", ":/Styles/DarkStyle/"},
+        {"MidStyle", typeid(MidStyle), "MidStyle", ":/Styles/MidStyle/"},
+        {"PelqaOldStyle", typeid(PelqaOldStyle), "PelqaOldStyle", ":/OldStyle/"},
+        // Names are exact: another letter case or an unknown name gives the default style.
+        {"pelqaoldstyle", typeid(PelqaStyle), "PelqaStyle", ":/Styles/PelqaStyle/"},
+        {"", typeid(PelqaStyle), "PelqaStyle", ":/Styles/PelqaStyle/"},
+        {"Fusion", typeid(PelqaStyle), "PelqaStyle", ":/Styles/PelqaStyle/"},
+    };
     for (const auto& c : cases) {
         std::unique_ptr<QStyle> style(createStyle(QString::fromLatin1(c.name)));
-        ASSERT_TRUE(qobject_cast<PelqaStyle*>(style.get())) << c.name;
+        ASSERT_TRUE(style) << c.name;
+        EXPECT_EQ(typeid(*style), c.type) << c.name;
         EXPECT_EQ(style->objectName(), QLatin1String(c.objectName)) << c.name;
+        EXPECT_EQ(style->property("ResourcePath").toString(), QLatin1String(c.resourcePath)) << c.name;
     }
 }
 
