@@ -81,11 +81,11 @@ void PelqaOldStyle::drawComplexControl(ComplexControl control, const QStyleOptio
         // at 0) never gives a negative or overlong piece.
         const int handleLeft = std::clamp(handle.left(), groove.left(), groove.right() + 1);
         if (handleLeft > groove.left() && loadPixmap(filledSkin, pixmap))
-            painter->drawPixmap(QRect(groove.left(), groove.top(), handleLeft - groove.left(),
-                                      groove.height()), pixmap);
+            painter->drawPixmap(
+                QRect(groove.left(), groove.top(), handleLeft - groove.left(), groove.height()), pixmap);
         if (handleLeft <= groove.right() && loadPixmap(emptySkin, pixmap))
-            painter->drawPixmap(QRect(handleLeft, groove.top(), groove.right() - handleLeft + 1,
-                                      groove.height()), pixmap);
+            painter->drawPixmap(
+                QRect(handleLeft, groove.top(), groove.right() - handleLeft + 1, groove.height()), pixmap);
         if (loadPixmap(leftCapSkin, pixmap))
             painter->drawPixmap(groove.topLeft(), pixmap);
         if (loadPixmap(rightCapSkin, pixmap))
@@ -101,8 +101,7 @@ void PelqaOldStyle::drawComplexControl(ComplexControl control, const QStyleOptio
         painter->drawPixmap(handle.topLeft(), pixmap);
 }
 
-int PelqaOldStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
-                               const QWidget* widget) const
+int PelqaOldStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
 {
     const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
     int value = -1;
@@ -110,15 +109,14 @@ int PelqaOldStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
     case PM_SliderThickness: value = skinSize(handleSkin).height(); break;
     case PM_SliderControlThickness: value = skinSize(emptySkin).height(); break;
     case PM_SliderLength: value = skinSize(handleSkin).width(); break;
-    case PM_SliderTickmarkOffset:
-        return slider ? QProxyStyle::pixelMetric(metric, option, widget) : 0;
+    case PM_SliderTickmarkOffset: return slider ? QProxyStyle::pixelMetric(metric, option, widget) : 0;
     case PM_SliderSpaceAvailable: {
         if (!slider)
             return 0;
         const int length = skinSize(handleSkin).width();
         if (length >= 0)
-            value = (slider->orientation == Qt::Horizontal ? slider->rect.width()
-                                                           : slider->rect.height()) - length;
+            value = (slider->orientation == Qt::Horizontal ? slider->rect.width() : slider->rect.height()) -
+                length;
         break;
     }
     default: break;

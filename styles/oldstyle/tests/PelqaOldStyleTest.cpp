@@ -55,8 +55,8 @@ QStyleOptionSlider sliderOption(const QRect& rect, Qt::Orientation orientation, 
 {
     QStyleOptionSlider option;
     option.rect = rect;
-    option.state = QStyle::State_Enabled | (orientation == Qt::Horizontal ? QStyle::State_Horizontal
-                                                                          : QStyle::State_None);
+    option.state = QStyle::State_Enabled |
+        (orientation == Qt::Horizontal ? QStyle::State_Horizontal : QStyle::State_None);
     option.orientation = orientation;
     option.minimum = 0;
     option.maximum = 100;
@@ -135,8 +135,10 @@ TEST(PelqaOldStyle, SliderSizeAddsTheTickOffsetPerSide)
         Qt::Orientation orientation;
         QSlider::TickPosition ticks;
         int sides;
-    } cases[] = {{Qt::Horizontal, QSlider::NoTicks, 0}, {Qt::Horizontal, QSlider::TicksAbove, 1},
-                 {Qt::Horizontal, QSlider::TicksBothSides, 2}, {Qt::Vertical, QSlider::TicksRight, 1}};
+    } cases[] = {{Qt::Horizontal, QSlider::NoTicks, 0},
+                 {Qt::Horizontal, QSlider::TicksAbove, 1},
+                 {Qt::Horizontal, QSlider::TicksBothSides, 2},
+                 {Qt::Vertical, QSlider::TicksRight, 1}};
     for (const auto& c : cases) {
         const QStyleOptionSlider option = sliderOption(QRect(0, 0, 120, 40), c.orientation, 0, c.ticks);
         const int offset = style.pixelMetric(QStyle::PM_SliderTickmarkOffset, &option);
@@ -168,9 +170,9 @@ TEST(PelqaOldStyle, RenderedSliderShowsOnlyItsFiveImages)
         QRect rect;
         Qt::Orientation orientation;
         int value;
-    } cases[] = {{{0, 0, 200, 24}, Qt::Horizontal, 0},     {{0, 0, 200, 24}, Qt::Horizontal, 50},
-                 {{0, 0, 200, 24}, Qt::Horizontal, 100},   {{53, 11, 160, 24}, Qt::Horizontal, 0},
-                 {{53, 11, 160, 24}, Qt::Horizontal, 70},  {{53, 11, 160, 24}, Qt::Horizontal, 100},
+    } cases[] = {{{0, 0, 200, 24}, Qt::Horizontal, 0},    {{0, 0, 200, 24}, Qt::Horizontal, 50},
+                 {{0, 0, 200, 24}, Qt::Horizontal, 100},  {{53, 11, 160, 24}, Qt::Horizontal, 0},
+                 {{53, 11, 160, 24}, Qt::Horizontal, 70}, {{53, 11, 160, 24}, Qt::Horizontal, 100},
                  {{10, 10, 24, 120}, Qt::Vertical, 40}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "x " << c.rect.x() << " value " << c.value);
@@ -195,13 +197,16 @@ TEST(PelqaOldStyle, RenderedSliderShowsOnlyItsFiveImages)
             EXPECT_EQ(painted, 0) << "vertical sliders without ticks draw nothing";
             continue;
         }
-        const QRect groove = style.subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, nullptr);
-        const QRect handle = style.subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, nullptr);
+        const QRect groove =
+            style.subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, nullptr);
+        const QRect handle =
+            style.subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, nullptr);
         const int y = groove.center().y();
         for (int x = groove.left(); x <= groove.right(); ++x) {
             const QRgb pixel = image.pixel(x, y);
-            const QSet<QRgb>& expected =
-                x < handle.left() ? filledColours : x > handle.right() ? emptyColours : knobColours;
+            const QSet<QRgb>& expected = x < handle.left() ? filledColours
+                : x > handle.right()                       ? emptyColours
+                                                           : knobColours;
             ASSERT_TRUE(expected.contains(pixel)) << "groove column " << x;
         }
     }
