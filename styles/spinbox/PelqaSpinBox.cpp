@@ -48,204 +48,182 @@ bool SpinBoxWrapper::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-// PelqaSpinBox
+// TypedSpinBox
 
-PelqaSpinBox::PelqaSpinBox(QWidget* parent) : SpinBoxWrapper(new QSpinBox, parent)
+template <typename Box, typename Value>
+TypedSpinBox<Box, Value>::TypedSpinBox(QWidget* parent) : SpinBoxWrapper(new Box, parent)
 {
-    QSpinBox* inner = box();
-    m_lastValue = m_finalizedValue = inner->value();
-    connect(inner, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) {
+    m_lastValue = m_finalizedValue = box()->value();
+}
+
+template <typename Box, typename Value>
+Box* TypedSpinBox<Box, Value>::box() const
+{
+    return static_cast<Box*>(m_box.data());
+}
+
+template <typename Box, typename Value>
+template <typename Changed, typename Settled>
+void TypedSpinBox<Box, Value>::report(Changed changed, Settled settled)
+{
+    connect(box(), qOverload<Value>(&Box::valueChanged), this, [this, changed](Value v) {
         m_lastValue = v;
-        emit valueChanged(v);
+        changed(v);
     });
-    connect(inner, &QAbstractSpinBox::editingFinished, this, [this] {
+    connect(box(), &QAbstractSpinBox::editingFinished, this, [this, settled] {
         if (m_lastValue == m_finalizedValue)
             return;
         m_finalizedValue = m_lastValue;
-        emit finalizedValue(m_finalizedValue);
+        settled(m_finalizedValue);
     });
 }
 
-QSpinBox* PelqaSpinBox::box() const
-{
-    return static_cast<QSpinBox*>(m_box.data());
-}
-
-void PelqaSpinBox::setValue(int v)
+template <typename Box, typename Value>
+void TypedSpinBox<Box, Value>::storeValue(Value v)
 {
     m_lastValue = m_finalizedValue = v;
-    if (QSpinBox* inner = box()) {
+    if (Box* inner = box()) {
         inner->setValue(v);
         // What the box kept (clamped to its range) is what counts as settled.
         m_lastValue = m_finalizedValue = inner->value();
     }
 }
 
-int PelqaSpinBox::value() const
+template <typename Box, typename Value>
+Value TypedSpinBox<Box, Value>::value() const
 {
     return box() ? box()->value() : m_lastValue;
 }
-QString PelqaSpinBox::suffix() const
-{
-    return box() ? box()->suffix() : QString();
-}
-void PelqaSpinBox::setSuffix(const QString& s)
-{
-    if (box())
-        box()->setSuffix(s);
-}
-QString PelqaSpinBox::prefix() const
+
+template <typename Box, typename Value>
+QString TypedSpinBox<Box, Value>::prefix() const
 {
     return box() ? box()->prefix() : QString();
 }
-void PelqaSpinBox::setPrefix(const QString& p)
+
+template <typename Box, typename Value>
+void TypedSpinBox<Box, Value>::setPrefix(const QString& prefix)
 {
     if (box())
-        box()->setPrefix(p);
+        box()->setPrefix(prefix);
 }
-QString PelqaSpinBox::cleanText() const
+
+template <typename Box, typename Value>
+QString TypedSpinBox<Box, Value>::suffix() const
+{
+    return box() ? box()->suffix() : QString();
+}
+
+template <typename Box, typename Value>
+void TypedSpinBox<Box, Value>::setSuffix(const QString& suffix)
+{
+    if (box())
+        box()->setSuffix(suffix);
+}
+
+template <typename Box, typename Value>
+QString TypedSpinBox<Box, Value>::cleanText() const
 {
     return box() ? box()->cleanText() : QString();
 }
-int PelqaSpinBox::minimum() const
+
+template <typename Box, typename Value>
+Value TypedSpinBox<Box, Value>::minimum() const
 {
-    return box() ? box()->minimum() : 0;
+    return box() ? box()->minimum() : Value();
 }
-void PelqaSpinBox::setMinimum(int m)
-{
-    if (box())
-        box()->setMinimum(m);
-}
-int PelqaSpinBox::maximum() const
-{
-    return box() ? box()->maximum() : 0;
-}
-void PelqaSpinBox::setMaximum(int m)
+
+template <typename Box, typename Value>
+void TypedSpinBox<Box, Value>::setMinimum(Value minimum)
 {
     if (box())
-        box()->setMaximum(m);
+        box()->setMinimum(minimum);
 }
-int PelqaSpinBox::singleStep() const
+
+template <typename Box, typename Value>
+Value TypedSpinBox<Box, Value>::maximum() const
 {
-    return box() ? box()->singleStep() : 0;
+    return box() ? box()->maximum() : Value();
 }
-void PelqaSpinBox::setSingleStep(int s)
+
+template <typename Box, typename Value>
+void TypedSpinBox<Box, Value>::setMaximum(Value maximum)
 {
     if (box())
-        box()->setSingleStep(s);
+        box()->setMaximum(maximum);
 }
+
+template <typename Box, typename Value>
+Value TypedSpinBox<Box, Value>::singleStep() const
+{
+    return box() ? box()->singleStep() : Value();
+}
+
+template <typename Box, typename Value>
+void TypedSpinBox<Box, Value>::setSingleStep(Value step)
+{
+    if (box())
+        box()->setSingleStep(step);
+}
+
+template class TypedSpinBox<QSpinBox, int>;
+template class TypedSpinBox<QDoubleSpinBox, double>;
+
+// PelqaSpinBox
+
+PelqaSpinBox::PelqaSpinBox(QWidget* parent) : TypedSpinBox(parent)
+{
+    report([this](int v) { emit valueChanged(v); }, [this](int v) { emit finalizedValue(v); });
+}
+
+void PelqaSpinBox::setValue(int v)
+{
+    storeValue(v);
+}
+
 int PelqaSpinBox::displayIntegerBase() const
 {
     return box() ? box()->displayIntegerBase() : 10;
 }
-void PelqaSpinBox::setDisplayIntegerBase(int b)
+
+void PelqaSpinBox::setDisplayIntegerBase(int base)
 {
     if (box())
-        box()->setDisplayIntegerBase(b);
+        box()->setDisplayIntegerBase(base);
 }
+
 Qt::Alignment PelqaSpinBox::alignment() const
 {
     return box() ? box()->alignment() : Qt::Alignment();
 }
-void PelqaSpinBox::setAlignment(Qt::Alignment a)
+
+void PelqaSpinBox::setAlignment(Qt::Alignment alignment)
 {
     if (box())
-        box()->setAlignment(a);
+        box()->setAlignment(alignment);
 }
 
 // PelqaSpinBoxDbl
 
-PelqaSpinBoxDbl::PelqaSpinBoxDbl(QWidget* parent) : SpinBoxWrapper(new QDoubleSpinBox, parent)
+PelqaSpinBoxDbl::PelqaSpinBoxDbl(QWidget* parent) : TypedSpinBox(parent)
 {
-    QDoubleSpinBox* inner = box();
-    m_lastValue = m_finalizedValue = inner->value();
-    connect(inner, qOverload<double>(&QDoubleSpinBox::valueChanged), this, [this](double v) {
-        m_lastValue = v;
-        emit valueChanged(v);
-    });
-    connect(inner, &QAbstractSpinBox::editingFinished, this, [this] {
-        if (m_lastValue == m_finalizedValue)
-            return;
-        m_finalizedValue = m_lastValue;
-        emit finalizedValue(m_finalizedValue);
-    });
-}
-
-QDoubleSpinBox* PelqaSpinBoxDbl::box() const
-{
-    return static_cast<QDoubleSpinBox*>(m_box.data());
+    report([this](double v) { emit valueChanged(v); }, [this](double v) { emit finalizedValue(v); });
 }
 
 void PelqaSpinBoxDbl::setValue(double v)
 {
-    m_lastValue = m_finalizedValue = v;
-    if (QDoubleSpinBox* inner = box()) {
-        inner->setValue(v);
-        m_lastValue = m_finalizedValue = inner->value();
-    }
+    storeValue(v);
 }
 
-double PelqaSpinBoxDbl::value() const
-{
-    return box() ? box()->value() : m_lastValue;
-}
-QString PelqaSpinBoxDbl::prefix() const
-{
-    return box() ? box()->prefix() : QString();
-}
-void PelqaSpinBoxDbl::setPrefix(const QString& p)
-{
-    if (box())
-        box()->setPrefix(p);
-}
-QString PelqaSpinBoxDbl::suffix() const
-{
-    return box() ? box()->suffix() : QString();
-}
-void PelqaSpinBoxDbl::setSuffix(const QString& s)
-{
-    if (box())
-        box()->setSuffix(s);
-}
-QString PelqaSpinBoxDbl::cleanText() const
-{
-    return box() ? box()->cleanText() : QString();
-}
 int PelqaSpinBoxDbl::decimals() const
 {
     return box() ? box()->decimals() : 0;
 }
-void PelqaSpinBoxDbl::setDecimals(int d)
+
+void PelqaSpinBoxDbl::setDecimals(int decimals)
 {
     if (box())
-        box()->setDecimals(d);
-}
-double PelqaSpinBoxDbl::minimum() const
-{
-    return box() ? box()->minimum() : 0.0;
-}
-void PelqaSpinBoxDbl::setMinimum(double m)
-{
-    if (box())
-        box()->setMinimum(m);
-}
-double PelqaSpinBoxDbl::maximum() const
-{
-    return box() ? box()->maximum() : 0.0;
-}
-void PelqaSpinBoxDbl::setMaximum(double m)
-{
-    if (box())
-        box()->setMaximum(m);
-}
-double PelqaSpinBoxDbl::singleStep() const
-{
-    return box() ? box()->singleStep() : 0.0;
-}
-void PelqaSpinBoxDbl::setSingleStep(double s)
-{
-    if (box())
-        box()->setSingleStep(s);
+        box()->setDecimals(decimals);
 }
 
 } // namespace Pelqa::GUI

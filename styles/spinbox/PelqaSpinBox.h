@@ -38,7 +38,42 @@ protected:
     QPointer<QAbstractSpinBox> m_box;
 };
 
-class PelqaSpinBox : public SpinBoxWrapper {
+// The typed half of both: the value as last reported and as settled, and the inner box's
+// properties that both kinds have.
+template <typename Box, typename Value>
+class TypedSpinBox : public SpinBoxWrapper {
+public:
+    QString prefix() const;
+    void setPrefix(const QString& prefix);
+    QString suffix() const;
+    void setSuffix(const QString& suffix);
+    QString cleanText() const;
+    Value minimum() const;
+    void setMinimum(Value minimum);
+    Value maximum() const;
+    void setMaximum(Value maximum);
+    Value singleStep() const;
+    void setSingleStep(Value step);
+    Value value() const;
+
+protected:
+    explicit TypedSpinBox(QWidget* parent);
+    Box* box() const;
+    // The inner box's changes, reported through the wrapper's own signals.
+    template <typename Changed, typename Settled>
+    void report(Changed changed, Settled settled);
+    // Sets the value and counts it as settled.
+    void storeValue(Value v);
+
+private:
+    Value m_lastValue{};
+    Value m_finalizedValue{};
+};
+
+extern template class TypedSpinBox<QSpinBox, int>;
+extern template class TypedSpinBox<QDoubleSpinBox, double>;
+
+class PelqaSpinBox : public TypedSpinBox<QSpinBox, int> {
     Q_OBJECT
     Q_PROPERTY(QString suffix READ suffix WRITE setSuffix)
     Q_PROPERTY(QString prefix READ prefix WRITE setPrefix)
@@ -52,18 +87,6 @@ class PelqaSpinBox : public SpinBoxWrapper {
 public:
     explicit PelqaSpinBox(QWidget* parent = nullptr);
 
-    QString suffix() const;
-    void setSuffix(const QString& suffix);
-    QString prefix() const;
-    void setPrefix(const QString& prefix);
-    QString cleanText() const;
-    int minimum() const;
-    void setMinimum(int minimum);
-    int maximum() const;
-    void setMaximum(int maximum);
-    int singleStep() const;
-    void setSingleStep(int step);
-    int value() const;
     int displayIntegerBase() const;
     void setDisplayIntegerBase(int base);
     Qt::Alignment alignment() const;
@@ -75,15 +98,9 @@ public slots:
 signals:
     void valueChanged(int value);
     void finalizedValue(int value);
-
-private:
-    QSpinBox* box() const;
-
-    int m_lastValue = 0;
-    int m_finalizedValue = 0;
 };
 
-class PelqaSpinBoxDbl : public SpinBoxWrapper {
+class PelqaSpinBoxDbl : public TypedSpinBox<QDoubleSpinBox, double> {
     Q_OBJECT
     Q_PROPERTY(QString prefix READ prefix WRITE setPrefix)
     Q_PROPERTY(QString suffix READ suffix WRITE setSuffix)
@@ -96,20 +113,8 @@ class PelqaSpinBoxDbl : public SpinBoxWrapper {
 public:
     explicit PelqaSpinBoxDbl(QWidget* parent = nullptr);
 
-    QString prefix() const;
-    void setPrefix(const QString& prefix);
-    QString suffix() const;
-    void setSuffix(const QString& suffix);
-    QString cleanText() const;
     int decimals() const;
     void setDecimals(int decimals);
-    double minimum() const;
-    void setMinimum(double minimum);
-    double maximum() const;
-    void setMaximum(double maximum);
-    double singleStep() const;
-    void setSingleStep(double step);
-    double value() const;
 
 public slots:
     void setValue(double v);
@@ -117,12 +122,6 @@ public slots:
 signals:
     void valueChanged(double value);
     void finalizedValue(double value);
-
-private:
-    QDoubleSpinBox* box() const;
-
-    double m_lastValue = 0.0;
-    double m_finalizedValue = 0.0;
 };
 
 } // namespace Pelqa::GUI
