@@ -45,12 +45,22 @@ std::string viewWorld(AEPlugin& plugin, PF_EffectWorld* world, WorldView& view)
     // Rows must hold the pixels they claim, or we would read or write past them.
     if (view.rowBytes < view.rowSize())
         return "rows shorter than the width";
-    PF_Pixel8* pixels = nullptr;
+    // Each accessor answers only for its own depth (the 8-bit one gives a deep world none).
     const PF_UtilCallbacks* utils = plugin.in_data->utils;
-    if (!utils || !utils->get_pixel_data8 || utils->get_pixel_data8(world, nullptr, &pixels) != PF_Err_NONE ||
-        !pixels)
+    PF_Err err = PF_Err_BAD_CALLBACK_PARAM;
+    if (view.deep) {
+        PF_Pixel16* pixels = nullptr;
+        if (utils && utils->get_pixel_data16)
+            err = utils->get_pixel_data16(world, nullptr, &pixels);
+        view.base = reinterpret_cast<uint8_t*>(pixels);
+    } else {
+        PF_Pixel8* pixels = nullptr;
+        if (utils && utils->get_pixel_data8)
+            err = utils->get_pixel_data8(world, nullptr, &pixels);
+        view.base = reinterpret_cast<uint8_t*>(pixels);
+    }
+    if (err != PF_Err_NONE || !view.base)
         return "no pixels";
-    view.base = reinterpret_cast<uint8_t*>(pixels);
     return {};
 }
 
