@@ -103,6 +103,8 @@ PF_Err CmdRender(AEPlugin& plugin)
         return failCommand(plugin, "The output differs from the input layer in size or depth");
 
     const ParamTablePtr table = rebuildParamIdTable(plugin);
+    if (table->ids.empty())
+        return failCommand(plugin, "The drawing process did not describe its parameters");
     const PF_InData& id = *plugin.in_data;
     const int32_t pixelSize = in.deep ? 8 : 4;
     VRPC::rpcTrace("CmdRender(): %dx%d (%d), sample (%d/%u,%d/%u), p_count = %d, time %d/%d\n", in.width,
@@ -152,9 +154,9 @@ PF_Err CmdRender(AEPlugin& plugin)
     case VRPC::RenderReplyError::ShortHeader:
         return failCommand(plugin, "The drawing process sent a malformed answer");
     case VRPC::RenderReplyError::NotDrawn:
-        // The child's own status is the host's answer.
-        VRPC::rpcLog("CmdRender(): the child answered with status %d\n", drawn.status);
-        return drawn.status;
+        // The child's status is its own number, not one of the host's error codes.
+        return failCommand(plugin, "The drawing process could not draw this frame (status " +
+                                       std::to_string(drawn.status) + ")");
     case VRPC::RenderReplyError::WrongSize:
         return failCommand(plugin, "The drawing process answered with a frame of the wrong size");
     }
