@@ -43,29 +43,11 @@ typedef struct PF_InteractCallbacks {
     void* reserved[10];
 } PF_InteractCallbacks;
 
-// The ANSI block embedded in the utility callbacks: 19 entries and one trailing long, which
-// with the pointers' alignment makes it 160 bytes. The same entries without the long form
-// "PF ANSI Suite" (AeSuites.h), which is what this plug-in calls.
+// The ANSI block embedded in the utility callbacks: the entries of "PF ANSI Suite" (AeSuites.h,
+// which this plug-in calls) and one trailing long, which with the pointers' alignment makes the
+// block 160 bytes.
 typedef struct PF_ANSICallbacksBlock {
-    void* atan;
-    void* atan2;
-    void* ceil;
-    void* cos;
-    void* exp;
-    void* fabs;
-    void* floor;
-    void* fmod;
-    void* hypot;
-    void* log;
-    void* log10;
-    void* pow;
-    void* sin;
-    void* sqrt;
-    void* tan;
-    int (*sprintf)(A_char* buffer, const A_char* format, ...);
-    A_char* (*strcpy)(A_char* dest, const A_char* src);
-    void* asin;
-    void* acos;
+    PF_ANSICallbacksSuite1 procs;
     A_long unused_longA[1];
 } PF_ANSICallbacksBlock;
 

@@ -94,7 +94,7 @@ TEST(AeLayout, FieldOffsets)
         AT(PF_OutData, return_msg, 100), AT(PF_OutData, dest_snd, 368), AT(PF_OutData, out_flags2, 400),
         // The utility table: the two pixel accessors sit behind the ANSI and colour blocks.
         AT(PF_UtilCallbacks, host_new_handle, 160), AT(PF_UtilCallbacks, app, 200),
-        AT(PF_UtilCallbacks, ansi, 208), AT(PF_UtilCallbacks, ansi.sprintf, 328),
+        AT(PF_UtilCallbacks, ansi, 208), AT(PF_UtilCallbacks, ansi.procs.sprintf, 328),
         AT(PF_UtilCallbacks, ansi.unused_longA, 360), AT(PF_UtilCallbacks, colorCB, 368),
         AT(PF_UtilCallbacks, get_platform_data, 432), AT(PF_UtilCallbacks, host_resize_handle, 464),
         AT(PF_UtilCallbacks, iterate_origin_non_clip_src16, 520), AT(PF_UtilCallbacks, get_pixel_data8, 528),

@@ -23,6 +23,16 @@ CommandResult renderOnce(AeHost& host)
     return host.render(in, out);
 }
 
+// Connects and declares the parameters, then kills the child as a crash would.
+void setUpThenKillChild(AeHost& host, const StubEnvironment& env)
+{
+    ASSERT_EQ(host.globalSetup().err, PF_Err_NONE);
+    ASSERT_EQ(host.paramsSetup().err, PF_Err_NONE);
+    const int first = launches(env.record).at(0);
+    kill(first, SIGKILL);
+    ASSERT_TRUE(processGone(first));
+}
+
 } // namespace
 
 TEST(AeLifecycle, AboutSetupAndSetdown)
@@ -98,11 +108,7 @@ TEST(AeLifecycle, DeadChildIsStartedAgainByTheNextCommand)
 {
     StubEnvironment env;
     AeHost host(env.bundle);
-    ASSERT_EQ(host.globalSetup().err, PF_Err_NONE);
-    ASSERT_EQ(host.paramsSetup().err, PF_Err_NONE);
-    const int first = launches(env.record).at(0);
-    kill(first, SIGKILL);
-    ASSERT_TRUE(processGone(first));
+    ASSERT_NO_FATAL_FAILURE(setUpThenKillChild(host, env));
     const CommandResult r = renderOnce(host);
     EXPECT_EQ(r.err, PF_Err_NONE) << r.message;
     EXPECT_EQ(launches(env.record).size(), 2u);
@@ -114,12 +120,8 @@ TEST(AeLifecycle, DeadChildThatCannotStartFailsWithAMessage)
 {
     StubEnvironment env;
     AeHost host(env.bundle);
-    ASSERT_EQ(host.globalSetup().err, PF_Err_NONE);
-    ASSERT_EQ(host.paramsSetup().err, PF_Err_NONE);
-    const int first = launches(env.record).at(0);
+    ASSERT_NO_FATAL_FAILURE(setUpThenKillChild(host, env));
     env.removeChild();
-    kill(first, SIGKILL);
-    ASSERT_TRUE(processGone(first));
     World in(8, 4, false), out(8, 4, false);
     const std::vector<uint8_t> before = out.pixels();
     const CommandResult r = host.render(in, out);
@@ -165,11 +167,7 @@ TEST(AeLifecycle, FailedRestartIsTriedAgainAfterAPause)
     StubEnvironment env;
     env.set("PELQA_STUB_FAIL_LAUNCHES", "2,3");
     AeHost host(env.bundle);
-    ASSERT_EQ(host.globalSetup().err, PF_Err_NONE);
-    ASSERT_EQ(host.paramsSetup().err, PF_Err_NONE);
-    const int first = launches(env.record).at(0);
-    kill(first, SIGKILL);
-    ASSERT_TRUE(processGone(first));
+    ASSERT_NO_FATAL_FAILURE(setUpThenKillChild(host, env));
 
     const CommandResult failed = renderOnce(host); // launch 2 fails
     EXPECT_EQ(failed.err, PF_Interrupt_CANCEL);
