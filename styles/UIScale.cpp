@@ -2,6 +2,7 @@
 
 #include "styles/ApplicationLink.h"
 #include "styles/FakeDisabled.h"
+#include "styles/ModernStyle.h"
 #include "styles/PelqaStyle.h"
 #include "styles/oldstyle/PelqaOldStyle.h"
 
@@ -123,6 +124,10 @@ QStyle* createStyle(const QString& name)
         return new DarkStyle;
     if (name == QLatin1String("MidStyle"))
         return new MidStyle;
+    if (name == QLatin1String("ModernStyle"))
+        return new ModernStyle;
+    if (name == QLatin1String("ModernGray"))
+        return new ModernGray;
     if (name == QLatin1String("PelqaOldStyle"))
         return new PelqaOldStyle;
     return new PelqaStyle;

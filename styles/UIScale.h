@@ -16,8 +16,9 @@ class QWidget;
 
 namespace Pelqa::Style {
 
-// A new style by its exact name ("PelqaStyle", "DarkStyle", "MidStyle", "PelqaOldStyle"; any
-// other name gives PelqaStyle). The caller owns it until it is installed.
+// A new style by its exact name ("PelqaStyle", "DarkStyle", "MidStyle", "ModernStyle",
+// "ModernGray", "PelqaOldStyle"; any other name gives PelqaStyle).
+// The caller owns it until it is installed.
 QStyle* createStyle(const QString& name);
 
 // Installs the style at the stored "UIScale" setting (the default scale when unset).

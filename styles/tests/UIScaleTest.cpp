@@ -2,6 +2,7 @@
 // scale grid and the style names.
 
 #include "appkit/PelqaApplication.h"
+#include "styles/ModernStyle.h"
 #include "styles/PelqaStyle.h"
 #include "styles/UIScale.h"
 #include "styles/oldstyle/PelqaOldStyle.h"
@@ -195,8 +196,11 @@ TEST(UIScale, StyleByName)
         {"PelqaStyle", typeid(PelqaStyle), "PelqaStyle", ":/Styles/PelqaStyle/"},
         {"DarkStyle", typeid(DarkStyle), "DarkStyle", ":/Styles/DarkStyle/"},
         {"MidStyle", typeid(MidStyle), "MidStyle", ":/Styles/MidStyle/"},
+        {"ModernStyle", typeid(ModernStyle), "ModernStyle", ":/Styles/ModernStyle/"},
+        {"ModernGray", typeid(ModernGray), "ModernGray", ":/Styles/ModernGray/"},
         {"PelqaOldStyle", typeid(PelqaOldStyle), "PelqaOldStyle", ":/OldStyle/"},
         // Names are exact: another letter case or an unknown name gives the default style.
+        {"moderngray", typeid(PelqaStyle), "PelqaStyle", ":/Styles/PelqaStyle/"},
         {"pelqaoldstyle", typeid(PelqaStyle), "PelqaStyle", ":/Styles/PelqaStyle/"},
         {"", typeid(PelqaStyle), "PelqaStyle", ":/Styles/PelqaStyle/"},
         {"Fusion", typeid(PelqaStyle), "PelqaStyle", ":/Styles/PelqaStyle/"},
