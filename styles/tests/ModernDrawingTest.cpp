@@ -8,6 +8,7 @@
 #include "styles/SkinNames.h"
 #include "styles/UIScale.h"
 #include "styles/tests/TestApplication.h"
+#include "styles/tests/TestImages.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -24,28 +25,6 @@
 
 namespace Pelqa::Style {
 namespace {
-
-QImage blank(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-QRect boundsWhere(const QImage& image, const std::function<bool(QRgb)>& test)
-{
-    QRect bounds;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (test(image.pixel(x, y)))
-                bounds |= QRect(x, y, 1, 1);
-    return bounds;
-}
-
-QRect paintedBounds(const QImage& image)
-{
-    return boundsWhere(image, [](QRgb p) { return qAlpha(p) != 0; });
-}
 
 TEST(PanelPainters, DropShadowExtentsAndFade)
 {
