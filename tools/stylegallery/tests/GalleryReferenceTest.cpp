@@ -30,8 +30,10 @@ QApplication& application()
     static int argc = 1;
     static char name[] = "pelqa_gallery_reference_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: a function-local application would be torn down among the exit-time
+    // destructors, after some of Qt's own globals, and its cleanup routines then crash.
+    static auto* app = new QApplication(argc, argv);
+    return *app;
 }
 
 const char* const checkedRows[] = {"Indicators", "Empty combo box", "Sliders", "Plain progress", "Scroll bars",
