@@ -15,7 +15,6 @@
 #include "plugins/aftereffects/master/MasterConnection.h"
 #include "plugins/aftereffects/master/RequestDeadlines.h"
 #include "tools/childrender/ChildValues.h"
-#include "tools/ofxhost/render/ScratchChannelDir.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -258,7 +257,6 @@ int main(int argc, char** argv)
     std::string error;
     if (!parse(argc, argv, options, error))
         return usage(error);
-    OfxTestHost::ScratchChannelDir::install();
     try {
         return run(options);
     } catch (const std::exception& e) {

@@ -13,10 +13,13 @@
 
 namespace Pelqa::VRPC {
 
-// The channel's base name: a file made by mkstemp from "pelqa-XXXXXX" in $PELQA_RPC_DIR, else
-// $TMP, else $TEMP, else /tmp/. Chosen on the first successful call and kept; the file stays.
-// Throws std::runtime_error when the file cannot be made (the connection then fails).
+// The channel's base name, "<folder>/pelqa", inside a private folder made for this connection in
+// the channel directory (ChannelFolder.h): made by the first call after releaseChannelFolder,
+// then kept. Throws std::runtime_error when no directory will take the folder.
 std::string sharedName();
+// Removes the channel's folder with whatever is left in it; the next sharedName makes a new one.
+// Called once the child has mapped the slot files, and when the connection ends.
+void releaseChannelFolder();
 
 // Starts the child program at executable with (base name, trace-log path, app-log path) unless
 // one was started already. Returns whether the child runs. Throws std::runtime_error

@@ -1,0 +1,42 @@
+#include "plugins/testsupport/ForkedCopy.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace Pelqa::PluginTest {
+
+ForkedRun runInForkedCopy(const std::function<int()>& body, std::chrono::seconds limit)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t copy = ::fork();
+    if (copy == 0) {
+        int code = 125;
+        try {
+            code = body();
+        } catch (...) {
+        }
+        std::exit(code);
+    }
+    ForkedRun run;
+    if (copy < 0)
+        return run;
+    int status = 0;
+    while (::waitpid(copy, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() - start > limit) {
+            ::kill(copy, SIGKILL);
+            ::waitpid(copy, &status, 0);
+            run.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    run.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+} // namespace Pelqa::PluginTest
