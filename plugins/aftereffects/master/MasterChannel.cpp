@@ -134,8 +134,8 @@ std::string homeDirectory()
     return {};
 }
 
-// Empty when the user has no folder of their own: then there are no log files, rather than
-// files in a shared place where others could read or plant them.
+} // namespace
+
 std::string logDirectory()
 {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -145,8 +145,6 @@ std::string logDirectory()
     const std::string home = homeDirectory();
     return home.empty() ? std::string() : home + "/.local/share/PELQA/Logs";
 }
-
-} // namespace
 
 std::string sharedName()
 {

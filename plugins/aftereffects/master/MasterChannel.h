@@ -56,6 +56,10 @@ bool setChildPID(uint32_t pid);
 // channel/RpcLog.h); the application log is the child's third argument.
 void initLogFiles();
 std::string appLogPath();
+// The folder of those files: "PELQA/Logs" under $XDG_DATA_HOME (when absolute) or under the home
+// folder's .local/share. Empty when the user has no folder of their own: then there are no log
+// files, rather than files in a shared place where others could read or plant them.
+std::string logDirectory();
 
 // Full path of a file inside the bundle that holds the module this code is linked into
 // (found from the module's own file, never from the current directory). A module at

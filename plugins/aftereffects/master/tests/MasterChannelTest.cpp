@@ -141,10 +141,10 @@ TEST(LogFiles, WithoutAFolderOfTheUserThereAreNone)
 {
     // Neither variable names a folder, and this process's user has no absolute home entry only
     // in rare set-ups: what matters is that nothing lands in a shared place like /tmp.
+    // Only the folder's name is asked for: making it would write into the real home folder.
     const Pelqa::Testing::ScopedEnv data("XDG_DATA_HOME", "relative/data");
     const Pelqa::Testing::ScopedEnv home("HOME", nullptr);
-    initLogFiles();
-    EXPECT_EQ(appLogPath().rfind("/tmp", 0), std::string::npos) << appLogPath();
+    EXPECT_EQ(logDirectory().rfind("/tmp", 0), std::string::npos) << logDirectory();
 }
 
 TEST(ChildTask, EnvironmentLosesTheHostsLibraryAndPluginPaths)
