@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -116,6 +117,36 @@ TEST(ChildRender, RefusesWhatTheChildDoesNotKnow)
     EXPECT_EQ(runTool("--in " + scratch / "missing.png" + " --out " + out), 1);
     EXPECT_EQ(runTool("--in " + in), 2);
     EXPECT_FALSE(fs::exists(out));
+}
+
+// Given values are drawn: the child draws a chosen preset's values in place of the text's, so
+// child-render puts the chooser on "Custom" with them, and refuses them beside a preset.
+TEST(ChildRender, GivenValuesAreDrawnNotReplacedByAPreset)
+{
+    Scratch scratch;
+    const std::string in = writePicture(scratch);
+    // Share of the drawing's pixels that carry colour (red, green and blue not all equal).
+    const auto colourShare = [&](const std::string& values) {
+        const std::string out = scratch / "out.png";
+        fs::remove(out);
+        EXPECT_EQ(runTool("--in " + in + " --out " + out + " " + values), 0) << values;
+        const QImage drawn = QImage(QString::fromStdString(out)).convertToFormat(QImage::Format_ARGB32);
+        int coloured = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb p = drawn.pixel(x, y);
+                coloured += qRed(p) != qGreen(p) || qGreen(p) != qBlue(p);
+            }
+        return double(coloured) / double(std::max(1, drawn.width() * drawn.height()));
+    };
+    // Parameter 5 is "Black & White", on in the default look.
+    EXPECT_EQ(colourShare(""), 0.0);
+    EXPECT_GT(colourShare("--set 5=false"), 0.2);
+    // Given with the chooser's own value, a preset wins: that is asked for.
+    EXPECT_EQ(colourShare("--set 28=2 --set 5=false"), 0.0);
+    EXPECT_EQ(runTool("--in " + in + " --out " + scratch / "both.png" + " --preset 'PELQA Natural [Color]' --set 5=false"),
+              2);
+    EXPECT_FALSE(fs::exists(scratch / "both.png"));
 }
 
 // Each engine's timing switch gives one line per frame in the child's application log, with the
