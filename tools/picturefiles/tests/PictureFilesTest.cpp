@@ -2,7 +2,7 @@
 // claims a huge picture is refused before it is decoded, and a write that fails part way (a full
 // disk) leaves the previous picture whole.
 
-#include "tools/picturefiles/PictureFiles.h"
+#include "plugins/testsupport/ToolCommands.h"
 
 #include <QImage>
 
@@ -24,32 +24,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-enum class Tool { OfxRender, AeRender, ChildRender };
+using Pelqa::PluginTest::Tool;
+using Pelqa::PluginTest::toolCommandLine;
 
 struct ToolCase {
     const char* name;
     Tool tool;
 };
-
-// <bundle>/Contents/<arch>/<module> gives <bundle>.
-std::string bundleOf(const char* module)
-{
-    return fs::path(module).parent_path().parent_path().parent_path().string();
-}
-
-std::string commandLine(Tool tool, const std::string& in, const std::string& out)
-{
-    switch (tool) {
-    case Tool::OfxRender:
-        return std::string(OFX_RENDER) + " --bundle " + bundleOf(OFX_MODULE) + " --input " + in + " --output " + out;
-    case Tool::AeRender:
-        return std::string(AE_RENDER) + " --bundle " + bundleOf(AE_MODULE) + " --input " + in + " --output " + out;
-    case Tool::ChildRender:
-        return std::string(CHILD_RENDER) + " --child " + ESQUISSE_CHILD + " --in " + in + " --out " + out;
-    }
-    return {};
-}
 
 struct ToolRun {
     int code = -1;
@@ -157,7 +138,7 @@ TEST_P(PictureFiles, AHugeClaimIsRefusedBeforeItIsDecoded)
     const std::string huge = scratch / "huge.png";
     writeClaimingPng(huge, 20000, 20000);
     const auto start = std::chrono::steady_clock::now();
-    const ToolRun r = run(commandLine(GetParam().tool, huge, scratch / "out.png"));
+    const ToolRun r = run(toolCommandLine(GetParam().tool, huge, scratch / "out.png"));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_NE(r.out.find("(20000x20000) is larger than one frame can be"), std::string::npos) << r.out;
@@ -183,7 +164,7 @@ TEST_P(PictureFiles, AFailedWriteLeavesThePreviousPictureWhole)
     const uintmax_t room = fs::file_size(previous) + 16 * 1024;
     // A mount of the test's own, gone with the namespace when the command ends.
     const std::string script = "mount -t tmpfs -o size=" + std::to_string(room) + " none " + full + " && cp " + previous +
-                               " " + out + " && " + commandLine(GetParam().tool, in, out) + "; status=\\$?; cp " + out +
+                               " " + out + " && " + toolCommandLine(GetParam().tool, in, out) + "; status=\\$?; cp " + out +
                                " " + scratch / "after.png" + "; ls -a " + full + " > " + scratch / "list.txt" +
                                "; exit \\$status";
     const ToolRun r = run("unshare -m sh -c \"" + script + "\"");

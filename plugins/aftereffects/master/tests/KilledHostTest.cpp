@@ -3,6 +3,8 @@
 // start removes, and the killed host's child program ends by itself. Each case prints a line of
 // the table: what the kill left, and what was left after the next start.
 
+#include "plugins/testsupport/ToolCommands.h"
+
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -32,37 +34,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-enum class Tool { OfxRender, AeRender, ChildRender };
-
-const char* toolName(Tool tool)
-{
-    switch (tool) {
-    case Tool::OfxRender: return "ofx-render";
-    case Tool::AeRender: return "ae-render";
-    case Tool::ChildRender: return "child-render";
-    }
-    return "";
-}
-
-// <bundle>/Contents/<arch>/<module> gives <bundle>.
-std::string bundleOf(const char* module)
-{
-    return fs::path(module).parent_path().parent_path().parent_path().string();
-}
-
-std::vector<std::string> commandLine(Tool tool, const std::string& in, const std::string& out)
-{
-    switch (tool) {
-    case Tool::OfxRender:
-        return {OFX_RENDER, "--bundle", bundleOf(OFX_MODULE), "--input", in, "--output", out};
-    case Tool::AeRender:
-        return {AE_RENDER, "--bundle", bundleOf(AE_MODULE), "--input", in, "--output", out};
-    case Tool::ChildRender:
-        return {CHILD_RENDER, "--child", ESQUISSE_CHILD, "--in", in, "--out", out};
-    }
-    return {};
-}
+using Pelqa::PluginTest::Tool;
+using Pelqa::PluginTest::toolCommand;
+using Pelqa::PluginTest::toolName;
 
 pid_t spawn(const std::vector<std::string>& command)
 {
@@ -194,7 +168,7 @@ TEST_P(KilledHost, NothingOfItRemainsAfterTheNextStart)
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixel(x, y, qRgba(x * 7 % 256, y * 5 % 256, (x ^ y) % 256, 255));
     ASSERT_TRUE(picture.save(QString::fromStdString(in)));
-    const std::vector<std::string> command = commandLine(tool, in, (scratch / "out.png").string());
+    const std::vector<std::string> command = toolCommand(tool, in, (scratch / "out.png").string());
 
     const Clock::time_point start = Clock::now();
     const pid_t host = spawn(command);
