@@ -7,6 +7,16 @@
 #include <cstdlib>
 #include <thread>
 
+#ifdef PELQA_TSAN
+// A copy that goes on working starts threads (the channel's receiver, the child watch), which
+// ThreadSanitizer refuses after a fork of a threaded process unless told otherwise; it still
+// checks everything the copy does. Only the test programs that make such copies carry this.
+extern "C" const char* __tsan_default_options()
+{
+    return "die_after_fork=0";
+}
+#endif
+
 namespace Pelqa::PluginTest {
 
 ForkedRun runInForkedCopy(const std::function<int()>& body, std::chrono::seconds limit)
