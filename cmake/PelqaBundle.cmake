@@ -26,6 +26,15 @@ function(pelqa_add_plugin_bundle target)
     -Wl,--no-undefined
     # Boost and the C++ runtime parts we link stay ours, never the host's.
     -Wl,-Bsymbolic)
+  if(NOT PELQA_SANITIZE)
+    # Hosts bring their own C++ runtime, often older than ours: the plug-in carries its own,
+    # hidden (archive symbols are never exported), so it needs nothing from the host's. Its two
+    # calls newer than glibc 2.34 go to plugins/runtime/ instead.
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:pelqa_plugin_runtime>)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--exclude-libs,ALL
+                        -Wl,--wrap=_dl_find_object -Wl,--wrap=arc4random)
+    target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+  endif()
 
   # A copy made after the plug-in's link would go stale whenever only the child changes.
   set(resources ${P_DIR}/Contents/Resources)
