@@ -61,10 +61,11 @@ ElfNeeds readelfSays(const std::string& path)
     return needs;
 }
 
-std::string fileOf(const void* address)
+// The file that defines a symbol this process uses.
+std::string fileOf(const char* symbol)
 {
     Dl_info info{};
-    return dladdr(address, &info) != 0 && info.dli_fname ? info.dli_fname : "";
+    return dladdr(dlsym(RTLD_DEFAULT, symbol), &info) != 0 && info.dli_fname ? info.dli_fname : "";
 }
 
 // A copy of a program as an old C library sees it: the newest "GLIBC_2.<n>" version it needs
@@ -91,8 +92,8 @@ TEST(ElfNeeds, AgreesWithReadelf)
 {
     const std::vector<std::string> files = {
         PELQA_TEST_CHILD,
-        fileOf(reinterpret_cast<const void*>(&std::printf)),            // the C library
-        fileOf(&typeid(std::runtime_error)),                             // the C++ runtime
+        fileOf("printf"),      // the C library
+        fileOf("__cxa_throw"), // the C++ runtime
     };
     for (const std::string& path : files) {
         SCOPED_TRACE(path);
