@@ -8,6 +8,7 @@
 #include "styles/PelqaMetrics.h"
 #include "styles/PelqaPainters.h"
 #include "styles/PelqaStyle.h"
+#include "styles/StyleGeometry.h"
 #include "styles/StyleShapes.h"
 
 #include <QMainWindow>
@@ -23,23 +24,12 @@
 namespace Pelqa::Style {
 namespace {
 
-QColor activeMidlight(const QStyleOption& option)
-{
-    return option.palette.color(QPalette::Active, QPalette::Midlight);
-}
-
 QColor cornerColour(const QStyleOption& option, const QWidget* widget)
 {
     const QPalette& pal = option.palette;
     const QColor frame = pal.color(QPalette::Window).darker(178);
     const QColor background = widget ? pal.color(widget->backgroundRole()) : pal.color(QPalette::Window);
     return mixColors(background, frame, 50);
-}
-
-bool isTriangular(QTabBar::Shape shape)
-{
-    return shape == QTabBar::TriangularNorth || shape == QTabBar::TriangularSouth
-        || shape == QTabBar::TriangularWest || shape == QTabBar::TriangularEast;
 }
 
 // Width of the filled part of a progress bar of inner width w, in 64-bit arithmetic so that
@@ -679,7 +669,7 @@ bool drawPelqaControl(const PelqaStyle& style, QStyle::ControlElement element,
         if (!tab || tab->version < 3)
             return false;
         const auto* bar = qobject_cast<const QTabBar*>(widget);
-        if ((s & QStyle::State_Selected) && isTriangular(tab->shape) && bar) {
+        if ((s & QStyle::State_Selected) && isTriangularTab(tab->shape) && bar) {
             const PainterStateSaver saver(painter, true);
             QFont font = painter->font();
             font.setWeight(75);
@@ -700,7 +690,7 @@ bool drawPelqaControl(const PelqaStyle& style, QStyle::ControlElement element,
         const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
         if (!tab || tab->version < 3)
             return false;
-        if (isTriangular(tab->shape))
+        if (isTriangularTab(tab->shape))
             drawTriangularTab(style, *tab, painter, widget);
         return true;
     }

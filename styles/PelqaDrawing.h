@@ -12,6 +12,7 @@
 class QPainter;
 class QStyleOption;
 class QStyleOptionComplex;
+class QStyleOptionMenuItem;
 class QStyleOptionTab;
 class QStyleHintReturn;
 class QWidget;
@@ -40,6 +41,19 @@ std::optional<QSize> pelqaSizeFromContents(const PelqaStyle& style, QStyle::Cont
                                            const QWidget* widget);
 std::optional<QRect> pelqaSubElementRect(const PelqaStyle& style, QStyle::SubElement element,
                                          const QStyleOption* option, const QWidget* widget);
+
+// A menu item's size from its contents. Separators are `plain` pixels high without text and the
+// text's line spacing plus `textExtra` with it.
+struct SeparatorHeights {
+    int plain;
+    int textExtra;
+};
+QSize menuItemSize(const PelqaStyle& style, const QStyleOptionMenuItem* item, const QSize& contents,
+                   const QWidget* widget, const SeparatorHeights& separator);
+
+// The kit's custom sub-elements 1 to 10 (colour-pair cells and their reset swatches) at the
+// interface scale u; cell 10 stands `tenthLeft` units from the left. Empty for other n.
+QRect customSubElementRect(int n, double u, int tenthLeft);
 
 // Where a tab's text and icon go; shared by the tab metrics and the tab label drawing.
 struct TabLayout {

@@ -2,6 +2,7 @@
 
 #include "styles/ApplicationLink.h"
 #include "styles/FakeDisabled.h"
+#include "styles/ModernStyle.h"
 #include "styles/PelqaStyle.h"
 
 #include <QApplication>
@@ -122,6 +123,10 @@ QStyle* createStyle(const QString& name)
         return new DarkStyle;
     if (name == QLatin1String("MidStyle"))
         return new MidStyle;
+    if (name == QLatin1String("ModernStyle"))
+        return new ModernStyle;
+    if (name == QLatin1String("ModernGray"))
+        return new ModernGray;
     return new PelqaStyle;
 }
 

@@ -16,7 +16,8 @@ class QWidget;
 
 namespace Pelqa::Style {
 
-// A new style by name ("PelqaStyle", "DarkStyle", "MidStyle"; any other name gives PelqaStyle).
+// A new style by its exact name ("PelqaStyle", "DarkStyle", "MidStyle", "ModernStyle",
+// "ModernGray"; any other name gives PelqaStyle).
 // The caller owns it until it is installed.
 QStyle* createStyle(const QString& name);
 

@@ -8,7 +8,11 @@ WindowText (10)."""
 import os
 import re
 import struct
+import sys
 import zlib
+
+sys.dont_write_bytecode = True  # no cache folder beside the committed skins
+import modern_skins  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -200,6 +204,7 @@ def main():
                 text = text.replace("</palette>", extra + "</palette>")
             write(f"{look}/{name}", text)
 
+    modern_skins.write_looks(write, write_bytes, svg, png)
     write_qrc()
 
 
@@ -208,7 +213,7 @@ def write_qrc():
     files = []
     for root, _, names in os.walk(HERE):
         for name in names:
-            if name.endswith(".py"):
+            if name.endswith(".py") or "__pycache__" in root:
                 continue
             files.append(os.path.relpath(os.path.join(root, name), HERE))
     lines = ['<!DOCTYPE RCC>', '<RCC version="1.0">', '  <qresource prefix="/Styles">']

@@ -187,12 +187,24 @@ TEST(UIScale, StyleByName)
     const struct {
         const char* name;
         const char* objectName;
-    } cases[] = {{"PelqaStyle", "PelqaStyle"}, {"DarkStyle", "DarkStyle"}, {"MidStyle", "MidStyle"},
-                 {"pelqaoldstyle", "PelqaStyle"}, {"", "PelqaStyle"}, {"Fusion", "PelqaStyle"}};
+        const char* className;
+        const char* resourcePath;
+    } cases[] = {
+        {"PelqaStyle", "PelqaStyle", "Pelqa::Style::PelqaStyle", ":/Styles/PelqaStyle/"},
+        {"DarkStyle", "DarkStyle", "Pelqa::Style::DarkStyle", ":/Styles/DarkStyle/"},
+        {"MidStyle", "MidStyle", "Pelqa::Style::MidStyle", ":/Styles/MidStyle/"},
+        {"ModernStyle", "ModernStyle", "Pelqa::Style::ModernStyle", ":/Styles/ModernStyle/"},
+        {"ModernGray", "ModernGray", "Pelqa::Style::ModernGray", ":/Styles/ModernGray/"},
+        {"moderngray", "PelqaStyle", "Pelqa::Style::PelqaStyle", ":/Styles/PelqaStyle/"},
+        {"pelqaoldstyle", "PelqaStyle", "Pelqa::Style::PelqaStyle", ":/Styles/PelqaStyle/"},
+        {"", "PelqaStyle", "Pelqa::Style::PelqaStyle", ":/Styles/PelqaStyle/"},
+        {"Fusion", "PelqaStyle", "Pelqa::Style::PelqaStyle", ":/Styles/PelqaStyle/"}};
     for (const auto& c : cases) {
         std::unique_ptr<QStyle> style(createStyle(QString::fromLatin1(c.name)));
-        ASSERT_TRUE(qobject_cast<PelqaStyle*>(style.get())) << c.name;
+        ASSERT_TRUE(style) << c.name;
+        EXPECT_STREQ(style->metaObject()->className(), c.className) << c.name;
         EXPECT_EQ(style->objectName(), QLatin1String(c.objectName)) << c.name;
+        EXPECT_EQ(style->property("ResourcePath").toString(), QLatin1String(c.resourcePath)) << c.name;
     }
 }
 
