@@ -148,21 +148,24 @@ void ModernStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
                                 const QWidget* widget) const
 {
     const FakeEnabledScope fakeEnabled(option, widget);
-    PelqaStyle::drawPrimitive(element, option, painter, widget);
+    if (!drawModernPrimitive(*this, element, option, painter, widget))
+        PelqaStyle::drawPrimitive(element, option, painter, widget);
 }
 
 void ModernStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                               const QWidget* widget) const
 {
     const FakeEnabledScope fakeEnabled(option, widget);
-    PelqaStyle::drawControl(element, option, painter, widget);
+    if (!drawModernControl(*this, element, option, painter, widget))
+        PelqaStyle::drawControl(element, option, painter, widget);
 }
 
 void ModernStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                      QPainter* painter, const QWidget* widget) const
 {
     const FakeEnabledScope fakeEnabled(option, widget);
-    PelqaStyle::drawComplexControl(control, option, painter, widget);
+    if (!drawModernComplexControl(*this, control, option, painter, widget))
+        PelqaStyle::drawComplexControl(control, option, painter, widget);
 }
 
 QRect ModernStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const
