@@ -18,16 +18,6 @@ namespace {
 
 namespace M = ModernMetrics;
 
-int titleBarHeight(const QStyleOption* option, const QWidget* widget)
-{
-    int spacing = M::titleBarMinHeightPlain;
-    if (widget)
-        spacing = widget->fontMetrics().lineSpacing();
-    else if (option)
-        spacing = option->fontMetrics.lineSpacing();
-    return std::max(spacing, M::titleBarMinHeightPlain);
-}
-
 const QStyleOptionTab* tabOption(const QStyleOption* option)
 {
     const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
@@ -50,7 +40,7 @@ std::optional<int> customMetric(const ModernStyle& style, int n, const QStyleOpt
     case 16: return 233;
     case 17: return 14;
     case 18: return 22;
-    case 19: return scaledInt(style, 40);
+    case 19: return style.scaledInt(40);
     case 20: case 21: return 64;
     case 22: case 23: return 70;
     case 24: return 62;
@@ -71,7 +61,7 @@ std::optional<int> customMetric(const ModernStyle& style, int n, const QStyleOpt
 std::optional<int> modernPixelMetric(const ModernStyle& style, QStyle::PixelMetric metric,
                                      const QStyleOption* option, const QWidget* widget)
 {
-    auto scaled = [&style](double n) { return scaledInt(style, n); };
+    auto scaled = [&style](double n) { return style.scaledInt(n); };
     switch (metric) {
     case QStyle::PM_SpinBoxFrameWidth: return M::spinBoxFrameWidthPlain;
     case QStyle::PM_TabBarBaseOverlap: return M::tabBarBaseOverlapPlain;
@@ -111,7 +101,7 @@ std::optional<int> modernPixelMetric(const ModernStyle& style, QStyle::PixelMetr
         if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option); tab && tab->version >= 3)
             return isTriangularTab(tab->shape) ? scaled(M::tabBarTabVSpaceTriangular) : scaled(M::tabBarTabVSpaceRounded);
         return -1;
-    case QStyle::PM_TitleBarHeight: return titleBarHeight(option, widget);
+    case QStyle::PM_TitleBarHeight: return titleBarTextHeight(option, widget, M::titleBarMinHeightPlain);
     case QStyle::PM_HeaderMargin:
     case QStyle::PM_ToolBarSeparatorExtent:
         return M::headerMarginPlain;
@@ -166,7 +156,7 @@ std::optional<QSize> modernSizeFromContents(const ModernStyle& style, QStyle::Co
                                             const QStyleOption* option, const QSize& contentsSize,
                                             const QWidget* widget)
 {
-    auto scaled = [&style](double n) { return scaledInt(style, n); };
+    auto scaled = [&style](double n) { return style.scaledInt(n); };
     auto base = [&] { return style.QCommonStyle::sizeFromContents(type, option, contentsSize, widget); };
     switch (type) {
     case QStyle::CT_PushButton: {
@@ -182,7 +172,7 @@ std::optional<QSize> modernSizeFromContents(const ModernStyle& style, QStyle::Co
         if (!qstyleoption_cast<const QStyleOptionComboBox*>(option))
             return std::nullopt;
         int w = base().width();
-        if (widget && widget->property("fixedWidthTwinCombo").toBool())
+        if (widgetFlag(widget, "fixedWidthTwinCombo"))
             w = static_cast<int>(w + M::twinComboExtraWidth * style.scale());
         return QSize(w, scaled(M::comboBoxHeight) | 1);
     }
@@ -205,10 +195,9 @@ std::optional<QSize> modernSizeFromContents(const ModernStyle& style, QStyle::Co
             return std::nullopt;
         const int e = style.pixelMetric(QStyle::PM_ScrollBarExtent, option, widget);
         const int m = style.pixelMetric(QStyle::PM_ScrollBarSliderMin, option, widget);
-        auto flag = [widget](const char* name) { return widget && widget->property(name).toBool(); };
         if (bar->orientation == Qt::Horizontal)
-            return QSize(m, flag("noDownBorder") ? e - 1 : e);
-        const int sides = int(flag("noScrollLeftBorder")) + int(flag("noScrollRightBorder"));
+            return QSize(m, widgetFlag(widget, "noDownBorder") ? e - 1 : e);
+        const int sides = int(widgetFlag(widget, "noScrollLeftBorder")) + int(widgetFlag(widget, "noScrollRightBorder"));
         return QSize(e - sides, m);
     }
     case QStyle::CT_SpinBox: {

@@ -34,7 +34,7 @@ QSize skinSize(const PelqaStyle& style, const char* name, QSize designed)
     QPixmap pixmap;
     if (style.loadPixmap(name, pixmap) && !pixmap.isNull())
         return pixmap.size();
-    return QSize(scaledInt(style, designed.width()), scaledInt(style, designed.height()));
+    return QSize(style.scaledInt(designed.width()), style.scaledInt(designed.height()));
 }
 
 int shapedSmallIconSize(const QWidget* widget)
@@ -47,22 +47,12 @@ int shapedSmallIconSize(const QWidget* widget)
     return size;
 }
 
-int titleBarHeight(const PelqaStyle& style, const QStyleOption* option, const QWidget* widget)
-{
-    int spacing = Metrics::titleBarMinHeight;
-    if (widget)
-        spacing = widget->fontMetrics().lineSpacing();
-    else if (option)
-        spacing = option->fontMetrics.lineSpacing();
-    return static_cast<int>(std::max(spacing, Metrics::titleBarMinHeight) * style.scale());
-}
-
 } // namespace
 
 std::optional<int> pelqaPixelMetric(const PelqaStyle& style, QStyle::PixelMetric metric,
                                     const QStyleOption* option, const QWidget* widget)
 {
-    auto scaled = [&style](double n) { return scaledInt(style, n); };
+    auto scaled = [&style](double n) { return style.scaledInt(n); };
     switch (metric) {
     case QStyle::PM_ButtonMargin: return scaled(Metrics::buttonMargin);
     case QStyle::PM_SpinBoxFrameWidth: return scaled(Metrics::spinBoxFrameWidth);
@@ -91,9 +81,9 @@ std::optional<int> pelqaPixelMetric(const PelqaStyle& style, QStyle::PixelMetric
             value = Metrics::scrollBarExtentMini;
         else if (hasShape(widget, Shape::ScrollMidi))
             value = Metrics::scrollBarExtentMidi;
-        return scaledOdd(style, value);
+        return style.scaledOdd(value);
     }
-    case QStyle::PM_ScrollBarSliderMin: return scaledOdd(style, Metrics::scrollBarSliderMin);
+    case QStyle::PM_ScrollBarSliderMin: return style.scaledOdd(Metrics::scrollBarSliderMin);
     case QStyle::PM_SliderThickness:
         return style.pixelMetric(QStyle::PM_SliderControlThickness, option, widget) + 2 * scaled(1);
     case QStyle::PM_SliderControlThickness: return scaled(Metrics::sliderControlThickness);
@@ -142,7 +132,8 @@ std::optional<int> pelqaPixelMetric(const PelqaStyle& style, QStyle::PixelMetric
     case QStyle::PM_MenuBarPanelWidth:
     case QStyle::PM_ToolBarItemSpacing:
         return scaled(1);
-    case QStyle::PM_TitleBarHeight: return titleBarHeight(style, option, widget);
+    case QStyle::PM_TitleBarHeight:
+        return style.scaledInt(titleBarTextHeight(option, widget, Metrics::titleBarMinHeight));
     case QStyle::PM_MenuBarItemSpacing:
     case QStyle::PM_HeaderMargin:
     case QStyle::PM_ToolBarSeparatorExtent:
@@ -323,7 +314,7 @@ int pelqaLayoutSpacing(QSizePolicy::ControlType first, QSizePolicy::ControlType 
 QSize menuItemSize(const PelqaStyle& style, const QStyleOptionMenuItem* item, const QSize& contents,
                    const QWidget* widget, const SeparatorHeights& separator)
 {
-    auto scaled = [&style](double n) { return scaledInt(style, n); };
+    auto scaled = [&style](double n) { return style.scaledInt(n); };
     const QFontMetrics& fm = item->fontMetrics;
     int height;
     if (item->menuItemType == QStyleOptionMenuItem::Separator) {
@@ -362,7 +353,7 @@ namespace {
 QSize spinBoxSize(const PelqaStyle& style, const QStyleOptionSpinBox* spin, const QSize& contents,
                   const QWidget* widget)
 {
-    const int h = scaledOdd(style, Metrics::pushButtonHeight);
+    const int h = style.scaledOdd(Metrics::pushButtonHeight);
     const int n = spin->fontMetrics.horizontalAdvance(QStringLiteral("1000"));
     QStyleOptionSpinBox copy = *spin;
     copy.rect = QRect(spin->rect.topLeft(), QSize(n + 37, h + 6));
@@ -382,7 +373,7 @@ std::optional<QSize> pelqaSizeFromContents(const PelqaStyle& style, QStyle::Cont
                                            const QStyleOption* option, const QSize& contentsSize,
                                            const QWidget* widget)
 {
-    auto scaled = [&style](double n) { return scaledInt(style, n); };
+    auto scaled = [&style](double n) { return style.scaledInt(n); };
     auto base = [&] { return style.QCommonStyle::sizeFromContents(type, option, contentsSize, widget); };
     switch (type) {
     case QStyle::CT_PushButton: {
@@ -393,7 +384,7 @@ std::optional<QSize> pelqaSizeFromContents(const PelqaStyle& style, QStyle::Cont
         w = std::max(scaled(Metrics::pushButtonMinWidth), w);
         w += hasShape(widget, Shape::PushLeft) ? scaled(Metrics::pushButtonEdgeTight) : scaled(Metrics::pushButtonPadding);
         w += hasShape(widget, Shape::PushRight) ? scaled(Metrics::pushButtonEdgeTight) : scaled(Metrics::pushButtonPadding);
-        return QSize(w, scaledOdd(style, Metrics::pushButtonHeight));
+        return QSize(w, style.scaledOdd(Metrics::pushButtonHeight));
     }
     case QStyle::CT_ToolButton: {
         const auto* button = qobject_cast<const QAbstractButton*>(widget);
@@ -414,7 +405,7 @@ std::optional<QSize> pelqaSizeFromContents(const PelqaStyle& style, QStyle::Cont
         return size;
     }
     case QStyle::CT_ComboBox:
-        return QSize(base().width(), scaledOdd(style, Metrics::comboBoxHeight));
+        return QSize(base().width(), style.scaledOdd(Metrics::comboBoxHeight));
     case QStyle::CT_Splitter: {
         const int k = style.pixelMetric(QStyle::PM_SplitterWidth, option, widget);
         return k < 4 ? QSize(3, 3) : QSize(k, k);
