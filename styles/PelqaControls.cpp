@@ -251,15 +251,12 @@ void drawMenuItem(const PelqaStyle& style, const QStyleOptionMenuItem& item, QPa
         painter->drawLine(r.left() + e + (rtl ? 0 : m), y, r.right() - e + look.separatorRuleExtra - (rtl ? m : 0), y);
         return;
     }
-    const bool iconMenu = hasShape(widget, Shape::ToolType) || hasShape(widget, Shape::ToolButton)
-                       || hasShape(widget, Shape::IconMenu);
+    const bool iconMenu = isIconMenu(widget);
     const bool enabled = item.state & QStyle::State_Enabled;
     const bool selected = (item.state & QStyle::State_Selected) && enabled;
     painter->fillRect(r, selected ? ownExtendedColor(style, MenuItemHighlight, pal.color(QPalette::Dark))
                                   : background);
-    const int column = iconMenu ? std::max(item.maxIconWidth - style.scaledInt(4),
-                                           style.pixelMetric(QStyle::PM_SmallIconSize, &item, widget))
-                                : std::max(item.maxIconWidth, style.scaledInt(14));
+    const int column = menuIconColumn(style, item, widget);
     if (item.checkType != QStyleOptionMenuItem::NotCheckable) {
         if (item.icon.isNull()) {
             const int side = static_cast<int>(12 * s + 1);
