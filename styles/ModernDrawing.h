@@ -10,6 +10,22 @@ namespace Pelqa::Style {
 
 class ModernStyle;
 
+// Primitive elements, control elements and complex controls (ModernPrimitives.cpp,
+// ModernControls.cpp, ModernComplexControls.cpp); false for what PelqaStyle should draw.
+bool drawModernPrimitive(const ModernStyle& style, QStyle::PrimitiveElement element, const QStyleOption* option,
+                         QPainter* painter, const QWidget* widget);
+bool drawModernControl(const ModernStyle& style, QStyle::ControlElement element, const QStyleOption* option,
+                       QPainter* painter, const QWidget* widget);
+bool drawModernComplexControl(const ModernStyle& style, QStyle::ComplexControl control,
+                              const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget);
+
+// Custom elements, n being the offset from CE_ or CC_CustomBase (ModernCustomElements.cpp). They
+// read their own option records (PelqaOptions.h); false for an n they do not know.
+bool drawModernCustomControl(const ModernStyle& style, int n, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget);
+bool drawModernCustomComplexControl(const ModernStyle& style, int n, const QStyleOptionComplex* option,
+                                    QPainter* painter, const QWidget* widget);
+
 // Metrics, hints, content sizes, sub-element and sub-control rectangles (ModernMetrics.cpp,
 // ModernRects.cpp).
 std::optional<int> modernPixelMetric(const ModernStyle& style, QStyle::PixelMetric metric,

@@ -1,7 +1,5 @@
 #include "engines/common/bench/FilterBench.h"
 
-#include "engines/common/NoiseTableTesting.h"
-
 #include <QImage>
 #include <QString>
 
@@ -118,7 +116,7 @@ uint64_t fnv1a(std::vector<unsigned char> const& bytes)
     return h;
 }
 
-// One line per size, preset and picture; run with one worker.
+// One line per size, preset and picture; run with one worker and the grain every process has.
 int printHashes(FilterBenchEngine const& engine, std::vector<FrameSize> const& sizes)
 {
     for (FrameSize const size : sizes) {
@@ -127,7 +125,6 @@ int printHashes(FilterBenchEngine const& engine, std::vector<FrameSize> const& s
             if (!draw)
                 return 2;
             for (char const* picture : kPictures) {
-                NoiseTableTestAccess::fixSeed(1234u);
                 std::vector<unsigned char> const source = loadFrame(picture, size);
                 std::vector<unsigned char> drawn(source.size());
                 draw(source.data(), drawn.data());

@@ -3,8 +3,8 @@
 // 1920x1080 and 3840x2160, one worker against all workers, milliseconds per frame, speed-up and
 // peak memory, each configuration in a child process of the benchmark (the worker count is fixed
 // when the pool starts, and each configuration gets its own peak memory that way); and --hashes,
-// one hash per drawing with one worker and a fixed noise seed. An edition brings only its presets
-// and the call that draws a frame.
+// one hash per drawing with one worker (the grain is the same in every process). An edition
+// brings only its presets and the call that draws a frame.
 
 #include <cstddef>
 #include <functional>
