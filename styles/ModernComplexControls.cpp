@@ -10,6 +10,7 @@
 #include "styles/PanelPainters.h"
 #include "styles/PelqaOptions.h"
 #include "styles/PelqaPainters.h"
+#include "styles/StyleGeometry.h"
 #include "styles/StyleShapes.h"
 
 #include <QPainter>
@@ -311,23 +312,11 @@ void drawToolButton(const ModernStyle& style, const QStyleOptionToolButton& butt
         drawTabScrollButton(style, button, painter);
         return;
     }
-    if (hasShape(widget, Shape::None) || hasShape(widget, Shape::ToolType) || hasShape(widget, Shape::ToolButton)
-        || hasShape(widget, Shape::AboutButton)) {
+    if (isStyledToolButton(widget)) {
         drawStyledToolButton(style, button, painter, widget);
         return;
     }
-    QStyleOptionToolButton copy = button;
-    if (button.state & QStyle::State_Enabled) {
-        const QColor highlighted = button.palette.color(QPalette::HighlightedText);
-        const bool hovered = button.state & QStyle::State_MouseOver;
-        if (hovered)
-            copy.palette.setColor(QPalette::ButtonText, highlighted);
-        const QWidget* parent = widget ? widget->parentWidget() : nullptr;
-        if ((button.features & QStyleOptionToolButton::HasMenu)
-            && (hasShape(parent, Shape::TopBar) || (hovered && hasShape(parent, Shape::ToolBar))))
-            copy.palette.setColor(QPalette::Dark, highlighted);
-    }
-    style.QCommonStyle::drawComplexControl(QStyle::CC_ToolButton, &copy, painter, widget);
+    drawHighlightedBaseToolButton(style, button, painter, widget);
     if (button.state & QStyle::State_HasFocus) {
         const PainterStateSaver saver(painter, false);
         painter->setPen(QPen(focusColour(style), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));

@@ -361,6 +361,14 @@ void drawShapedFrame(const ModernStyle& style, const QStyleOptionFrame& frame, Q
     }
 }
 
+// The header's text alone, left-aligned under a "noDownBorder" parent, else centred.
+void drawHeaderLabel(const QStyleOptionHeader& header, QPainter* painter, const QWidget* widget)
+{
+    const PainterStateSaver saver(painter, false);
+    painter->drawText(QRectF(header.rect), header.text,
+                      QTextOption(parentFlag(widget, "noDownBorder") ? Qt::AlignLeft : Qt::AlignCenter));
+}
+
 } // namespace
 
 bool drawModernControl(const ModernStyle& style, QStyle::ControlElement element, const QStyleOption* option,
@@ -374,19 +382,23 @@ bool drawModernControl(const ModernStyle& style, QStyle::ControlElement element,
             drawPushButtonLabel(style, *button, painter, widget);
         return true;
     case QStyle::CE_TabBarTab:
-    case QStyle::CE_TabBarTabShape:
-    case QStyle::CE_TabBarTabLabel: {
-        const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
-        if (!tab || tab->version < 3)
-            return false;
-        if (element == QStyle::CE_TabBarTab)
+        if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option); tab && tab->version >= 3) {
             drawTab(style, *tab, painter, widget);
-        else if (element == QStyle::CE_TabBarTabShape)
+            return true;
+        }
+        return false;
+    case QStyle::CE_TabBarTabShape:
+        if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option); tab && tab->version >= 3) {
             drawTabShape(style, *tab, painter, widget);
-        else
+            return true;
+        }
+        return false;
+    case QStyle::CE_TabBarTabLabel:
+        if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option); tab && tab->version >= 3) {
             drawTabLabel(style, *tab, painter, widget);
-        return true;
-    }
+            return true;
+        }
+        return false;
     case QStyle::CE_MenuItem:
         if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option); item && item->version >= 1) {
             const MenuItemLook look{ownExtendedColor(style, MenuAndComboboxSplittersColor, Qt::black), 2, false, 4};
@@ -401,11 +413,8 @@ bool drawModernControl(const ModernStyle& style, QStyle::ControlElement element,
             drawHeaderSection(style, *header, painter, widget);
         return true;
     case QStyle::CE_HeaderLabel:
-        if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option)) {
-            const PainterStateSaver saver(painter, false);
-            painter->drawText(QRectF(header->rect), header->text,
-                              QTextOption(parentFlag(widget, "noDownBorder") ? Qt::AlignLeft : Qt::AlignCenter));
-        }
+        if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option))
+            drawHeaderLabel(*header, painter, widget);
         return true;
     case QStyle::CE_ScrollBarAddLine:
     case QStyle::CE_ScrollBarSubLine:

@@ -264,51 +264,77 @@ void drawFloatingFrame(const StyleOptionFloatingFrame& o, QPainter* painter)
     painter->drawRoundedRect(QRectF(3.5, 3.5, o.frameSize.width() + 1, o.frameSize.height() + 1), c, c);
 }
 
+// Custom primitive 1: an item's cell in the unchecked brush-preset colour.
+void drawItemCell(const QStyleOptionViewItem& item, QPainter* painter)
+{
+    painter->fillRect(item.rect, styleExtendedColor(BrushPresetUncheckedColor, Qt::black));
+}
+
+// Custom primitive 2: a news item's rounded background.
+void drawNewsItemBackground(const ModernStyle& style, const QStyleOptionFrame& frame, QPainter* painter)
+{
+    const PainterStateSaver saver(painter, false);
+    const QColor c = ownExtendedColor(style, NotificationsNewsItemBackgroundColor, Qt::black);
+    painter->setPen(c);
+    painter->setBrush(c);
+    drawRoundedRect(painter, QRectF(frame.rect), 12);
+}
+
+// Custom primitive 3: a tool button's rounded outline.
+void drawToolButtonOutline(const ModernStyle& style, const QStyleOptionToolButton& button, QPainter* painter)
+{
+    const PainterStateSaver saver(painter, false);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(styleExtendedColor(ComboBoxFrameColor, QColor()), 0));
+    drawRoundedRect(painter, insetByPen(button.rect, qRound(style.scale())), 4 * style.scale());
+}
+
+// Custom primitive 4: a tool button's half-transparent rounded highlight.
+void drawToolButtonHighlightFill(const ModernStyle& style, const QStyleOptionToolButton& button, QPainter* painter)
+{
+    QColor c = styleExtendedColor(MenuItemHighlight, Qt::black);
+    c.setAlpha(128);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(button.rect), 4 * style.scale(), 4 * style.scale());
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->fillPath(path, c);
+    painter->setRenderHint(QPainter::Antialiasing, antialiased);
+}
+
+// Custom primitive 5: the arrow image centred on the arrow's polygon.
+void drawArrowButton(const StyleOptionArrowButton& o, QPainter* painter)
+{
+    const bool enabled = o.state & QStyle::State_Enabled;
+    const QPointF centre = QRectF(o.arrow.boundingRect()).center();
+    const double u = currentUIScale();
+    drawLightenedPixmap(painter, arrowImagePath(enabled ? "normal" : "disabled"), arrowFactor(),
+                        centre.x() - 5 * u, centre.y() - 3 * u);
+}
+
+// Each custom primitive draws nothing for an option of another type, but counts as drawn.
 bool drawCustomPrimitive(const ModernStyle& style, int n, const QStyleOption& option, QPainter* painter)
 {
-    const QRect& r = option.rect;
     switch (n) {
     case 1:
         if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(&option); item && item->version >= 4)
-            painter->fillRect(r, styleExtendedColor(BrushPresetUncheckedColor, Qt::black));
+            drawItemCell(*item, painter);
         return true;
     case 2:
-        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(&option); frame && frame->version >= 3) {
-            const PainterStateSaver saver(painter, false);
-            const QColor c = ownExtendedColor(style, NotificationsNewsItemBackgroundColor, Qt::black);
-            painter->setPen(c);
-            painter->setBrush(c);
-            drawRoundedRect(painter, QRectF(r), 12);
-        }
+        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(&option); frame && frame->version >= 3)
+            drawNewsItemBackground(style, *frame, painter);
         return true;
     case 3:
-        if (qstyleoption_cast<const QStyleOptionToolButton*>(&option)) {
-            const PainterStateSaver saver(painter, false);
-            painter->setBrush(Qt::NoBrush);
-            painter->setPen(QPen(styleExtendedColor(ComboBoxFrameColor, QColor()), 0));
-            drawRoundedRect(painter, insetByPen(r, qRound(style.scale())), 4 * style.scale());
-        }
+        if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(&option))
+            drawToolButtonOutline(style, *button, painter);
         return true;
     case 4:
-        if (qstyleoption_cast<const QStyleOptionToolButton*>(&option)) {
-            QColor c = styleExtendedColor(MenuItemHighlight, Qt::black);
-            c.setAlpha(128);
-            QPainterPath path;
-            path.addRoundedRect(QRectF(r), 4 * style.scale(), 4 * style.scale());
-            const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
-            painter->setRenderHint(QPainter::Antialiasing, true);
-            painter->fillPath(path, c);
-            painter->setRenderHint(QPainter::Antialiasing, antialiased);
-        }
+        if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(&option))
+            drawToolButtonHighlightFill(style, *button, painter);
         return true;
     case 5:
-        if (const auto* o = customOption<StyleOptionArrowButton>(&option); o && !o->arrow.isEmpty()) {
-            const bool enabled = o->state & QStyle::State_Enabled;
-            const QPointF centre = QRectF(o->arrow.boundingRect()).center();
-            const double u = currentUIScale();
-            drawLightenedPixmap(painter, arrowImagePath(enabled ? "normal" : "disabled"), arrowFactor(),
-                                centre.x() - 5 * u, centre.y() - 3 * u);
-        }
+        if (const auto* o = customOption<StyleOptionArrowButton>(&option); o && !o->arrow.isEmpty())
+            drawArrowButton(*o, painter);
         return true;
     case 6:
         if (const auto* o = customOption<StyleOptionFloatingFrame>(&option))
@@ -319,6 +345,64 @@ bool drawCustomPrimitive(const ModernStyle& style, int n, const QStyleOption& op
     }
 }
 
+void drawFrameMenu(const QStyleOption& option, QPainter* painter)
+{
+    const PainterStateSaver saver(painter, false);
+    painter->setPen(option.palette.color(QPalette::Midlight));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+}
+
+// The check-box skin, ringed while it has the focus.
+void drawCheckBox(const ModernStyle& style, const QStyleOption& option, QPainter* painter)
+{
+    drawSkinAt(style, checkBoxSkin(option.state), option.rect.topLeft(), painter);
+    if (!(option.state & QStyle::State_HasFocus))
+        return;
+    const PainterStateSaver saver(painter, false);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(focusColour(style), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->drawRect(option.rect);
+}
+
+void drawToolBarHandle(const QStyleOption& option, QPainter* painter)
+{
+    if (option.version < 1)
+        return;
+    const PainterStateSaver saver(painter, false);
+    const QRect& r = option.rect;
+    painter->setPen(styleExtendedColor(ActiveTabHeaderColor, Qt::black));
+    if (option.state & QStyle::State_Horizontal)
+        painter->drawLine(r.topRight(), r.bottomRight());
+    else
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+void drawToolBarSeparator(const ModernStyle& style, const QStyleOption& option, QPainter* painter)
+{
+    const PainterStateSaver saver(painter, false);
+    const QRect& r = option.rect;
+    painter->setPen(ownExtendedColor(style, MenuAndComboboxSplittersColor, Qt::black));
+    if (option.state & QStyle::State_Horizontal) {
+        painter->drawLine(r.left(), r.top() + 1, r.left(), r.bottom() - 2);
+        painter->setPen(option.palette.color(QPalette::Base));
+        painter->drawLine(r.right(), r.top() + 1, r.right(), r.bottom() - 2);
+    } else {
+        painter->drawLine(r.left() + 1, r.top(), r.right() - 2, r.top());
+        painter->setPen(option.palette.color(QPalette::Base));
+        painter->drawLine(r.left() + 1, r.bottom(), r.right() - 2, r.bottom());
+    }
+}
+
+// The status bar on the application's window colour, under a Midlight rule of its own palette.
+void drawPanelStatusBar(const QStyleOption& option, QPainter* painter)
+{
+    const PainterStateSaver saver(painter, false);
+    painter->fillRect(option.rect, QGuiApplication::palette().brush(QPalette::Window));
+    painter->setPen(activeMidlight(option));
+    painter->drawLine(option.rect.topLeft(), option.rect.topRight());
+}
+
 } // namespace
 
 bool drawModernPrimitive(const ModernStyle& style, QStyle::PrimitiveElement element, const QStyleOption* option,
@@ -326,7 +410,6 @@ bool drawModernPrimitive(const ModernStyle& style, QStyle::PrimitiveElement elem
 {
     if (!option || !painter)
         return element >= QStyle::PE_CustomBase;
-    const QRect& r = option->rect;
     switch (element) {
     case QStyle::PE_Frame:
         drawFrame(style, *option, painter, widget);
@@ -334,13 +417,9 @@ bool drawModernPrimitive(const ModernStyle& style, QStyle::PrimitiveElement elem
     case QStyle::PE_FrameLineEdit:
         drawFrameLineEdit(style, *option, painter, widget);
         return true;
-    case QStyle::PE_FrameMenu: {
-        const PainterStateSaver saver(painter, false);
-        painter->setPen(option->palette.color(QPalette::Midlight));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(r.adjusted(0, 0, -1, -1));
+    case QStyle::PE_FrameMenu:
+        drawFrameMenu(*option, painter);
         return true;
-    }
     case QStyle::PE_FrameTabWidget:
         drawFrameTabWidget(*option, painter, widget);
         return true;
@@ -351,49 +430,20 @@ bool drawModernPrimitive(const ModernStyle& style, QStyle::PrimitiveElement elem
         drawToolPanel(style, *option, painter, widget);
         return true;
     case QStyle::PE_IndicatorCheckBox:
-        drawSkinAt(style, checkBoxSkin(option->state), r.topLeft(), painter);
-        if (option->state & QStyle::State_HasFocus) {
-            const PainterStateSaver saver(painter, false);
-            painter->setBrush(Qt::NoBrush);
-            painter->setPen(QPen(focusColour(style), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter->drawRect(r);
-        }
+        drawCheckBox(style, *option, painter);
         return true;
     case QStyle::PE_IndicatorRadioButton:
         drawRadioButton(style, *option, painter);
         return true;
-    case QStyle::PE_IndicatorToolBarHandle: {
-        if (option->version < 1)
-            return true;
-        const PainterStateSaver saver(painter, false);
-        painter->setPen(styleExtendedColor(ActiveTabHeaderColor, Qt::black));
-        if (option->state & QStyle::State_Horizontal)
-            painter->drawLine(r.topRight(), r.bottomRight());
-        else
-            painter->drawLine(r.bottomLeft(), r.bottomRight());
+    case QStyle::PE_IndicatorToolBarHandle:
+        drawToolBarHandle(*option, painter);
         return true;
-    }
-    case QStyle::PE_IndicatorToolBarSeparator: {
-        const PainterStateSaver saver(painter, false);
-        painter->setPen(ownExtendedColor(style, MenuAndComboboxSplittersColor, Qt::black));
-        if (option->state & QStyle::State_Horizontal) {
-            painter->drawLine(r.left(), r.top() + 1, r.left(), r.bottom() - 2);
-            painter->setPen(option->palette.color(QPalette::Base));
-            painter->drawLine(r.right(), r.top() + 1, r.right(), r.bottom() - 2);
-        } else {
-            painter->drawLine(r.left() + 1, r.top(), r.right() - 2, r.top());
-            painter->setPen(option->palette.color(QPalette::Base));
-            painter->drawLine(r.left() + 1, r.bottom(), r.right() - 2, r.bottom());
-        }
+    case QStyle::PE_IndicatorToolBarSeparator:
+        drawToolBarSeparator(style, *option, painter);
         return true;
-    }
-    case QStyle::PE_PanelStatusBar: {
-        const PainterStateSaver saver(painter, false);
-        painter->fillRect(r, QGuiApplication::palette().brush(QPalette::Window));
-        painter->setPen(activeMidlight(*option));
-        painter->drawLine(r.topLeft(), r.topRight());
+    case QStyle::PE_PanelStatusBar:
+        drawPanelStatusBar(*option, painter);
         return true;
-    }
     default:
         break;
     }

@@ -1,5 +1,5 @@
-// PelqaStyle's complex controls: spin boxes, combo boxes, scroll bars, sliders, tool buttons
-// and group boxes, with their sub-control rectangles and hit tests.
+// PelqaStyle's complex controls: spin boxes, combo boxes, scroll bars, sliders and group boxes,
+// with their sub-control rectangles and hit tests (tool buttons are in PelqaToolButtons.cpp).
 
 #include "styles/ExtendedColorRole.h"
 #include "styles/PaintHelpers.h"
@@ -361,156 +361,6 @@ void drawSlider(const PelqaStyle& style, const QStyleOptionSlider& slider, QPain
     }
 }
 
-// --- tool buttons ---
-
-bool isStyledToolButton(const QWidget* widget)
-{
-    return hasShape(widget, Shape::None) || hasShape(widget, Shape::ToolType) || hasShape(widget, Shape::ToolButton)
-        || hasShape(widget, Shape::AboutButton);
-}
-
-int textAlignment(const QStyleOptionToolButton& button, const QWidget* widget, bool textOnlyNone)
-{
-    if (textOnlyNone && widget && widget->sizePolicy().verticalPolicy() == QSizePolicy::Preferred)
-        return Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
-    return button.toolButtonStyle == Qt::ToolButtonTextUnderIcon ? Qt::AlignHCenter | Qt::AlignBottom
-                                                                 : Qt::AlignCenter;
-}
-
-void drawStyledToolButton(const PelqaStyle& style, const QStyleOptionToolButton& button, QPainter* painter,
-                          const QWidget* widget)
-{
-    const QStyle::State s = button.state;
-    const bool enabled = s & QStyle::State_Enabled;
-    const bool hovered = s & QStyle::State_MouseOver;
-    const bool none = hasShape(widget, Shape::None);
-    const bool about = hasShape(widget, Shape::AboutButton);
-    const QSize icon = button.icon.actualSize(QSize(512, 512));
-    const bool textOnly = button.toolButtonStyle == Qt::ToolButtonTextOnly;
-
-    if ((none || about) && ((icon.isValid() && !icon.isEmpty()) || !button.text.isEmpty())) {
-        if (widget && widget->autoFillBackground())
-            painter->fillRect(button.rect, widget->palette().color(QPalette::Window));
-    } else {
-        style.drawPrimitive(QStyle::PE_PanelButtonTool, &button, painter, widget);
-    }
-
-    const double scale = style.scale();
-    const bool textOnlyNone = textOnly && none;
-    const int lift = qRound(1.4 * scale);
-    if (textOnly) {
-        if (textOnlyNone && enabled && hovered && !button.text.isEmpty()) {
-            const int w = qRound(5 * scale);
-            QImage text(button.rect.size() + QSize(2 * w, 2 * w), QImage::Format_ARGB32_Premultiplied);
-            text.fill(Qt::transparent);
-            {
-                QPainter p(&text);
-                p.setFont(button.font);
-                style.drawItemText(&p, QRect(QPoint(w, w - lift), button.rect.size()),
-                                   textAlignment(button, widget, true), button.palette, true, button.text,
-                                   QPalette::ButtonText);
-            }
-            painter->drawImage(button.rect.topLeft() - QPoint(w, w),
-                               textGlow(text, w, button.palette.color(QPalette::BrightText)));
-        }
-    } else if (!button.icon.isNull()) {
-        QIcon::Mode mode = enabled ? QIcon::Normal : QIcon::Disabled;
-        if (enabled && (hovered || (hasShape(widget, Shape::ToolType) && (s & QStyle::State_On))))
-            mode = (s & QStyle::State_Sunken) ? QIcon::Selected : QIcon::Active;
-        button.icon.paint(painter, button.rect, Qt::AlignCenter, mode, (s & QStyle::State_On) ? QIcon::On : QIcon::Off);
-    }
-
-    if (button.toolButtonStyle != Qt::ToolButtonIconOnly && !button.text.isEmpty()) {
-        if (about) {
-            QPalette white = button.palette;
-            white.setColor(QPalette::ButtonText, Qt::white);
-            style.drawItemText(painter, button.rect.adjusted(0, 0, 0, -style.scaledInt(10)),
-                               Qt::AlignHCenter | Qt::AlignBottom, white, enabled, button.text, QPalette::ButtonText);
-        } else {
-            QRect r = button.rect;
-            if (textOnlyNone)
-                r.translate(0, -lift);
-            style.drawItemText(painter, r, textAlignment(button, widget, textOnlyNone), button.palette, enabled,
-                               button.text, QPalette::ButtonText);
-        }
-    }
-
-    if (button.features & QStyleOptionToolButton::HasMenu) {
-        if (button.subControls & QStyle::SC_ToolButtonMenu) {
-            QStyleOptionToolButton menu = button;
-            menu.rect = style.subControlRect(QStyle::CC_ToolButton, &button, QStyle::SC_ToolButtonMenu, widget);
-            if ((s & QStyle::State_AutoRaise) && !hovered)
-                menu.state &= ~QStyle::State_Raised;
-            if (button.activeSubControls & QStyle::SC_ToolButtonMenu)
-                menu.state |= QStyle::State_Sunken;
-            if (menu.state & (QStyle::State_Raised | QStyle::State_Sunken | QStyle::State_On))
-                style.drawPrimitive(QStyle::PE_PanelButtonTool, &menu, painter, widget);
-            menu.rect.adjust(1, 1, 0, -1);
-            style.drawPrimitive(QStyle::PE_IndicatorArrowDown, &menu, painter, widget);
-        } else if (!none) {
-            const int g = style.pixelMetric(QStyle::PM_MenuButtonIndicator, &button, widget);
-            const int e = style.scaledInt(6);
-            const QRect& r = button.rect;
-            QStyleOptionToolButton corner = button;
-            corner.rect = QRect(QPoint(r.right() - g + 1 + e, (r.bottom() - r.top()) - g + 1 + e),
-                                QPoint(r.right(), r.bottom() - r.top()));
-            style.drawPrimitive(QStyle::PE_IndicatorArrowDown, &corner, painter, widget);
-        }
-    }
-}
-
-void drawTabScrollButton(const PelqaStyle& style, const QStyleOptionToolButton& button, QPainter* painter,
-                         const QWidget* widget)
-{
-    const PainterStateSaver saver(painter, false);
-    const QRect& o = button.rect;
-    const QRect r = o.width() < o.height() ? QRect(o.topLeft(), QPoint(o.right() - 1, o.bottom() - 2))
-                                           : QRect(o.topLeft(), QPoint(o.right() - 2, o.bottom() - 1));
-    QColor background = widget->palette().color(QPalette::Window);
-    QColor arrow = ownExtendedColor(style, SliderArrow, button.palette.color(QPalette::BrightText));
-    const QStyle::State s = button.state;
-    if ((s & QStyle::State_Enabled) && (s & QStyle::State_MouseOver)) {
-        const int factor = hoverLighterFactor(s);
-        background = background.lighter(factor);
-        arrow = arrow.lighter(factor);
-    } else if (!(s & QStyle::State_Enabled)) {
-        arrow = mixColors(arrow, background, 50);
-    }
-    painter->setPen(activeMidlight(button));
-    painter->setBrush(background);
-    painter->drawRect(r);
-    painter->setPen(arrow);
-    const ArrowDirection direction = arrowDirection(button.arrowType);
-    drawLineArrow(painter, o.center(), style.scaledInt(2), style.scaledInt(4), direction);
-}
-
-bool drawToolButton(const PelqaStyle& style, const QStyleOptionToolButton& button, QPainter* painter,
-                    const QWidget* widget)
-{
-    const auto* tool = qobject_cast<const QToolButton*>(widget);
-    if (tool && widget->parentWidget() && qobject_cast<const QTabBar*>(widget->parentWidget())
-        && tool->arrowType() != Qt::NoArrow) {
-        drawTabScrollButton(style, button, painter, widget);
-        return true;
-    }
-    if (isStyledToolButton(widget)) {
-        drawStyledToolButton(style, button, painter, widget);
-        return true;
-    }
-    QStyleOptionToolButton copy = button;
-    if (button.state & QStyle::State_Enabled) {
-        const QColor highlighted = button.palette.color(QPalette::HighlightedText);
-        if (button.state & QStyle::State_MouseOver)
-            copy.palette.setColor(QPalette::ButtonText, highlighted);
-        const QWidget* parent = widget ? widget->parentWidget() : nullptr;
-        if ((button.features & QStyleOptionToolButton::HasMenu)
-            && (hasShape(parent, Shape::TopBar) || ((button.state & QStyle::State_MouseOver) && hasShape(parent, Shape::ToolBar))))
-            copy.palette.setColor(QPalette::Dark, highlighted);
-    }
-    style.QCommonStyle::drawComplexControl(QStyle::CC_ToolButton, &copy, painter, widget);
-    return true;
-}
-
 // --- group boxes ---
 
 QRect groupBoxRect(const PelqaStyle& style, const QStyleOptionGroupBox& box, QStyle::SubControl sub,
@@ -651,8 +501,10 @@ bool drawPelqaComplexControl(const PelqaStyle& style, QStyle::ComplexControl con
         }
         return false;
     case QStyle::CC_ToolButton:
-        if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option))
-            return drawToolButton(style, *button, painter, widget);
+        if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
+            drawPelqaToolButton(style, *button, painter, widget);
+            return true;
+        }
         return false;
     case QStyle::CC_GroupBox:
         if (const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option)) {

@@ -177,29 +177,91 @@ void drawColorSlider(const PelqaStyle& style, const StyleOptionColorSlider& o, Q
     painter->drawPolygon(diamond);
 }
 
+// Primitive 1: an item's cell in the base colour of its enabled state.
+void drawItemCell(const QStyleOptionViewItem& item, QPainter* painter)
+{
+    painter->fillRect(item.rect, item.palette.color((item.state & QStyle::State_Enabled) ? QPalette::Active
+                                                                                            : QPalette::Disabled,
+                                                    QPalette::Base));
+}
+
+// Primitive 2: a news item's background.
+void drawNewsItemBackground(const PelqaStyle& style, const QStyleOptionFrame& frame, QPainter* painter)
+{
+    const QColor c = ownExtendedColor(style, NotificationsNewsItemBackgroundColor, Qt::black);
+    const PainterStateSaver saver(painter, false);
+    painter->setPen(c);
+    painter->setBrush(c);
+    painter->drawRect(frame.rect);
+}
+
+// Primitive 3: a tool button's outline.
+void drawToolButtonOutline(const QStyleOptionToolButton& button, QPainter* painter)
+{
+    const PainterStateSaver saver(painter, false);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(activeMidlight(button));
+    painter->drawRect(button.rect.adjusted(0, 0, -1, -1));
+}
+
+// Primitive 4: a tool button's half-transparent highlight.
+void drawToolButtonHighlightFill(const QStyleOptionToolButton& button, QPainter* painter)
+{
+    QColor c = styleExtendedColor(MenuItemHighlight, Qt::black);
+    c.setAlpha(128);
+    painter->fillRect(button.rect, c);
+}
+
+// Primitive 5: an arrow button's polygon, with a shadow edge while enabled.
+void drawArrowButton(const StyleOptionArrowButton& o, QPainter* painter)
+{
+    if (o.arrow.size() < 2)
+        return;
+    const PainterStateSaver saver(painter, false);
+    const bool enabled = o.state & QStyle::State_Enabled;
+    const QColor colour = enabled ? styleExtendedColor(IndicatorArrowBase, o.palette.color(QPalette::Dark))
+                                  : styleExtendedColor(IndicatorArrowDisabled, o.palette.color(QPalette::HighlightedText));
+    painter->setPen(colour);
+    painter->setBrush(colour);
+    painter->drawPolygon(o.arrow);
+    if (enabled) {
+        painter->setPen(styleExtendedColor(IndicatorArrowShadow, o.palette.color(QPalette::Dark)));
+        painter->drawLine(o.arrow.point(0), o.arrow.point(1));
+    }
+}
+
 } // namespace
 
 bool drawPelqaCustomPrimitive(const PelqaStyle& style, int n, const QStyleOption* option, QPainter* painter,
                               const QWidget*)
 {
-    if (n != 5)
-        return false;
-    const auto* o = customOption<StyleOptionArrowButton>(option);
-    if (!o || o->arrow.size() < 2)
+    // Each primitive draws nothing for an option of another type, but counts as drawn.
+    switch (n) {
+    case 1:
+        if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option); item && item->version >= 4)
+            drawItemCell(*item, painter);
         return true;
-    const PainterStateSaver saver(painter, false);
-    const bool enabled = o->state & QStyle::State_Enabled;
-    const QColor colour = enabled ? styleExtendedColor(IndicatorArrowBase, o->palette.color(QPalette::Dark))
-                                  : styleExtendedColor(IndicatorArrowDisabled, o->palette.color(QPalette::HighlightedText));
-    painter->setPen(colour);
-    painter->setBrush(colour);
-    painter->drawPolygon(o->arrow);
-    if (enabled) {
-        painter->setPen(styleExtendedColor(IndicatorArrowShadow, o->palette.color(QPalette::Dark)));
-        painter->drawLine(o->arrow.point(0), o->arrow.point(1));
+    case 2:
+        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option); frame && frame->version >= 3)
+            drawNewsItemBackground(style, *frame, painter);
+        return true;
+    case 3:
+        if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option))
+            drawToolButtonOutline(*button, painter);
+        return true;
+    case 4:
+        if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option))
+            drawToolButtonHighlightFill(*button, painter);
+        return true;
+    case 5:
+        if (const auto* o = customOption<StyleOptionArrowButton>(option))
+            drawArrowButton(*o, painter);
+        return true;
+    case 6:
+        return true;
+    default:
+        return false;
     }
-    Q_UNUSED(style);
-    return true;
 }
 
 bool drawPelqaCustomControl(const PelqaStyle& style, int n, const QStyleOption* option, QPainter* painter,

@@ -14,7 +14,10 @@ class QPainter;
 class QStyleOption;
 class QStyleOptionComplex;
 class QStyleOptionMenuItem;
+class QStyleOptionProgressBar;
+class QStyleOptionSlider;
 class QStyleOptionTab;
+class QStyleOptionToolButton;
 class QStyleHintReturn;
 class QWidget;
 
@@ -29,7 +32,8 @@ void drawPelqaItemText(const PelqaStyle& style, QPainter* painter, const QRect& 
                        const QPalette& palette, bool enabled, const QString& text,
                        QPalette::ColorRole textRole);
 
-// Metrics, hints, spacing, content sizes and sub-element rectangles (PelqaMetrics.cpp).
+// Metrics, hints, spacing and content sizes (PelqaMetrics.cpp); sub-element rectangles and the
+// tab layout (PelqaRects.cpp).
 std::optional<int> pelqaPixelMetric(const PelqaStyle& style, QStyle::PixelMetric metric,
                                     const QStyleOption* option, const QWidget* widget);
 std::optional<int> pelqaStyleHint(const PelqaStyle& style, QStyle::StyleHint hint,
@@ -68,11 +72,11 @@ struct TabLayout {
 };
 TabLayout pelqaTabLayout(const PelqaStyle& style, const QStyleOptionTab* option, const QWidget* widget);
 
-// Control elements (PelqaControls.cpp).
+// Control elements (PelqaControls.cpp, which dispatches all of them).
 bool drawPelqaControl(const PelqaStyle& style, QStyle::ControlElement element,
                       const QStyleOption* option, QPainter* painter, const QWidget* widget);
 
-// A menu item as PelqaStyle draws it, with what the modern look changes: the separator rule's
+// Menus (PelqaMenus.cpp). A menu item as PelqaStyle draws it, with what the modern look changes: the separator rule's
 // colour (invalid: the Disabled window and text colours mixed) and how far it runs past the
 // right margin, whether a checked icon's square in a plain menu is the check column or the
 // widest icon, and the gap between the text and its shortcut.
@@ -84,6 +88,20 @@ struct MenuItemLook {
 };
 void drawMenuItem(const PelqaStyle& style, const QStyleOptionMenuItem& item, QPainter* painter,
                   const QWidget* widget, const MenuItemLook& look);
+void drawPelqaMenuBarItem(const PelqaStyle& style, const QStyleOption& option, QPainter* painter,
+                          const QWidget* widget);
+void drawPelqaMenuBarEmptyArea(const QStyleOption& option, QPainter* painter, const QWidget* widget);
+
+// Progress-bar and scroll-bar parts (PelqaBarParts.cpp).
+void drawPelqaProgressGroove(const QStyleOptionProgressBar& bar, QPainter* painter);
+void drawPelqaProgressContents(const PelqaStyle& style, const QStyleOptionProgressBar& bar, QPainter* painter);
+void drawPelqaProgressLabel(const QStyleOptionProgressBar& bar, QPainter* painter);
+// CE_ScrollBarSubLine or CE_ScrollBarAddLine.
+void drawPelqaScrollBarArrow(const PelqaStyle& style, QStyle::ControlElement element,
+                             const QStyleOptionSlider& bar, QPainter* painter, const QWidget* widget);
+void drawPelqaScrollBarPage(const QStyleOptionSlider& bar, QPainter* painter);
+void drawPelqaScrollBarSlider(const PelqaStyle& style, const QStyleOptionSlider& bar, QPainter* painter,
+                              const QWidget* widget);
 
 // Left edge of a busy progress bar's block at an animation step: the block enters from the
 // left, moves one pixel per step and starts over after innerWidth + blockWidth steps.
@@ -99,6 +117,10 @@ std::optional<QRect> pelqaSubControlRect(const PelqaStyle& style, QStyle::Comple
 std::optional<QStyle::SubControl> pelqaHitTest(const PelqaStyle& style, QStyle::ComplexControl control,
                                                const QStyleOptionComplex* option,
                                                const QPoint& position, const QWidget* widget);
+
+// Tool buttons (PelqaToolButtons.cpp).
+void drawPelqaToolButton(const PelqaStyle& style, const QStyleOptionToolButton& button, QPainter* painter,
+                         const QWidget* widget);
 
 // Custom elements, n being the offset from PE_, CE_ or CC_CustomBase (PelqaCustomElements.cpp).
 // They read their own option types (PelqaOptions.h); false for an n they do not know.

@@ -4,6 +4,7 @@
 #include "styles/PaintHelpers.h"
 #include "styles/PaletteFile.h"
 #include "styles/PelqaStyle.h"
+#include "styles/StyleShapes.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -197,6 +198,23 @@ QImage textGlow(const QImage& text, int radius, const QColor& colour)
         }
     }
     return glow;
+}
+
+void drawHighlightedBaseToolButton(const PelqaStyle& style, const QStyleOptionToolButton& button,
+                                   QPainter* painter, const QWidget* widget)
+{
+    QStyleOptionToolButton copy = button;
+    if (button.state & QStyle::State_Enabled) {
+        const QColor highlighted = button.palette.color(QPalette::HighlightedText);
+        const bool hovered = button.state & QStyle::State_MouseOver;
+        if (hovered)
+            copy.palette.setColor(QPalette::ButtonText, highlighted);
+        const QWidget* parent = widget ? widget->parentWidget() : nullptr;
+        if ((button.features & QStyleOptionToolButton::HasMenu)
+            && (hasShape(parent, Shape::TopBar) || (hovered && hasShape(parent, Shape::ToolBar))))
+            copy.palette.setColor(QPalette::Dark, highlighted);
+    }
+    style.QCommonStyle::drawComplexControl(QStyle::CC_ToolButton, &copy, painter, widget);
 }
 
 } // namespace Pelqa::Style

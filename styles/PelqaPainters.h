@@ -13,6 +13,7 @@
 class QPainter;
 class QPalette;
 class QStyleOption;
+class QStyleOptionToolButton;
 class QWidget;
 
 namespace Pelqa::Style {
@@ -54,6 +55,12 @@ void drawIndicatorArrow(const PelqaStyle& style, QStyle::PrimitiveElement elemen
 // when missing) with its colour-table entries 1 to 3 set to the grip colours made from
 // `corner` and `light`. Null when neither directory has it.
 QImage gripTile(const char* name, const QColor& corner, const QColor& light);
+
+// A tool button as the base style draws it, in the kit's highlight colours: an enabled button's
+// text in HighlightedText while hovered, and so is the menu arrow of a button with a menu in a
+// TopBar (in a ToolBar while hovered).
+void drawHighlightedBaseToolButton(const PelqaStyle& style, const QStyleOptionToolButton& button,
+                                   QPainter* painter, const QWidget* widget);
 
 // The soft halo behind a hovered text-only button's text: transparent where the text image is
 // covered, `colour` fading out over `radius` pixels around it.

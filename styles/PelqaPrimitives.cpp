@@ -279,6 +279,144 @@ void drawToolBarHandle(const QStyleOption& option, QPainter* painter, const QWid
     painter->drawPixmap(r.topLeft(), pixmap);
 }
 
+void drawFrameDockWidget(const QStyleOption& option, QPainter* painter)
+{
+    const PainterStateSaver saver(painter, false);
+    painter->setPen(activeMidlight(option));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(insetHalf(option.rect));
+}
+
+// A flat group box is a line along its top; the others take the plain frame.
+void drawFrameGroupBox(const PelqaStyle& style, const QStyleOptionFrame& frame, QPainter* painter,
+                       const QWidget* widget)
+{
+    if (!(frame.features & QStyleOptionFrame::Flat)) {
+        style.drawPrimitive(QStyle::PE_Frame, &frame, painter, widget);
+        return;
+    }
+    const PainterStateSaver saver(painter, false);
+    const QRect& r = frame.rect;
+    painter->setPen(QPen(frame.palette.color(QPalette::Midlight), qRound(frame.lineWidth * style.scale()),
+                         Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->drawLine(r.topLeft(), r.topRight());
+}
+
+void drawFrameLineEdit(const QStyleOption& option, QPainter* painter)
+{
+    const PainterStateSaver saver(painter, false);
+    painter->setPen(activeMidlight(option));
+    painter->setBrush(option.palette.color(QPalette::Base));
+    painter->drawRect(lessOne(option.rect));
+}
+
+void drawFrameMenu(const QStyleOption& option, QPainter* painter)
+{
+    const PainterStateSaver saver(painter, false);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(option.palette.color(QPalette::Dark));
+    painter->drawRect(lessOne(option.rect));
+    painter->setPen(option.palette.color(QPalette::Light));
+    painter->drawRect(insetHalf(option.rect));
+}
+
+void drawFrameStatusBarItem(const QStyleOption& option, QPainter* painter)
+{
+    const PainterStateSaver saver(painter, false);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(windowOutline(option.palette));
+    painter->drawRect(lessOne(option.rect));
+}
+
+void drawPanelButtonCommand(const QStyleOption& option, QPainter* painter)
+{
+    const QStyle::State s = option.state;
+    QColor fill = option.palette.color(QPalette::Button);
+    if ((s & QStyle::State_Enabled) && (s & QStyle::State_MouseOver))
+        fill = fill.lighter(hoverLighterFactor(s));
+    const PainterStateSaver saver(painter, false);
+    painter->setPen(activeMidlight(option));
+    painter->setBrush(fill);
+    painter->drawRect(lessOne(option.rect));
+}
+
+// The line edit of a combo or spin box: the box draws its panel.
+bool isBoxEditor(const QWidget* widget)
+{
+    return widget && (qobject_cast<const QComboBox*>(widget->parentWidget())
+                      || qobject_cast<const QAbstractSpinBox*>(widget->parentWidget()));
+}
+
+void drawPanelLineEdit(const PelqaStyle& style, const QStyleOptionFrame& frame, QPainter* painter,
+                       const QWidget* widget)
+{
+    const int lw = frame.lineWidth;
+    painter->fillRect(frame.rect.adjusted(lw, lw, -lw, -lw), frame.palette.color(QPalette::Base));
+    if (lw >= 1)
+        style.drawPrimitive(QStyle::PE_FrameLineEdit, &frame, painter, widget);
+}
+
+// The base style's sort arrow, smoothed.
+void drawHeaderArrow(const PelqaStyle& style, const QStyleOption& option, QPainter* painter, const QWidget* widget)
+{
+    const PainterStateSaver saver(painter, true);
+    painter->setRenderHint(QPainter::Antialiasing);
+    style.QCommonStyle::drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &option, painter, widget);
+}
+
+void drawToolBarSeparator(const QStyleOption& option, QPainter* painter, const QWidget* widget)
+{
+    const PainterStateSaver saver(painter, false);
+    const QRect& r = option.rect;
+    painter->setPen(gripShade(option, widget));
+    if (option.state & QStyle::State_Horizontal) {
+        painter->drawLine(r.left(), r.top() + 1, r.left(), r.bottom() - 2);
+        painter->setPen(option.palette.color(QPalette::Base));
+        painter->drawLine(r.right(), r.top() + 1, r.right(), r.bottom() - 2);
+    } else {
+        painter->drawLine(r.left() + 1, r.top(), r.right() - 2, r.top());
+        painter->setPen(option.palette.color(QPalette::Base));
+        painter->drawLine(r.left() + 1, r.bottom(), r.right() - 2, r.bottom());
+    }
+}
+
+// A drop between items is a line, a drop onto one a frame, in the painter's pen.
+void drawItemViewItemDrop(const QStyleOption& option, QPainter* painter)
+{
+    const QRect& r = option.rect;
+    if (r.width() == 0 && r.height() == 0)
+        return;
+    if (r.height() == 0)
+        painter->drawLine(r.topLeft(), QPoint(r.right(), r.top()));
+    else if (r.width() == 0)
+        painter->drawLine(r.topLeft(), QPoint(r.left(), r.bottom()));
+    else if (r.isValid())
+        painter->drawRect(lessOne(r));
+}
+
+void drawItemViewRow(const PelqaStyle& style, const QStyleOptionViewItem& item, QPainter* painter,
+                     const QWidget* widget)
+{
+    const QStyle::State s = item.state;
+    const QPalette::ColorGroup group = !(s & QStyle::State_Enabled) ? QPalette::Disabled
+                                     : (s & QStyle::State_Active)   ? QPalette::Active
+                                                                    : QPalette::Inactive;
+    if ((s & QStyle::State_Selected) && style.styleHint(QStyle::SH_ItemView_ShowDecorationSelected, &item, widget))
+        painter->fillRect(item.rect, item.palette.brush(group, QPalette::Highlight));
+    else if (item.features & QStyleOptionViewItem::Alternate)
+        painter->fillRect(item.rect, item.palette.brush(group, QPalette::AlternateBase));
+}
+
+// The status bar takes the application's window colours, whatever the widget's palette.
+void drawPanelStatusBar(const QStyleOption& option, QPainter* painter)
+{
+    const QPalette app = QGuiApplication::palette();
+    const PainterStateSaver saver(painter, false);
+    painter->fillRect(option.rect, app.color(QPalette::Window));
+    painter->setPen(app.color(QPalette::Midlight));
+    painter->drawLine(option.rect.topLeft(), option.rect.topRight());
+}
+
 } // namespace
 
 bool drawPelqaPrimitive(const PelqaStyle& style, QStyle::PrimitiveElement element,
@@ -286,8 +424,6 @@ bool drawPelqaPrimitive(const PelqaStyle& style, QStyle::PrimitiveElement elemen
 {
     if (!option || !painter)
         return element < QStyle::PE_CustomBase ? false : true;
-    const QRect& r = option->rect;
-    const QPalette& pal = option->palette;
     switch (element) {
     case QStyle::PE_Frame:
         drawFrame(style, *option, painter);
@@ -296,90 +432,53 @@ bool drawPelqaPrimitive(const PelqaStyle& style, QStyle::PrimitiveElement elemen
     case QStyle::PE_FrameFocusRect:
     case QStyle::PE_FrameTabBarBase:
     case QStyle::PE_PanelMenuBar:
+        // Drawn as nothing: this look has no focus frames, default-button rims or bar bases.
         return true;
-    case QStyle::PE_FrameDockWidget: {
-        const PainterStateSaver saver(painter, false);
-        painter->setPen(activeMidlight(*option));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(insetHalf(r));
+    case QStyle::PE_FrameDockWidget:
+        drawFrameDockWidget(*option, painter);
         return true;
-    }
-    case QStyle::PE_FrameGroupBox: {
-        const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
-        if (!frame || frame->version < 3)
-            return false;
-        if (frame->features & QStyleOptionFrame::Flat) {
-            const PainterStateSaver saver(painter, false);
-            painter->setPen(QPen(pal.color(QPalette::Midlight), qRound(frame->lineWidth * style.scale()),
-                                 Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-            painter->drawLine(r.topLeft(), r.topRight());
-        } else {
-            style.drawPrimitive(QStyle::PE_Frame, option, painter, widget);
+    case QStyle::PE_FrameGroupBox:
+        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option); frame && frame->version >= 3) {
+            drawFrameGroupBox(style, *frame, painter, widget);
+            return true;
         }
+        return false;
+    case QStyle::PE_FrameLineEdit:
+        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option); frame && frame->version >= 3) {
+            drawFrameLineEdit(*frame, painter);
+            return true;
+        }
+        return false;
+    case QStyle::PE_FrameMenu:
+        drawFrameMenu(*option, painter);
         return true;
-    }
-    case QStyle::PE_FrameLineEdit: {
-        const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
-        if (!frame || frame->version < 3)
-            return false;
-        const PainterStateSaver saver(painter, false);
-        painter->setPen(activeMidlight(*option));
-        painter->setBrush(pal.color(QPalette::Base));
-        painter->drawRect(lessOne(r));
+    case QStyle::PE_FrameStatusBarItem:
+        drawFrameStatusBarItem(*option, painter);
         return true;
-    }
-    case QStyle::PE_FrameMenu: {
-        const PainterStateSaver saver(painter, false);
-        painter->setBrush(Qt::NoBrush);
-        painter->setPen(pal.color(QPalette::Dark));
-        painter->drawRect(lessOne(r));
-        painter->setPen(pal.color(QPalette::Light));
-        painter->drawRect(insetHalf(r));
-        return true;
-    }
-    case QStyle::PE_FrameStatusBarItem: {
-        const PainterStateSaver saver(painter, false);
-        painter->setBrush(Qt::NoBrush);
-        painter->setPen(windowOutline(pal));
-        painter->drawRect(lessOne(r));
-        return true;
-    }
     case QStyle::PE_FrameTabWidget:
         drawFrameTabWidget(style, *option, painter, widget);
         return true;
     case QStyle::PE_FrameWindow:
         drawWindowFrame(style, *option, painter, widget);
         return true;
-    case QStyle::PE_PanelButtonCommand: {
-        if (!qstyleoption_cast<const QStyleOptionButton*>(option))
-            return false;
-        const QStyle::State s = option->state;
-        QColor fill = pal.color(QPalette::Button);
-        if ((s & QStyle::State_Enabled) && (s & QStyle::State_MouseOver))
-            fill = fill.lighter(hoverLighterFactor(s));
-        const PainterStateSaver saver(painter, false);
-        painter->setPen(activeMidlight(*option));
-        painter->setBrush(fill);
-        painter->drawRect(lessOne(r));
-        return true;
-    }
+    case QStyle::PE_PanelButtonCommand:
+        if (qstyleoption_cast<const QStyleOptionButton*>(option)) {
+            drawPanelButtonCommand(*option, painter);
+            return true;
+        }
+        return false;
     case QStyle::PE_PanelButtonTool:
     case QStyle::PE_IndicatorButtonDropDown:
         drawPanelButtonTool(style, *option, painter, widget);
         return true;
-    case QStyle::PE_PanelLineEdit: {
-        if (widget && (qobject_cast<const QComboBox*>(widget->parentWidget())
-                       || qobject_cast<const QAbstractSpinBox*>(widget->parentWidget())))
+    case QStyle::PE_PanelLineEdit:
+        if (isBoxEditor(widget))
             return true;
-        const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
-        if (!frame || frame->version < 3)
-            return false;
-        const int lw = frame->lineWidth;
-        painter->fillRect(r.adjusted(lw, lw, -lw, -lw), pal.color(QPalette::Base));
-        if (lw >= 1)
-            style.drawPrimitive(QStyle::PE_FrameLineEdit, option, painter, widget);
-        return true;
-    }
+        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option); frame && frame->version >= 3) {
+            drawPanelLineEdit(style, *frame, painter, widget);
+            return true;
+        }
+        return false;
     case QStyle::PE_IndicatorArrowDown:
     case QStyle::PE_IndicatorArrowLeft:
     case QStyle::PE_IndicatorArrowRight:
@@ -397,107 +496,33 @@ bool drawPelqaPrimitive(const PelqaStyle& style, QStyle::PrimitiveElement elemen
     case QStyle::PE_IndicatorRadioButton:
         drawSkin(style, radioButtonSkin(option->state), *option, painter);
         return true;
-    case QStyle::PE_IndicatorHeaderArrow: {
-        const PainterStateSaver saver(painter, true);
-        painter->setRenderHint(QPainter::Antialiasing);
-        style.QCommonStyle::drawPrimitive(element, option, painter, widget);
+    case QStyle::PE_IndicatorHeaderArrow:
+        drawHeaderArrow(style, *option, painter, widget);
         return true;
-    }
     case QStyle::PE_IndicatorMenuCheckMark:
         drawMenuCheckMark(style, *option, painter, widget);
         return true;
     case QStyle::PE_IndicatorToolBarHandle:
         drawToolBarHandle(*option, painter, widget);
         return true;
-    case QStyle::PE_IndicatorToolBarSeparator: {
-        const PainterStateSaver saver(painter, false);
-        painter->setPen(gripShade(*option, widget));
-        if (option->state & QStyle::State_Horizontal) {
-            painter->drawLine(r.left(), r.top() + 1, r.left(), r.bottom() - 2);
-            painter->setPen(pal.color(QPalette::Base));
-            painter->drawLine(r.right(), r.top() + 1, r.right(), r.bottom() - 2);
-        } else {
-            painter->drawLine(r.left() + 1, r.top(), r.right() - 2, r.top());
-            painter->setPen(pal.color(QPalette::Base));
-            painter->drawLine(r.left() + 1, r.bottom(), r.right() - 2, r.bottom());
-        }
+    case QStyle::PE_IndicatorToolBarSeparator:
+        drawToolBarSeparator(*option, painter, widget);
         return true;
-    }
     case QStyle::PE_IndicatorItemViewItemDrop:
-        if (r.width() == 0 && r.height() == 0)
+        drawItemViewItemDrop(*option, painter);
+        return true;
+    case QStyle::PE_PanelItemViewRow:
+        if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option); item && item->version >= 4) {
+            drawItemViewRow(style, *item, painter, widget);
             return true;
-        if (r.height() == 0)
-            painter->drawLine(r.topLeft(), QPoint(r.right(), r.top()));
-        else if (r.width() == 0)
-            painter->drawLine(r.topLeft(), QPoint(r.left(), r.bottom()));
-        else if (r.isValid())
-            painter->drawRect(lessOne(r));
-        return true;
-    case QStyle::PE_PanelItemViewRow: {
-        const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
-        if (!item || item->version < 4)
-            return false;
-        const QPalette::ColorGroup group = !(option->state & QStyle::State_Enabled) ? QPalette::Disabled
-                                         : (option->state & QStyle::State_Active)   ? QPalette::Active
-                                                                                    : QPalette::Inactive;
-        if ((option->state & QStyle::State_Selected)
-            && style.styleHint(QStyle::SH_ItemView_ShowDecorationSelected, option, widget))
-            painter->fillRect(r, pal.brush(group, QPalette::Highlight));
-        else if (item->features & QStyleOptionViewItem::Alternate)
-            painter->fillRect(r, pal.brush(group, QPalette::AlternateBase));
-        return true;
-    }
-    case QStyle::PE_PanelStatusBar: {
-        const QPalette app = QGuiApplication::palette();
-        const PainterStateSaver saver(painter, false);
-        painter->fillRect(r, app.color(QPalette::Window));
-        painter->setPen(app.color(QPalette::Midlight));
-        painter->drawLine(r.topLeft(), r.topRight());
-        return true;
-    }
-    default:
-        break;
-    }
-
-    switch (static_cast<int>(element) - static_cast<int>(QStyle::PE_CustomBase)) {
-    case 1: {
-        const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
-        if (item && item->version >= 4)
-            painter->fillRect(r, pal.color((option->state & QStyle::State_Enabled) ? QPalette::Active : QPalette::Disabled,
-                                           QPalette::Base));
-        return true;
-    }
-    case 2: {
-        const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
-        if (frame && frame->version >= 3) {
-            const QColor c = ownExtendedColor(style, NotificationsNewsItemBackgroundColor, Qt::black);
-            const PainterStateSaver saver(painter, false);
-            painter->setPen(c);
-            painter->setBrush(c);
-            painter->drawRect(r);
         }
-        return true;
-    }
-    case 3:
-        if (qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
-            const PainterStateSaver saver(painter, false);
-            painter->setBrush(Qt::NoBrush);
-            painter->setPen(activeMidlight(*option));
-            painter->drawRect(lessOne(r));
-        }
-        return true;
-    case 4:
-        if (qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
-            QColor c = styleExtendedColor(MenuItemHighlight, Qt::black);
-            c.setAlpha(128);
-            painter->fillRect(r, c);
-        }
-        return true;
-    case 5:
-        return drawPelqaCustomPrimitive(style, 5, option, painter, widget);
-    case 6:
+        return false;
+    case QStyle::PE_PanelStatusBar:
+        drawPanelStatusBar(*option, painter);
         return true;
     default:
+        if (element > QStyle::PE_CustomBase)
+            return drawPelqaCustomPrimitive(style, element - QStyle::PE_CustomBase, option, painter, widget);
         return false;
     }
 }

@@ -63,4 +63,10 @@ QString toolButtonShape(const QWidget* widget)
     return shape;
 }
 
+bool isStyledToolButton(const QWidget* widget)
+{
+    return hasShape(widget, Shape::None) || hasShape(widget, Shape::ToolType) || hasShape(widget, Shape::ToolButton)
+        || hasShape(widget, Shape::AboutButton);
+}
+
 } // namespace Pelqa::Style

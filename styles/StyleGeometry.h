@@ -34,4 +34,8 @@ int titleBarTextHeight(const QStyleOption* option, const QWidget* widget, int mi
 // shaped tool bar take the bar's look).
 QString toolButtonShape(const QWidget* widget);
 
+// A tool button the styles draw and size themselves: shaped "None", "ToolType", "ToolButton"
+// or "AboutButton" (the rest are the base style's with the kit's highlight colours).
+bool isStyledToolButton(const QWidget* widget);
+
 } // namespace Pelqa::Style
