@@ -161,7 +161,7 @@ std::optional<QSize> modernSizeFromContents(const ModernStyle& style, QStyle::Co
         int w = contentsSize.width();
         const auto* push = qobject_cast<const QPushButton*>(widget);
         if (push && !push->text().isEmpty())
-            w = static_cast<int>(w + M::pushButtonPadding * style.scale());
+            w += style.scaledInt(M::pushButtonPadding);
         w += hasShape(widget, Shape::PushLeft) ? style.scaledInt(M::pushButtonEdgeTight) : style.scaledInt(M::pushButtonPadding);
         w += hasShape(widget, Shape::PushRight) ? style.scaledInt(M::pushButtonEdgeTight) : style.scaledInt(M::pushButtonPadding);
         return QSize(std::max(w, style.scaledInt(M::pushButtonMinWidth)), style.scaledOdd(M::pushButtonHeight));
@@ -171,7 +171,7 @@ std::optional<QSize> modernSizeFromContents(const ModernStyle& style, QStyle::Co
             return std::nullopt;
         int w = base().width();
         if (widgetFlag(widget, "fixedWidthTwinCombo"))
-            w = static_cast<int>(w + M::twinComboExtraWidth * style.scale());
+            w += style.scaledInt(M::twinComboExtraWidth);
         return QSize(w, style.scaledOdd(M::comboBoxHeight));
     }
     case QStyle::CT_MenuItem: {
@@ -183,8 +183,7 @@ std::optional<QSize> modernSizeFromContents(const ModernStyle& style, QStyle::Co
     case QStyle::CT_MenuBarItem: {
         const QSize b = base();
         if (b.width() > 0 && b.height() > 0)
-            return QSize(b.width() + static_cast<int>(M::menuBarItemPadX * style.scale()),
-                         b.height() + static_cast<int>(M::menuBarItemPadY * style.scale()));
+            return QSize(b.width() + style.scaledInt(M::menuBarItemPadX), b.height() + style.scaledInt(M::menuBarItemPadY));
         return std::nullopt;
     }
     case QStyle::CT_ScrollBar: {

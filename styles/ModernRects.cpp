@@ -61,8 +61,8 @@ QRect comboBoxRect(const ModernStyle& style, const QStyleOptionComboBox& combo, 
                    const QWidget* widget)
 {
     const QRect& r = combo.rect;
-    const int arrow = static_cast<int>(M::comboArrowWidth * style.scale());
-    const int s = static_cast<int>(style.scale());
+    const int arrow = style.scaledInt(M::comboArrowWidth);
+    const int s = style.scaledInt(1);
     switch (sub) {
     case QStyle::SC_ComboBoxArrow:
         return QStyle::visualRect(combo.direction, r,

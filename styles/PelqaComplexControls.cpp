@@ -43,8 +43,8 @@ ButtonColours buttonColours(const QStyleOption& option, bool usable, bool presse
 
 // --- spin boxes ---
 
-QRect spinBoxRect(const PelqaStyle& style, const QStyleOptionSpinBox& spin, QStyle::SubControl sub,
-                  const QWidget* widget)
+std::optional<QRect> spinBoxRect(const PelqaStyle& style, const QStyleOptionSpinBox& spin, QStyle::SubControl sub,
+                                 const QWidget* widget)
 {
     const int bw = style.scaledOdd(Metrics::spinButtonWidth);
     const int fw = spin.frame ? style.pixelMetric(QStyle::PM_SpinBoxFrameWidth, &spin, widget) : 1;
@@ -69,7 +69,7 @@ QRect spinBoxRect(const PelqaStyle& style, const QStyleOptionSpinBox& spin, QSty
     case QStyle::SC_SpinBoxFrame:
         return r;
     default:
-        return style.QCommonStyle::subControlRect(QStyle::CC_SpinBox, &spin, sub, widget);
+        return std::nullopt;
     }
     return QStyle::visualRect(spin.direction, r, out);
 }
@@ -108,14 +108,14 @@ void drawSpinBox(const PelqaStyle& style, const QStyleOptionSpinBox& spin, QPain
         if (up)
             drawLineArrow(painter, QPoint(c.x(), c.y() + style.scaledInt(1)), 0, n, ArrowDirection::Up);
         else
-            drawLineArrow(painter, QPoint(c.x(), c.y() - static_cast<int>(style.scale() / 2)), 0, n, ArrowDirection::Down);
+            drawLineArrow(painter, QPoint(c.x(), c.y() - style.scaledInt(0.5)), 0, n, ArrowDirection::Down);
     }
 }
 
 // --- combo boxes ---
 
-QRect comboBoxRect(const PelqaStyle& style, const QStyleOptionComboBox& combo, QStyle::SubControl sub,
-                   const QWidget* widget)
+std::optional<QRect> comboBoxRect(const PelqaStyle& style, const QStyleOptionComboBox& combo, QStyle::SubControl sub,
+                                  const QWidget* widget)
 {
     const int bw = style.scaledOdd(Metrics::comboArrowWidth);
     const int fw = style.pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, nullptr);
@@ -127,7 +127,7 @@ QRect comboBoxRect(const PelqaStyle& style, const QStyleOptionComboBox& combo, Q
     case QStyle::SC_ComboBoxArrow:
         return QStyle::visualRect(combo.direction, r, QRect(QPoint(r.right() - bw + 1, r.top()), r.bottomRight()));
     default:
-        return style.QCommonStyle::subControlRect(QStyle::CC_ComboBox, &combo, sub, widget);
+        return std::nullopt;
     }
 }
 
@@ -150,11 +150,11 @@ void drawComboBox(const PelqaStyle& style, const QStyleOptionComboBox& combo, QP
 
 // --- scroll bars ---
 
-QRect scrollBarRect(const PelqaStyle& style, const QStyleOptionSlider& bar, QStyle::SubControl sub,
-                    const QWidget* widget)
+std::optional<QRect> scrollBarRect(const PelqaStyle& style, const QStyleOptionSlider& bar, QStyle::SubControl sub,
+                                   const QWidget* widget)
 {
     if (sub == QStyle::SC_ScrollBarFirst || sub == QStyle::SC_ScrollBarLast)
-        return style.QCommonStyle::subControlRect(QStyle::CC_ScrollBar, &bar, sub, widget);
+        return std::nullopt;
     const bool horizontal = bar.orientation == Qt::Horizontal;
     const int e = style.pixelMetric(QStyle::PM_ScrollBarExtent, &bar, widget);
     const int m = style.pixelMetric(QStyle::PM_ScrollBarSliderMin, &bar, widget);
@@ -182,7 +182,7 @@ QRect scrollBarRect(const PelqaStyle& style, const QStyleOptionSlider& bar, QSty
         break;
     case QStyle::SC_ScrollBarGroove: from = a + e; to = b - e; break;
     default:
-        return style.QCommonStyle::subControlRect(QStyle::CC_ScrollBar, &bar, sub, widget);
+        return std::nullopt;
     }
     const QRect out = horizontal ? QRect(QPoint(from, r.top()), QPoint(to, r.bottom()))
                                  : QRect(QPoint(r.left(), from), QPoint(r.right(), to));
@@ -220,8 +220,8 @@ void drawScrollBar(const PelqaStyle& style, const QStyleOptionSlider& bar, QPain
 
 // --- sliders ---
 
-QRect sliderRect(const PelqaStyle& style, const QStyleOptionSlider& slider, QStyle::SubControl sub,
-                 const QWidget* widget)
+std::optional<QRect> sliderRect(const PelqaStyle& style, const QStyleOptionSlider& slider, QStyle::SubControl sub,
+                                const QWidget* widget)
 {
     const int o = style.pixelMetric(QStyle::PM_SliderTickmarkOffset, &slider, widget);
     const int c = style.pixelMetric(QStyle::PM_SliderControlThickness, &slider, widget);
@@ -252,7 +252,7 @@ QRect sliderRect(const PelqaStyle& style, const QStyleOptionSlider& slider, QSty
         return horizontal ? QRect(x + v, l + w, n, d) : QRect(x + w, l + v, d, n);
     }
     default:
-        return style.QCommonStyle::subControlRect(QStyle::CC_Slider, &slider, sub, widget);
+        return std::nullopt;
     }
 }
 
@@ -347,10 +347,9 @@ void drawSlider(const PelqaStyle& style, const QStyleOptionSlider& slider, QPain
         painter->setBrush(fill);
         painter->drawRect(body);
         painter->setPen(activeMidlight(slider));
-        const double s = style.scale();
-        const int f = static_cast<int>(2 * s);
-        const int in = static_cast<int>(s * 0.5) + 1;
-        const int out = static_cast<int>(s * 0.5);
+        const int f = style.scaledInt(2);
+        const int out = style.scaledInt(0.5);
+        const int in = out + 1;
         const int m = (horizontal ? body.left() + body.right() : body.top() + body.bottom()) / 2 + 1;
         for (const int at : {m - f, m, m + f}) {
             if (horizontal)
@@ -363,8 +362,8 @@ void drawSlider(const PelqaStyle& style, const QStyleOptionSlider& slider, QPain
 
 // --- group boxes ---
 
-QRect groupBoxRect(const PelqaStyle& style, const QStyleOptionGroupBox& box, QStyle::SubControl sub,
-                   const QWidget* widget)
+std::optional<QRect> groupBoxRect(const PelqaStyle& style, const QStyleOptionGroupBox& box, QStyle::SubControl sub,
+                                  const QWidget* widget)
 {
     const QRect& r = box.rect;
     switch (sub) {
@@ -407,7 +406,7 @@ QRect groupBoxRect(const PelqaStyle& style, const QStyleOptionGroupBox& box, QSt
         return QRect(QPoint(r.left() + fw, fh + fw), QPoint(r.right() - fw, r.bottom() - fw));
     }
     default:
-        return style.QCommonStyle::subControlRect(QStyle::CC_GroupBox, &box, sub, widget);
+        return std::nullopt;
     }
 }
 

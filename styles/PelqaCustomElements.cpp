@@ -1,6 +1,6 @@
-// PelqaStyle's custom elements: the arrow button primitive, the custom control elements and the
-// custom complex controls, for widgets outside the child programs. Each reads its own option
-// type (PelqaOptions.h) and draws nothing for any other option.
+// PelqaStyle's custom elements: the custom primitives, control elements and complex controls,
+// for widgets outside the child programs. Each reads its own option type (PelqaOptions.h) and
+// draws nothing for any other option.
 
 #include "styles/ExtendedColorRole.h"
 #include "styles/PaintHelpers.h"
@@ -177,6 +177,127 @@ void drawColorSlider(const PelqaStyle& style, const StyleOptionColorSlider& o, Q
     painter->drawPolygon(diamond);
 }
 
+// Custom control 1: a tool-bar area on the window colour, with its handle where it has one.
+void drawToolBarArea(const PelqaStyle& style, const StyleOptionToolBarArea& o, QPainter* painter,
+                     const QWidget* widget)
+{
+    painter->fillRect(o.rect, o.palette.color(QPalette::Active, QPalette::Window));
+    if (!o.handle)
+        return;
+    StyleOptionToolBarArea handle = o;
+    handle.rect = style.subElementRect(QStyle::SE_ToolBarHandle, &o, widget);
+    if (handle.rect.isValid())
+        style.drawPrimitive(QStyle::PE_IndicatorToolBarHandle, &handle, painter, widget);
+}
+
+// Custom control 2: a pop-up panel, the installed style's menu frame filled with the window base.
+void drawPopupPanel(const QStyleOptionFrame& frame, QPainter* painter, const QWidget* widget)
+{
+    QApplication::style()->drawPrimitive(QStyle::PE_FrameMenu, &frame, painter, widget);
+    const PainterStateSaver saver(painter, false);
+    const QSize size = widget ? widget->size() : frame.rect.size();
+    painter->setBrush(styleExtendedColor(WindowBase, Qt::black));
+    painter->setPen(styleExtendedColor(ComboBoxFrameColor, Qt::black));
+    painter->drawRect(0, 0, size.width() - 1, size.height() - 1);
+}
+
+// Custom control 6: a rounded frame of the given pen width and radius.
+void drawRoundedFrame(const StyleOptionRoundedFrame& o, QPainter* painter)
+{
+    const PainterStateSaver saver(painter, true);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(styleExtendedColor(ColorWidget2Pen, QColor(200, 0, 0)), o.penWidth));
+    painter->setBrush(Qt::NoBrush);
+    const double h = o.penWidth / 2;
+    painter->drawRoundedRect(QRectF(o.rect).adjusted(h, h, -h, -h), o.radius, o.radius);
+}
+
+// Custom complex control 2: an icon button's icon in the mode of its state.
+void drawIconButton(const StyleOptionIconButton& o, QPainter* painter)
+{
+    const bool enabled = o.state & QStyle::State_Enabled;
+    const QIcon::Mode mode = !enabled ? QIcon::Disabled
+                           : o.selected ? QIcon::Selected
+                           : (o.state & QStyle::State_On) ? QIcon::Active : QIcon::Normal;
+    o.icon.paint(painter, o.rect, Qt::AlignCenter, mode, o.on ? QIcon::On : QIcon::Off);
+}
+
+// Custom complex control 3: the edges of a dock layout's items that have a margin.
+void drawDockLayoutLines(const StyleOptionDockLayout& o, QPainter* painter)
+{
+    painter->setPen(activeMidlight(o));
+    painter->setBrush(Qt::NoBrush);
+    for (const auto& area : o.areas)
+        for (const StyleOptionDockLayout::Item& item : area) {
+            if (item.geometry.isEmpty())
+                continue;
+            const QRect g = item.geometry;
+            const QMargins m = item.margins;
+            if (m.top() > 0)
+                painter->drawLine(g.topLeft(), g.topRight());
+            if (m.bottom() > 0)
+                painter->drawLine(g.bottomLeft(), g.bottomRight());
+            if (m.left() > 0)
+                painter->drawLine(g.topLeft(), g.bottomLeft());
+            if (m.right() > 0)
+                painter->drawLine(g.topRight(), g.bottomRight());
+        }
+}
+
+// Custom complex control 4: a dock area's sides across its docking direction, and those along
+// it that have a margin.
+void drawDockAreaLines(const StyleOptionDockArea& o, QPainter* painter)
+{
+    const QRect& r = o.rect;
+    painter->setPen(activeMidlight(o));
+    const bool sideArea = o.area == Qt::LeftDockWidgetArea || o.area == Qt::RightDockWidgetArea;
+    const bool endArea = o.area == Qt::TopDockWidgetArea || o.area == Qt::BottomDockWidgetArea;
+    if (sideArea) {
+        painter->drawLine(r.topLeft(), r.topRight());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+    } else {
+        painter->drawLine(r.topLeft(), r.bottomLeft());
+        painter->drawLine(r.topRight(), r.bottomRight());
+    }
+    if (!sideArea && !endArea)
+        return;
+    const QMargins& m = o.margins;
+    if (sideArea && m.left())
+        painter->drawLine(r.topLeft(), r.bottomLeft());
+    if (sideArea && m.right())
+        painter->drawLine(r.topRight(), r.bottomRight());
+    if (endArea && m.top())
+        painter->drawLine(r.topLeft(), r.topRight());
+    if (endArea && m.bottom())
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+// Custom complex control 5: a plain frame one pixel inside the rectangle.
+void drawInsetFrame(const QStyleOptionComplex& option, QPainter* painter)
+{
+    painter->setPen(activeMidlight(option));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(option.rect.adjusted(1, 1, -2, -2));
+}
+
+// Custom complex controls 7 and 8: a colour pair's brush cell and its two reset cells.
+void drawColourPair(const PelqaStyle& style, int n, const StyleOptionBrush& o, QPainter* painter,
+                    const QWidget* widget)
+{
+    const int first = n == 7 ? 2 : 7;
+    const int second = n == 7 ? 4 : 9;
+    const int third = n == 7 ? 3 : 8;
+    auto cell = [&](int sub) {
+        return style.subElementRect(QStyle::SubElement(QStyle::SE_CustomBase + sub), &o, widget);
+    };
+    painter->setPen(o.palette.color(QPalette::Dark));
+    painter->setBrush(o.brush);
+    painter->drawRect(cell(first));
+    painter->setBrush(styleExtendedColor(WindowBase, Qt::black));
+    painter->drawRect(cell(second));
+    painter->drawRect(cell(third));
+}
+
 // Primitive 1: an item's cell in the base colour of its enabled state.
 void drawItemCell(const QStyleOptionViewItem& item, QPainter* painter)
 {
@@ -267,32 +388,16 @@ bool drawPelqaCustomPrimitive(const PelqaStyle& style, int n, const QStyleOption
 bool drawPelqaCustomControl(const PelqaStyle& style, int n, const QStyleOption* option, QPainter* painter,
                             const QWidget* widget)
 {
+    // Each control draws nothing for an option of another type, but counts as drawn.
     switch (n) {
-    case 1: {
-        const auto* o = customOption<StyleOptionToolBarArea>(option);
-        if (!o)
-            return true;
-        painter->fillRect(o->rect, o->palette.color(QPalette::Active, QPalette::Window));
-        if (o->handle) {
-            StyleOptionToolBarArea handle = *o;
-            handle.rect = style.subElementRect(QStyle::SE_ToolBarHandle, o, widget);
-            if (handle.rect.isValid())
-                style.drawPrimitive(QStyle::PE_IndicatorToolBarHandle, &handle, painter, widget);
-        }
+    case 1:
+        if (const auto* o = customOption<StyleOptionToolBarArea>(option))
+            drawToolBarArea(style, *o, painter, widget);
         return true;
-    }
-    case 2: {
-        const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
-        if (!frame || frame->version < 3)
-            return true;
-        QApplication::style()->drawPrimitive(QStyle::PE_FrameMenu, option, painter, widget);
-        const PainterStateSaver saver(painter, false);
-        const QSize size = widget ? widget->size() : option->rect.size();
-        painter->setBrush(styleExtendedColor(WindowBase, Qt::black));
-        painter->setPen(styleExtendedColor(ComboBoxFrameColor, Qt::black));
-        painter->drawRect(0, 0, size.width() - 1, size.height() - 1);
+    case 2:
+        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option); frame && frame->version >= 3)
+            drawPopupPanel(*frame, painter, widget);
         return true;
-    }
     case 3:
         if (const auto* o = customOption<StyleOptionSwatch>(option))
             drawSwatch(*o, painter, widget);
@@ -306,14 +411,8 @@ bool drawPelqaCustomControl(const PelqaStyle& style, int n, const QStyleOption* 
             drawPaletteCell(*o, painter);
         return true;
     case 6:
-        if (const auto* o = customOption<StyleOptionRoundedFrame>(option)) {
-            const PainterStateSaver saver(painter, true);
-            painter->setRenderHint(QPainter::Antialiasing);
-            painter->setPen(QPen(styleExtendedColor(ColorWidget2Pen, QColor(200, 0, 0)), o->penWidth));
-            painter->setBrush(Qt::NoBrush);
-            const double h = o->penWidth / 2;
-            painter->drawRoundedRect(QRectF(o->rect).adjusted(h, h, -h, -h), o->radius, o->radius);
-        }
+        if (const auto* o = customOption<StyleOptionRoundedFrame>(option))
+            drawRoundedFrame(*o, painter);
         return true;
     default:
         return false;
@@ -326,67 +425,20 @@ bool drawPelqaCustomComplexControl(const PelqaStyle& style, int n, const QStyleO
     const PainterStateSaver saver(painter, false);
     switch (n) {
     case 2:
-        if (const auto* o = customOption<StyleOptionIconButton>(option)) {
-            const bool enabled = o->state & QStyle::State_Enabled;
-            const QIcon::Mode mode = !enabled ? QIcon::Disabled
-                                   : o->selected ? QIcon::Selected
-                                   : (o->state & QStyle::State_On) ? QIcon::Active : QIcon::Normal;
-            o->icon.paint(painter, o->rect, Qt::AlignCenter, mode, o->on ? QIcon::On : QIcon::Off);
-        }
+        if (const auto* o = customOption<StyleOptionIconButton>(option))
+            drawIconButton(*o, painter);
         return true;
     case 3:
-        if (const auto* o = customOption<StyleOptionDockLayout>(option)) {
-            painter->setPen(activeMidlight(*o));
-            painter->setBrush(Qt::NoBrush);
-            for (const auto& area : o->areas)
-                for (const StyleOptionDockLayout::Item& item : area) {
-                    if (item.geometry.isEmpty())
-                        continue;
-                    const QRect g = item.geometry;
-                    const QMargins m = item.margins;
-                    if (m.top() > 0)
-                        painter->drawLine(g.topLeft(), g.topRight());
-                    if (m.bottom() > 0)
-                        painter->drawLine(g.bottomLeft(), g.bottomRight());
-                    if (m.left() > 0)
-                        painter->drawLine(g.topLeft(), g.bottomLeft());
-                    if (m.right() > 0)
-                        painter->drawLine(g.topRight(), g.bottomRight());
-                }
-        }
+        if (const auto* o = customOption<StyleOptionDockLayout>(option))
+            drawDockLayoutLines(*o, painter);
         return true;
     case 4:
-        if (const auto* o = customOption<StyleOptionDockArea>(option)) {
-            const QRect& r = o->rect;
-            painter->setPen(activeMidlight(*o));
-            const bool sideArea = o->area == Qt::LeftDockWidgetArea || o->area == Qt::RightDockWidgetArea;
-            const bool endArea = o->area == Qt::TopDockWidgetArea || o->area == Qt::BottomDockWidgetArea;
-            if (sideArea) {
-                painter->drawLine(r.topLeft(), r.topRight());
-                painter->drawLine(r.bottomLeft(), r.bottomRight());
-            } else {
-                painter->drawLine(r.topLeft(), r.bottomLeft());
-                painter->drawLine(r.topRight(), r.bottomRight());
-            }
-            if (sideArea || endArea) {
-                const QMargins& m = o->margins;
-                if (sideArea && m.left())
-                    painter->drawLine(r.topLeft(), r.bottomLeft());
-                if (sideArea && m.right())
-                    painter->drawLine(r.topRight(), r.bottomRight());
-                if (endArea && m.top())
-                    painter->drawLine(r.topLeft(), r.topRight());
-                if (endArea && m.bottom())
-                    painter->drawLine(r.bottomLeft(), r.bottomRight());
-            }
-        }
+        if (const auto* o = customOption<StyleOptionDockArea>(option))
+            drawDockAreaLines(*o, painter);
         return true;
     case 5:
-        if (option && option->type >= QStyleOption::SO_Complex) {
-            painter->setPen(activeMidlight(*option));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRect(option->rect.adjusted(1, 1, -2, -2));
-        }
+        if (option && option->type >= QStyleOption::SO_Complex)
+            drawInsetFrame(*option, painter);
         return true;
     case 6:
         if (const auto* o = customOption<StyleOptionDockTitle>(option))
@@ -394,20 +446,8 @@ bool drawPelqaCustomComplexControl(const PelqaStyle& style, int n, const QStyleO
         return true;
     case 7:
     case 8:
-        if (const auto* o = customOption<StyleOptionBrush>(option)) {
-            const int first = n == 7 ? 2 : 7;
-            const int second = n == 7 ? 4 : 9;
-            const int third = n == 7 ? 3 : 8;
-            auto cell = [&](int sub) {
-                return style.subElementRect(QStyle::SubElement(QStyle::SE_CustomBase + sub), o, widget);
-            };
-            painter->setPen(o->palette.color(QPalette::Dark));
-            painter->setBrush(o->brush);
-            painter->drawRect(cell(first));
-            painter->setBrush(styleExtendedColor(WindowBase, Qt::black));
-            painter->drawRect(cell(second));
-            painter->drawRect(cell(third));
-        }
+        if (const auto* o = customOption<StyleOptionBrush>(option))
+            drawColourPair(style, n, *o, painter, widget);
         return true;
     case 9:
         if (const auto* o = customOption<StyleOptionColorSlider>(option))

@@ -25,7 +25,7 @@ void drawMenuItem(const PelqaStyle& style, const QStyleOptionMenuItem& item, QPa
     painter->setPen(pal.color(QPalette::ButtonText));
     if (item.menuItemType == QStyleOptionMenuItem::Separator) {
         painter->fillRect(r, background);
-        const int e = static_cast<int>(5 * s);
+        const int e = style.scaledInt(5);
         int m = 0;
         if (!item.text.isEmpty()) {
             painter->setFont(item.font);
@@ -51,7 +51,7 @@ void drawMenuItem(const PelqaStyle& style, const QStyleOptionMenuItem& item, QPa
     const int column = menuIconColumn(style, item, widget);
     if (item.checkType != QStyleOptionMenuItem::NotCheckable) {
         if (item.icon.isNull()) {
-            const int side = static_cast<int>(12 * s + 1);
+            const int side = style.scaledInt(12) + 1;
             QStyleOptionMenuItem mark = item;
             mark.rect = QStyle::visualRect(item.direction, r,
                                            QRect(r.left() + style.scaledInt(2),
@@ -87,7 +87,7 @@ void drawMenuItem(const PelqaStyle& style, const QStyleOptionMenuItem& item, QPa
     painter->setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::ButtonText));
     if (!item.text.isEmpty()) {
         const PainterStateSaver textState(painter, true);
-        QRect textRect(QPoint(r.left() + static_cast<int>(3 * s + column), r.top() + style.scaledInt(2)),
+        QRect textRect(QPoint(r.left() + column + style.scaledInt(3), r.top() + style.scaledInt(2)),
                        QPoint(r.right() - item.tabWidth - style.scaledInt(15) + 1, r.bottom() - style.scaledInt(2)));
         textRect = QStyle::visualRect(item.direction, r, textRect);
         int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;

@@ -41,29 +41,24 @@ void drawFrame(const PelqaStyle& style, const QStyleOption& option, QPainter* pa
                    qRound(frame->lineWidth * style.scale()));
 }
 
-void drawFrameTabWidget(const PelqaStyle& style, const QStyleOption& option, QPainter* painter,
-                        const QWidget* widget)
+// The frame of a tab widget with triangular tabs (the base style frames the others).
+void drawTriangularTabWidgetFrame(const PelqaStyle& style, const QStyleOptionTabWidgetFrame& frame,
+                                  QPainter* painter, const QWidget* widget)
 {
-    const auto* frame = qstyleoption_cast<const QStyleOptionTabWidgetFrame*>(&option);
-    const bool triangular = frame && frame->version >= 2 && isTriangularTab(frame->shape);
-    if (!frame || !triangular) {
-        style.QCommonStyle::drawPrimitive(QStyle::PE_FrameTabWidget, &option, painter, widget);
-        return;
-    }
     const PainterStateSaver saver(painter, true);
-    QRect r = option.rect;
+    QRect r = frame.rect;
     if (widget)
         r = r.marginsRemoved(widget->contentsMargins());
-    painter->fillRect(r, option.palette.color(QPalette::Window));
-    painter->setPen(ownExtendedColor(style, TabLineHighlight, option.palette.color(QPalette::Dark)));
-    if (frame->shape == QTabBar::TriangularSouth)
+    painter->fillRect(r, frame.palette.color(QPalette::Window));
+    painter->setPen(ownExtendedColor(style, TabLineHighlight, frame.palette.color(QPalette::Dark)));
+    if (frame.shape == QTabBar::TriangularSouth)
         r.setBottom(r.bottom() - 1);
-    else if (frame->shape == QTabBar::TriangularWest)
+    else if (frame.shape == QTabBar::TriangularWest)
         r.setLeft(r.left() + 1);
-    else if (frame->shape == QTabBar::TriangularEast)
+    else if (frame.shape == QTabBar::TriangularEast)
         r.setRight(r.right() - 1);
     if (hasShape(widget, Shape::BorderNone) || hasShape(widget, Shape::ScrollOver)) {
-        switch (frame->shape) {
+        switch (frame.shape) {
         case QTabBar::TriangularNorth: painter->drawLine(r.topLeft(), r.topRight()); break;
         case QTabBar::TriangularSouth: painter->drawLine(r.bottomLeft(), r.bottomRight()); break;
         case QTabBar::TriangularWest: painter->drawLine(r.topLeft(), r.bottomLeft()); break;
@@ -71,7 +66,7 @@ void drawFrameTabWidget(const PelqaStyle& style, const QStyleOption& option, QPa
         }
         return;
     }
-    if (hasShape(widget, Shape::BorderOver) && frame->shape == QTabBar::TriangularNorth) {
+    if (hasShape(widget, Shape::BorderOver) && frame.shape == QTabBar::TriangularNorth) {
         painter->setClipRect(r);
         r.adjust(-1, 0, 1, 0);
     }
@@ -121,7 +116,7 @@ void drawPanelButtonTool(const PelqaStyle& style, const QStyleOption& option, QP
     const bool enabled = state & QStyle::State_Enabled;
     const bool on = state & QStyle::State_On;
     const bool hovered = state & QStyle::State_MouseOver;
-    const int k = static_cast<int>(style.scale());
+    const int k = style.scaledInt(1);
     const QRect& r = option.rect;
     const QRect inner(QPoint(r.left() + k, r.top() + k), QPoint(r.right() - k - 1, r.bottom() - k - 1));
     if (shape == QLatin1String("None") || shape == QLatin1String("ToolButton")) {
@@ -199,7 +194,7 @@ void drawBranch(const PelqaStyle& style, const QStyleOption& option, QPainter* p
         fill(mx, r.top(), mx, my - 1);
     if (s & QStyle::State_Children) {
         const QPoint c = r.center();
-        const int e = static_cast<int>(style.scale() * 3);
+        const int e = style.scaledInt(3);
         painter->setPen(mutedText);
         painter->setBrush(option.palette.color(QPalette::Base));
         painter->drawRect(QRect(QPoint(c.x() - e, c.y() - e), QPoint(c.x() + e + 1, c.y() + e + 1)));
@@ -210,35 +205,30 @@ void drawBranch(const PelqaStyle& style, const QStyleOption& option, QPainter* p
     }
 }
 
-void drawMenuCheckMark(const PelqaStyle& style, const QStyleOption& option, QPainter* painter,
+void drawMenuCheckMark(const PelqaStyle& style, const QStyleOptionMenuItem& item, QPainter* painter,
                        const QWidget* widget)
 {
-    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(&option);
-    if (!item) {
-        style.QCommonStyle::drawPrimitive(QStyle::PE_IndicatorMenuCheckMark, &option, painter, widget);
+    if (!item.checked)
         return;
-    }
-    if (!item->checked)
-        return;
-    const QRect& r = option.rect;
+    const QRect& r = item.rect;
     const double s = style.scale();
-    if (qobject_cast<const QComboBox*>(widget) || item->checkType == QStyleOptionMenuItem::Exclusive) {
+    if (qobject_cast<const QComboBox*>(widget) || item.checkType == QStyleOptionMenuItem::Exclusive) {
         const PainterStateSaver saver(painter, true);
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(option.palette.color((option.state & QStyle::State_MouseOver) ? QPalette::HighlightedText
+        painter->setBrush(item.palette.color((item.state & QStyle::State_MouseOver) ? QPalette::HighlightedText
                                                                                          : QPalette::ButtonText));
-        const int radius = static_cast<int>(2 * s);
+        const int radius = style.scaledInt(2);
         painter->drawEllipse(QPoint((r.left() + r.right()) / 2 + 1, (r.top() + r.bottom()) / 2 + 1), radius, radius);
         return;
     }
     const PainterStateSaver saver(painter, false);
-    const int segment = static_cast<int>(2 * s);
+    const int segment = style.scaledInt(2);
     const int w = r.width();
-    const int n = std::min(w, static_cast<int>(7 * s));
+    const int n = std::min(w, style.scaledInt(7));
     int x = r.left() + (w - n) / 2 + 1;
     int y = static_cast<int>(r.top() + (r.bottom() - r.top() - n + 1) / 2 + 3 * s);
-    painter->setPen(option.palette.color((option.state & QStyle::State_On) ? QPalette::HighlightedText : QPalette::Text));
+    painter->setPen(item.palette.color((item.state & QStyle::State_On) ? QPalette::HighlightedText : QPalette::Text));
     for (int i = 0; i < n; ++i, ++x) {
         if (i == n / 2)
             y -= 2;
@@ -456,8 +446,12 @@ bool drawPelqaPrimitive(const PelqaStyle& style, QStyle::PrimitiveElement elemen
         drawFrameStatusBarItem(*option, painter);
         return true;
     case QStyle::PE_FrameTabWidget:
-        drawFrameTabWidget(style, *option, painter, widget);
-        return true;
+        if (const auto* frame = qstyleoption_cast<const QStyleOptionTabWidgetFrame*>(option);
+            frame && frame->version >= 2 && isTriangularTab(frame->shape)) {
+            drawTriangularTabWidgetFrame(style, *frame, painter, widget);
+            return true;
+        }
+        return false;
     case QStyle::PE_FrameWindow:
         drawWindowFrame(style, *option, painter, widget);
         return true;
@@ -500,8 +494,11 @@ bool drawPelqaPrimitive(const PelqaStyle& style, QStyle::PrimitiveElement elemen
         drawHeaderArrow(style, *option, painter, widget);
         return true;
     case QStyle::PE_IndicatorMenuCheckMark:
-        drawMenuCheckMark(style, *option, painter, widget);
-        return true;
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+            drawMenuCheckMark(style, *item, painter, widget);
+            return true;
+        }
+        return false;
     case QStyle::PE_IndicatorToolBarHandle:
         drawToolBarHandle(*option, painter, widget);
         return true;
