@@ -1,16 +1,13 @@
 #include "engines/common/bench/FilterBench.h"
 
 #include "engines/common/NoiseTableTesting.h"
+#include "engines/common/bench/BenchChild.h"
 
 #include <QImage>
 #include <QString>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -62,21 +59,22 @@ void savePng(std::vector<unsigned char> const& frame, FrameSize size, std::strin
     image.save(QString::fromStdString(path));
 }
 
-// CPU time of the whole process (every thread), in milliseconds.
-double processCpuMs()
+// A preset name as part of a file name: letters and digits, the rest as '_'.
+std::string fileNamePart(std::string name)
 {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1.0e6;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
 }
 
 // One configuration, in this process: prints "ms-per-frame cpu-ms-per-frame peak-kB first-frame-ms".
-int runConfiguration(FilterBenchEngine const& engine, FrameSize size, int presetIndex, int frames,
-                     std::string const& outDir)
+int runConfiguration(FilterBenchEngine const& engine, FrameSize size, std::string const& preset,
+                     int frames, std::string const& outDir)
 {
-    DrawFrame const draw = engine.prepare(size, engine.presets[static_cast<size_t>(presetIndex)]);
+    DrawFrame const draw = engine.prepare(size, preset.c_str());
     if (!draw) {
-        std::fprintf(stderr, "no preset %s\n", engine.presets[static_cast<size_t>(presetIndex)]);
+        std::fprintf(stderr, "no preset %s\n", preset.c_str());
         return 2;
     }
     int const pictures = static_cast<int>(std::size(kPictures));
@@ -98,15 +96,12 @@ int runConfiguration(FilterBenchEngine const& engine, FrameSize size, int preset
         draw(source.data(), drawn.data());
         if (!outDir.empty() && f < pictures)
             savePng(drawn, size,
-                    outDir + "/" + std::to_string(size.height) + "p-preset" + std::to_string(presetIndex) +
-                        "-" + kPictures[f]);
+                    outDir + "/" + std::to_string(size.height) + "p-" + fileNamePart(preset) + "-" +
+                        kPictures[f]);
     }
     double const ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
-    double const cpuMs = (processCpuMs() - cpuStart) / frames;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.1f %.1f %ld %.1f\n", ms, cpuMs, usage.ru_maxrss, firstMs);
+    printChildFigures(ms, (processCpuMs() - cpuStart) / frames, firstMs);
     return 0;
 }
 
@@ -119,11 +114,12 @@ uint64_t fnv1a(std::vector<unsigned char> const& bytes)
 }
 
 // One line per size, preset and picture; run with one worker.
-int printHashes(FilterBenchEngine const& engine, std::vector<FrameSize> const& sizes)
+int printHashes(FilterBenchEngine const& engine, std::vector<std::string> const& looks,
+                std::vector<FrameSize> const& sizes)
 {
     for (FrameSize const size : sizes) {
-        for (int p = 0; p < static_cast<int>(engine.presets.size()); ++p) {
-            DrawFrame const draw = engine.prepare(size, engine.presets[static_cast<size_t>(p)]);
+        for (std::string const& look : looks) {
+            DrawFrame const draw = engine.prepare(size, look.c_str());
             if (!draw)
                 return 2;
             for (char const* picture : kPictures) {
@@ -132,7 +128,7 @@ int printHashes(FilterBenchEngine const& engine, std::vector<FrameSize> const& s
                 std::vector<unsigned char> drawn(source.size());
                 draw(source.data(), drawn.data());
                 std::printf("%4dx%-5d %-*s %-14s %016llx\n", size.width, size.height, engine.presetColumn,
-                            engine.presets[static_cast<size_t>(p)], picture,
+                            look.c_str(), picture,
                             static_cast<unsigned long long>(fnv1a(drawn)));
                 std::fflush(stdout);
             }
@@ -141,75 +137,46 @@ int printHashes(FilterBenchEngine const& engine, std::vector<FrameSize> const& s
     return 0;
 }
 
-struct Result {
-    double ms = 0.0;
-    double cpuMs = 0.0;
-    long peakKb = 0;
-    double firstMs = 0.0;
-};
-
-// Runs one configuration in a child process with the given worker count.
-Result runChild(char const* self, FrameSize size, int presetIndex, int frames, int workers,
-                std::string const& outDir)
+// One configuration in a child process with the given worker count.
+ChildFigures runConfigurationChild(char const* self, FrameSize size, std::string const& preset,
+                                   int frames, int workers, std::string const& outDir)
 {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        std::exit(3);
-    pid_t const pid = fork();
-    if (pid == 0) {
-        dup2(pipeFds[1], STDOUT_FILENO);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        setenv("PELQA_WORKERS", std::to_string(workers).c_str(), 1);
-        std::string const w = std::to_string(size.width);
-        std::string const h = std::to_string(size.height);
-        std::string const p = std::to_string(presetIndex);
-        std::string const f = std::to_string(frames);
-        execl(self, self, "--child", w.c_str(), h.c_str(), p.c_str(), f.c_str(),
-              outDir.empty() ? "-" : outDir.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    std::string text;
-    char buffer[256];
-    ssize_t got = 0;
-    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<size_t>(got));
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Result result;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(text.c_str(), "%lf %lf %ld %lf", &result.ms, &result.cpuMs, &result.peakKb,
-                    &result.firstMs) != 4) {
-        std::fprintf(stderr, "configuration failed: %dx%d preset %d workers %d\n", size.width,
-                     size.height, presetIndex, workers);
-        result.ms = -1.0;
-    }
-    return result;
+    ChildFigures const figures =
+        runChild(self, {"--child", std::to_string(size.width), std::to_string(size.height), preset,
+                        std::to_string(frames), outDir.empty() ? "-" : outDir},
+                 workers);
+    if (figures.ms < 0.0)
+        std::fprintf(stderr, "configuration failed: %dx%d %s workers %d\n", size.width, size.height,
+                     preset.c_str(), workers);
+    return figures;
 }
 
 } // namespace
 
+std::vector<unsigned char> loadBenchFrame(FrameSize size)
+{
+    return loadFrame(kPictures[0], size);
+}
+
 int runFilterBench(int argc, char** argv, FilterBenchEngine const& engine)
 {
-    int const presetCount = static_cast<int>(engine.presets.size());
     if (argc == 7 && std::strcmp(argv[1], "--child") == 0) {
         std::string const out = std::strcmp(argv[6], "-") == 0 ? std::string() : argv[6];
-        int const presetIndex = std::atoi(argv[4]);
-        if (presetIndex < 0 || presetIndex >= presetCount)
-            return 2;
-        return runConfiguration(engine, {std::atoi(argv[2]), std::atoi(argv[3])}, presetIndex,
+        return runConfiguration(engine, {std::atoi(argv[2]), std::atoi(argv[3])}, argv[4],
                                 std::max(1, std::atoi(argv[5])), out);
     }
+    if (argc == 6 && std::strcmp(argv[1], "--child-values") == 0)
+        return runValuesChild(engine, {std::atoi(argv[2]), std::atoi(argv[3])},
+                              std::max(1, std::atoi(argv[4])), parseChoice(argv[5]));
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--range-ends") == 0 || std::strcmp(argv[i], "--values") == 0)
+            return runRangeEnds(argc, argv, engine);
 
     int frames = 3;
     std::vector<FrameSize> sizes = {{1280, 720}, {1920, 1080}, {3840, 2160}};
     std::string outDir;
     bool hashes = false;
-    std::vector<int> presets;
-    for (int p = 0; p < presetCount; ++p)
-        presets.push_back(p);
+    std::vector<std::string> looks(engine.presets.begin(), engine.presets.end());
     for (int i = 1; i < argc; i += 2) {
         std::string const option = argv[i];
         if (option == "--hashes") {
@@ -222,11 +189,13 @@ int runFilterBench(int argc, char** argv, FilterBenchEngine const& engine)
         if (option == "--frames") {
             frames = std::max(1, std::atoi(argv[i + 1]));
         } else if (option == "--presets" && engine.presetOption) {
-            presets.clear();
+            looks.clear();
             std::string const list = argv[i + 1];
-            for (int p = 0; p < presetCount; ++p)
+            for (size_t p = 0; p < engine.presets.size(); ++p)
                 if (list.find(static_cast<char>('0' + p)) != std::string::npos)
-                    presets.push_back(p);
+                    looks.push_back(engine.presets[p]);
+        } else if (option == "--looks" && std::strcmp(argv[i + 1], "all") == 0 && !engine.looks.empty()) {
+            looks = engine.looks;
         } else if (option == "--out") {
             outDir = argv[i + 1];
         } else if (option == "--sizes") {
@@ -241,14 +210,17 @@ int runFilterBench(int argc, char** argv, FilterBenchEngine const& engine)
     }
     if (hashes) {
         setenv("PELQA_WORKERS", "1", 1);
-        return printHashes(engine, sizes);
+        return printHashes(engine, looks, sizes);
     }
     char const* env = std::getenv("PELQA_WORKERS");
     int const all = env && std::atoi(env) >= 1 ? std::min(std::atoi(env), 16)
                                                : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
 
-    int const column = engine.presetColumn;
-    std::printf("%s, %d frame(s) per configuration, all workers = %d\n", engine.filterName, frames, all);
+    int column = engine.presetColumn;
+    for (std::string const& look : looks)
+        column = std::max(column, static_cast<int>(look.size()));
+    std::printf("%s, %d frame(s) per configuration, all workers = %d, %s\n", engine.filterName, frames,
+                all, loadAverageText().c_str());
     if (engine.cpuAndFirstFrame) {
         // CPU ms: the processor time of all threads per frame; on a machine shared with other
         // work it shows the cost of a frame better than the clock does.
@@ -261,21 +233,22 @@ int runFilterBench(int argc, char** argv, FilterBenchEngine const& engine)
                     "all ms", "speed-up", "peak MB (1)", "peak MB (all)");
     }
     for (FrameSize const size : sizes) {
-        for (int const p : presets) {
-            Result const one = runChild(argv[0], size, p, frames, 1, outDir);
-            Result const many = runChild(argv[0], size, p, frames, all, std::string());
-            char const* name = engine.presets[static_cast<size_t>(p)];
+        for (std::string const& look : looks) {
+            ChildFigures const one = runConfigurationChild(argv[0], size, look, frames, 1, outDir);
+            ChildFigures const many = runConfigurationChild(argv[0], size, look, frames, all, std::string());
             double const speedUp = many.ms > 0 ? one.ms / many.ms : 0.0;
             if (engine.cpuAndFirstFrame)
                 std::printf("%4dx%-6d %-*s %12.1f %12.1f %8.2f %12.1f %12.1f %12.1f %12.1f %12.1f\n",
-                            size.width, size.height, column, name, one.ms, many.ms, speedUp, one.cpuMs,
-                            many.cpuMs, many.firstMs, one.peakKb / 1024.0, many.peakKb / 1024.0);
+                            size.width, size.height, column, look.c_str(), one.ms, many.ms, speedUp,
+                            one.cpuMs, many.cpuMs, many.firstMs, one.peakKb / 1024.0, many.peakKb / 1024.0);
             else
                 std::printf("%4dx%-6d %-*s %12.1f %12.1f %8.2f %12.1f %12.1f\n", size.width, size.height,
-                            column, name, one.ms, many.ms, speedUp, one.peakKb / 1024.0, many.peakKb / 1024.0);
+                            column, look.c_str(), one.ms, many.ms, speedUp, one.peakKb / 1024.0,
+                            many.peakKb / 1024.0);
             std::fflush(stdout);
         }
     }
+    std::printf("(%s at the end)\n", loadAverageText().c_str());
     return 0;
 }
 

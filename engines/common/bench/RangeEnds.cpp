@@ -1,0 +1,304 @@
+// --range-ends: which values inside the ranges make a frame slow. Every value is tried at both
+// ends of its range with the others at their defaults; then a path is followed that adds, round
+// after round, the end that slows the frame most; then random combinations of ends. Each
+// configuration runs in a child process that first draws one frame of the default values (the
+// tables of the size are built then) and is stopped after a limit, so that a combination that
+// takes minutes does not hold the search.
+//
+// --values id=v,id=v: the default values and that choice, with one worker and with the search's
+// worker count, without a limit.
+
+#include "engines/common/bench/BenchChild.h"
+#include "engines/common/bench/FilterBench.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Pelqa::Bench {
+
+namespace {
+
+struct Options {
+    FrameSize size{640, 427};
+    int workers = 4;
+    int frames = 1;
+    double limitTimes = 20.0; // a configuration is stopped after this many default frames
+    int randomCount = 24;
+    std::string values;
+};
+
+Options parseOptions(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i + 1 < argc; ++i) {
+        std::string const option = argv[i];
+        char const* value = argv[i + 1];
+        if (option == "--size") {
+            int w = 0, h = 0;
+            if (std::sscanf(value, "%dx%d", &w, &h) == 2 && w > 0 && h > 0)
+                o.size = {w, h};
+        } else if (option == "--workers") {
+            o.workers = std::clamp(std::atoi(value), 1, 16);
+        } else if (option == "--frames") {
+            o.frames = std::max(1, std::atoi(value));
+        } else if (option == "--limit") {
+            o.limitTimes = std::max(2.0, std::atof(value));
+        } else if (option == "--random") {
+            o.randomCount = std::max(0, std::atoi(value));
+        } else if (option == "--values") {
+            o.values = value;
+        }
+    }
+    return o;
+}
+
+class Search {
+public:
+    Search(char const* self, FilterBenchEngine const& engine, Options const& o)
+        : self_(self), engine_(engine), o_(o)
+    {
+    }
+
+    ChildFigures run(ValueChoice const& choice, int workers, double limitMs)
+    {
+        return runChild(self_,
+                        {"--child-values", std::to_string(o_.size.width), std::to_string(o_.size.height),
+                         std::to_string(o_.frames), choiceText(choice)},
+                        workers, limitMs);
+    }
+
+    std::string describe(ValueChoice const& choice) const
+    {
+        if (choice.empty())
+            return "default values";
+        std::string text;
+        for (auto const& [id, value] : choice) {
+            auto const knob = std::find_if(engine_.knobs.begin(), engine_.knobs.end(),
+                                           [id = id](RangeKnob const& k) { return k.id == id; });
+            if (!text.empty())
+                text += ", ";
+            text += (knob != engine_.knobs.end() ? knob->label : std::to_string(id)) + " " +
+                    std::to_string(value);
+        }
+        return text;
+    }
+
+    // The frame time of a choice with the search's workers; a stopped configuration counts as
+    // its limit.
+    double time(ValueChoice const& choice, ChildFigures* figures = nullptr)
+    {
+        ChildFigures const f = run(choice, o_.workers, limitMs());
+        if (figures)
+            *figures = f;
+        if (f.timedOut)
+            return limitMs();
+        return f.ms;
+    }
+
+    void print(ValueChoice const& choice, ChildFigures const& f, char const* indent = "  ")
+    {
+        std::string const what = describe(choice);
+        if (f.timedOut)
+            std::printf("%s%-58s  > %9.0f ms  > %6.1fx  (stopped)\n", indent, what.c_str(), limitMs(),
+                        limitMs() / base_);
+        else if (f.ms < 0.0)
+            std::printf("%s%-58s  failed\n", indent, what.c_str());
+        else
+            std::printf("%s%-58s  %11.1f ms  %7.2fx  CPU %9.1f ms\n", indent, what.c_str(), f.ms,
+                        f.ms / base_, f.cpuMs);
+        std::fflush(stdout);
+    }
+
+    double limitMs() const { return std::max(o_.limitTimes * base_, 2000.0); }
+
+    int runSearch()
+    {
+        ChildFigures baseFigures;
+        for (int k = 0; k < 3; ++k) {
+            ChildFigures const f = run({}, o_.workers, 0.0);
+            if (f.ms < 0.0)
+                return 2;
+            if (k == 0 || f.ms < baseFigures.ms)
+                baseFigures = f;
+        }
+        base_ = baseFigures.ms;
+        std::printf("%s, range ends at %dx%d with %d workers, %d timed frame(s) per configuration, %s\n",
+                    engine_.filterName, o_.size.width, o_.size.height, o_.workers, o_.frames,
+                    loadAverageText().c_str());
+        std::printf("(times relative to the default values; a configuration is stopped after %.0f ms)\n",
+                    limitMs());
+        print({}, baseFigures, "");
+
+        std::printf("one value at an end of its range, the others at their defaults:\n");
+        struct Tried {
+            ValueChoice choice;
+            double ms;
+        };
+        std::vector<Tried> tried;
+        for (RangeKnob const& knob : engine_.knobs) {
+            for (int32_t const end : {knob.low, knob.high}) {
+                if (end == knob.def)
+                    continue;
+                ValueChoice const choice{{knob.id, end}};
+                ChildFigures f;
+                double const ms = time(choice, &f);
+                print(choice, f);
+                tried.push_back({choice, ms});
+            }
+        }
+
+        std::printf("a path of ends, each round adding the one that slows the frame most:\n");
+        ValueChoice path;
+        double pathMs = base_;
+        for (int round = 0; round < 8 && pathMs < limitMs(); ++round) {
+            ValueChoice best;
+            double bestMs = 0.0;
+            ChildFigures bestFigures;
+            for (RangeKnob const& knob : engine_.knobs) {
+                bool const set = std::any_of(path.begin(), path.end(), [&](auto const& p) { return p.first == knob.id; });
+                if (set)
+                    continue;
+                for (int32_t const end : {knob.low, knob.high}) {
+                    if (end == knob.def)
+                        continue;
+                    ValueChoice choice = path;
+                    choice.push_back({knob.id, end});
+                    ChildFigures f;
+                    double const ms = time(choice, &f);
+                    if (ms > bestMs) {
+                        bestMs = ms;
+                        best = choice;
+                        bestFigures = f;
+                    }
+                }
+            }
+            if (best.empty() || bestMs < 1.1 * pathMs)
+                break;
+            path = best;
+            pathMs = bestMs;
+            print(path, bestFigures);
+            tried.push_back({path, pathMs});
+        }
+
+        std::printf("random combinations of ends (%d), the slowest five:\n", o_.randomCount);
+        std::mt19937 generator(20240611u);
+        std::vector<Tried> random;
+        std::vector<ChildFigures> randomFigures;
+        for (int r = 0; r < o_.randomCount; ++r) {
+            ValueChoice choice;
+            for (RangeKnob const& knob : engine_.knobs) {
+                int const pick = static_cast<int>(generator() % 3u);
+                if (pick == 1 && knob.low != knob.def)
+                    choice.push_back({knob.id, knob.low});
+                else if (pick == 2 && knob.high != knob.def)
+                    choice.push_back({knob.id, knob.high});
+            }
+            ChildFigures f;
+            double const ms = time(choice, &f);
+            random.push_back({choice, ms});
+            randomFigures.push_back(f);
+        }
+        std::vector<size_t> order(random.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return random[a].ms > random[b].ms; });
+        for (size_t i = 0; i < std::min<size_t>(5, order.size()); ++i)
+            print(random[order[i]].choice, randomFigures[order[i]]);
+        for (Tried const& t : random)
+            tried.push_back(t);
+
+        auto const slowest = std::max_element(tried.begin(), tried.end(),
+                                              [](Tried const& a, Tried const& b) { return a.ms < b.ms; });
+        if (slowest != tried.end())
+            std::printf("slowest: %s, %.1fx the default values (%s at the end)\n",
+                        describe(slowest->choice).c_str(), slowest->ms / base_, loadAverageText().c_str());
+        return 0;
+    }
+
+    int runValues()
+    {
+        ValueChoice const choice = parseChoice(o_.values);
+        std::printf("%s at %dx%d, %d timed frame(s), %s\n", engine_.filterName, o_.size.width,
+                    o_.size.height, o_.frames, loadAverageText().c_str());
+        for (int const workers : {1, o_.workers}) {
+            ChildFigures const base = run({}, workers, 0.0);
+            ChildFigures const f = run(choice, workers, 0.0);
+            base_ = base.ms;
+            std::printf("%d worker(s):\n", workers);
+            print({}, base);
+            print(choice, f);
+        }
+        std::printf("(%s at the end)\n", loadAverageText().c_str());
+        return 0;
+    }
+
+private:
+    char const* self_;
+    FilterBenchEngine const& engine_;
+    Options o_;
+    double base_ = 1.0;
+};
+
+} // namespace
+
+ValueChoice parseChoice(std::string const& text)
+{
+    ValueChoice choice;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        int id = 0, value = 0;
+        if (std::sscanf(item.c_str(), "%d=%d", &id, &value) == 2)
+            choice.push_back({id, value});
+    }
+    return choice;
+}
+
+std::string choiceText(ValueChoice const& choice)
+{
+    std::string text;
+    for (auto const& [id, value] : choice)
+        text += (text.empty() ? "" : ",") + std::to_string(id) + "=" + std::to_string(value);
+    return text.empty() ? "-" : text;
+}
+
+int runValuesChild(FilterBenchEngine const& engine, FrameSize size, int frames, ValueChoice const& choice)
+{
+    if (!engine.prepareValues)
+        return 2;
+    std::vector<unsigned char> const source = loadBenchFrame(size);
+    std::vector<unsigned char> drawn(source.size());
+    auto const first = std::chrono::steady_clock::now();
+    engine.prepareValues(size, {})(source.data(), drawn.data());
+    double const firstMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
+    DrawFrame const draw = engine.prepareValues(size, choice);
+    auto const start = std::chrono::steady_clock::now();
+    double const cpuStart = processCpuMs();
+    for (int f = 0; f < frames; ++f)
+        draw(source.data(), drawn.data());
+    double const ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+    printChildFigures(ms, (processCpuMs() - cpuStart) / frames, firstMs);
+    return 0;
+}
+
+int runRangeEnds(int argc, char** argv, FilterBenchEngine const& engine)
+{
+    if (engine.knobs.empty() || !engine.prepareValues) {
+        std::fprintf(stderr, "%s has no range-end search\n", engine.filterName);
+        return 2;
+    }
+    Options const o = parseOptions(argc, argv);
+    Search search(argv[0], engine, o);
+    return o.values.empty() ? search.runSearch() : search.runValues();
+}
+
+} // namespace Pelqa::Bench
