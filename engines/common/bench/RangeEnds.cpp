@@ -1,6 +1,7 @@
 // --range-ends: which values inside the ranges make a frame slow. Every value is tried at both
-// ends of its range with the others at their defaults; then a path is followed that adds, round
-// after round, the end that slows the frame most; then random combinations of ends. Each
+// ends of its range with the others at their defaults; then up to three paths are followed that
+// add, round after round, the end that slows the frame most (each later path without the first
+// step of the earlier ones); then random combinations of ends. Each
 // configuration runs in a child process that first draws one frame of the default values (the
 // tables of the size are built then) and is stopped after a limit, so that a combination that
 // takes minutes does not hold the search.
@@ -58,6 +59,11 @@ Options parseOptions(int argc, char** argv)
     }
     return o;
 }
+
+struct Tried {
+    ValueChoice choice;
+    double ms;
+};
 
 class Search {
 public:
@@ -137,10 +143,6 @@ public:
         print({}, baseFigures, "");
 
         std::printf("one value at an end of its range, the others at their defaults:\n");
-        struct Tried {
-            ValueChoice choice;
-            double ms;
-        };
         std::vector<Tried> tried;
         for (RangeKnob const& knob : engine_.knobs) {
             for (int32_t const end : {knob.low, knob.high}) {
@@ -154,37 +156,17 @@ public:
             }
         }
 
-        std::printf("a path of ends, each round adding the one that slows the frame most:\n");
-        ValueChoice path;
-        double pathMs = base_;
-        for (int round = 0; round < 8 && pathMs < limitMs(); ++round) {
-            ValueChoice best;
-            double bestMs = 0.0;
-            ChildFigures bestFigures;
-            for (RangeKnob const& knob : engine_.knobs) {
-                bool const set = std::any_of(path.begin(), path.end(), [&](auto const& p) { return p.first == knob.id; });
-                if (set)
-                    continue;
-                for (int32_t const end : {knob.low, knob.high}) {
-                    if (end == knob.def)
-                        continue;
-                    ValueChoice choice = path;
-                    choice.push_back({knob.id, end});
-                    ChildFigures f;
-                    double const ms = time(choice, &f);
-                    if (ms > bestMs) {
-                        bestMs = ms;
-                        best = choice;
-                        bestFigures = f;
-                    }
-                }
-            }
-            if (best.empty() || bestMs < 1.1 * pathMs)
+        // A path ends when no end slows the frame by a tenth more or when it reaches the limit;
+        // the next path leaves out the first step of every earlier one, so that one value
+        // that is slow on its own does not hide the other slow combinations.
+        std::vector<std::pair<int32_t, int32_t>> excluded;
+        for (int p = 0; p < 3; ++p) {
+            std::printf("path %d: each round adds the end that slows the frame most%s\n", p + 1,
+                        excluded.empty() ? "" : (", without " + describe(excluded)).c_str());
+            ValueChoice const path = slowestPath(excluded, tried);
+            if (path.empty())
                 break;
-            path = best;
-            pathMs = bestMs;
-            print(path, bestFigures);
-            tried.push_back({path, pathMs});
+            excluded.push_back(path.front());
         }
 
         std::printf("random combinations of ends (%d), the slowest five:\n", o_.randomCount);
@@ -220,6 +202,43 @@ public:
             std::printf("slowest: %s, %.1fx the default values (%s at the end)\n",
                         describe(slowest->choice).c_str(), slowest->ms / base_, loadAverageText().c_str());
         return 0;
+    }
+
+    ValueChoice slowestPath(std::vector<std::pair<int32_t, int32_t>> const& excluded, std::vector<Tried>& tried)
+    {
+        ValueChoice path;
+        double pathMs = base_;
+        for (int round = 0; round < 8 && pathMs < limitMs(); ++round) {
+            ValueChoice best;
+            double bestMs = 0.0;
+            ChildFigures bestFigures;
+            for (RangeKnob const& knob : engine_.knobs) {
+                bool const set = std::any_of(path.begin(), path.end(), [&](auto const& p) { return p.first == knob.id; });
+                if (set)
+                    continue;
+                for (int32_t const end : {knob.low, knob.high}) {
+                    bool const left = std::find(excluded.begin(), excluded.end(), std::pair{knob.id, end}) != excluded.end();
+                    if (end == knob.def || left)
+                        continue;
+                    ValueChoice choice = path;
+                    choice.push_back({knob.id, end});
+                    ChildFigures f;
+                    double const ms = time(choice, &f);
+                    if (ms > bestMs) {
+                        bestMs = ms;
+                        best = choice;
+                        bestFigures = f;
+                    }
+                }
+            }
+            if (best.empty() || bestMs < 1.1 * pathMs)
+                break;
+            path = best;
+            pathMs = bestMs;
+            print(path, bestFigures);
+            tried.push_back({path, pathMs});
+        }
+        return path;
     }
 
     int runValues()
