@@ -3,6 +3,7 @@
 // stroke, and the passes of straight strokes that darken a white canvas towards the tone
 // target. Values are on the 0..255 scale.
 
+#include "engines/classic/filter/HatchPaint.h"
 #include "engines/classic/filter/HatchTiles.h"
 
 #include <atomic>
@@ -13,16 +14,6 @@ class ProgressData;
 }
 
 namespace Pelqa {
-
-// Paints the segment (x1, y1) -> (x2, y2) of length len with a soft pencil profile of half
-// width halfWidth: one stamp per pixel along it, each darkening the pixels of its window that
-// lie closer than its width to the line by up to darkness. With cu and cv (both or neither)
-// the stamps also pull the chroma towards (uValue, vValue); with deficit (which needs tone)
-// deficit = canvas - tone follows every change. A length, width or darkness that is not
-// positive paints nothing.
-void PaintHatchStroke(int width, int height, float* canvas, float const* tone, float* deficit,
-                      float* cu, float* cv, float halfWidth, float darkness, float x1, float y1,
-                      float x2, float y2, float length, float uValue, float vValue);
 
 namespace Classic {
 

@@ -32,6 +32,7 @@ struct Options {
     int frames = 1;
     double limitTimes = 20.0; // a configuration is stopped after this many default frames
     int randomCount = 24;
+    int repeat = 2;       // runs per configuration, the shortest counts
     std::string values;
 };
 
@@ -51,6 +52,8 @@ Options parseOptions(int argc, char** argv)
             o.frames = std::max(1, std::atoi(value));
         } else if (option == "--limit") {
             o.limitTimes = std::max(2.0, std::atof(value));
+        } else if (option == "--repeat") {
+            o.repeat = std::max(1, std::atoi(value));
         } else if (option == "--random") {
             o.randomCount = std::max(0, std::atoi(value));
         } else if (option == "--values") {
@@ -96,16 +99,22 @@ public:
         return text;
     }
 
-    // The frame time of a choice with the search's workers; a stopped configuration counts as
-    // its limit.
+    // The frame time of a choice with the search's workers, the shortest of `repeat` runs (the
+    // other programs on a shared machine only ever add time); a stopped configuration counts
+    // as its limit.
     double time(ValueChoice const& choice, ChildFigures* figures = nullptr)
     {
-        ChildFigures const f = run(choice, o_.workers, limitMs());
+        ChildFigures best;
+        for (int r = 0; r < o_.repeat; ++r) {
+            ChildFigures const f = run(choice, o_.workers, limitMs());
+            if (r == 0 || f.timedOut || (!best.timedOut && f.ms >= 0.0 && f.ms < best.ms))
+                best = f;
+            if (f.timedOut)
+                break;
+        }
         if (figures)
-            *figures = f;
-        if (f.timedOut)
-            return limitMs();
-        return f.ms;
+            *figures = best;
+        return best.timedOut ? limitMs() : best.ms;
     }
 
     void print(ValueChoice const& choice, ChildFigures const& f, char const* indent = "  ")
@@ -127,7 +136,7 @@ public:
     int runSearch()
     {
         ChildFigures baseFigures;
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < std::max(3, o_.repeat); ++k) {
             ChildFigures const f = run({}, o_.workers, 0.0);
             if (f.ms < 0.0)
                 return 2;
@@ -156,7 +165,7 @@ public:
             }
         }
 
-        // A path ends when no end slows the frame by a tenth more or when it reaches the limit;
+        // A path ends when no end slows the frame by a third more or when it reaches the limit;
         // the next path leaves out the first step of every earlier one, so that one value
         // that is slow on its own does not hide the other slow combinations.
         std::vector<std::pair<int32_t, int32_t>> excluded;
@@ -231,7 +240,8 @@ public:
                     }
                 }
             }
-            if (best.empty() || bestMs < 1.1 * pathMs)
+            // Only a clear slow-down counts: the clock of a shared machine wanders by a tenth.
+            if (best.empty() || bestMs < 1.3 * pathMs)
                 break;
             path = best;
             pathMs = bestMs;

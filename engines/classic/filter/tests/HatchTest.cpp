@@ -157,19 +157,25 @@ TEST(PaintHatchStroke, MatchesThePixelByPixelProfile)
         {1.5f, 0.5f, 2, 3, 25, 14},      // 10 pixels or more: tapered ends
         {3.0f, 2.0f, -2, 1, 6, -1},      // runs off the top-left corner
         {0.3f, 1.0f, 10.5f, 2, 10.5f, 15}, // thin and vertical
-        {2.5f, 1.0f, 27, 16, 22, 12},    // ends in the bottom-right corner
+        {2.5f, 1.0f, 27, 16, 22, 12},    // ends in the bottom-right corner (or past it)
+        {1.0f, 3.0f, 2, 8, 30, 8},       // along a row, across the whole plane
     };
-    for (Case const& c : cases) {
-        float const len = std::hypot(c.x2 - c.x1, c.y2 - c.y1);
-        Planes got(28, 17), want(28, 17);
-        PaintHatchStroke(got.w, got.h, got.canvas.data(), got.tone.data(), got.deficit.data(),
-                         got.cu.data(), got.cv.data(), c.half, c.dark, c.x1, c.y1, c.x2, c.y2, len, 40, -20);
-        referenceStroke(want, c.half, c.dark, c.x1, c.y1, c.x2, c.y2, len, 40, -20);
-        for (int i = 0; i < got.w * got.h; ++i) {
-            ASSERT_NEAR(got.canvas[i], want.canvas[i], 1e-3) << "from " << c.x1 << "," << c.y1 << " pixel " << i;
-            ASSERT_NEAR(got.deficit[i], want.deficit[i], 1e-3) << "pixel " << i;
-            ASSERT_NEAR(got.cu[i], want.cu[i], 1e-3) << "pixel " << i;
-            ASSERT_NEAR(got.cv[i], want.cv[i], 1e-3) << "pixel " << i;
+    // Widths that are and are not a whole number of the painter's pixel groups, and one
+    // narrower than a group: the last columns and narrow planes take another path.
+    for (int const width : {28, 31, 3}) {
+        for (Case const& c : cases) {
+            float const len = std::hypot(c.x2 - c.x1, c.y2 - c.y1);
+            Planes got(width, 17), want(width, 17);
+            PaintHatchStroke(got.w, got.h, got.canvas.data(), got.tone.data(), got.deficit.data(),
+                             got.cu.data(), got.cv.data(), c.half, c.dark, c.x1, c.y1, c.x2, c.y2, len, 40, -20);
+            referenceStroke(want, c.half, c.dark, c.x1, c.y1, c.x2, c.y2, len, 40, -20);
+            for (int i = 0; i < got.w * got.h; ++i) {
+                ASSERT_NEAR(got.canvas[i], want.canvas[i], 1e-3)
+                    << width << " wide, from " << c.x1 << "," << c.y1 << " pixel " << i;
+                ASSERT_NEAR(got.deficit[i], want.deficit[i], 1e-3) << width << " wide, pixel " << i;
+                ASSERT_NEAR(got.cu[i], want.cu[i], 1e-3) << width << " wide, pixel " << i;
+                ASSERT_NEAR(got.cv[i], want.cv[i], 1e-3) << width << " wide, pixel " << i;
+            }
         }
     }
 }
