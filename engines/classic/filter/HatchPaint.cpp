@@ -144,24 +144,16 @@ struct RowKernel {
     }
 };
 
-template <int Lanes, typename Holder>
-[[gnu::always_inline]] inline void paintLanes(int width, int height, float* canvas, float const* tone,
-                                              float* deficit, float* cu, float* cv, float halfWidth,
-                                              float darkness, float x1, float y1, float x2, float y2,
-                                              float len, float uValue, float vValue, Holder& holder)
+// The stamps of a segment in order: fn(w, r0, r1, c0, c1) with each stamp's half width and
+// its window clipped to the plane (not empty).
+template <typename Fn>
+[[gnu::always_inline]] inline void forEachStamp(int width, int height, float halfWidth, float x1,
+                                                float y1, float ex, float ey, float len, Fn&& fn)
 {
-    if (width <= 0 || height <= 0 || !(len > 0.0f) || !(halfWidth > 0.0f) ||
-        !(darkness > 0.0f) || !std::isfinite(x1 + y1 + x2 + y2))
-        return;
     float const step = 1.0f / len;
     float const end = 1.0f + step * 0.5f;
     int const stamps = static_cast<int>(std::min(end / step + 1.0f, kMaxStamps));
-    float const ex = x2 - x1, ey = y2 - y1;
     bool const tapered = len >= 10.0f;
-    // Distance of pixel (xx, yy) to the line: |alpha xx - beta(yy)|.
-    float const invLen = 1.0f / len;
-    Segment const sg{width, height, canvas, tone, deficit, cu, cv, darkness, uValue, vValue,
-                     x1, y1, ex, ey, invLen, ey * invLen};
     for (int k = 0; k < stamps; ++k) {
         float const s = static_cast<float>(k) * step;
         if (!(s < end))
@@ -177,15 +169,39 @@ template <int Lanes, typename Holder>
         int const r1 = std::min(height - 1, windowBound(py + w, height) + 1);
         int const c0 = std::max(0, windowBound(px - w, width));
         int const c1 = std::min(width - 1, windowBound(px + w, width) + 1);
-        if (r0 > r1 || c0 > c1)
-            continue;
+        if (r0 <= r1 && c0 <= c1)
+            fn(w, r0, r1, c0, c1);
+    }
+}
+
+inline bool paintable(int width, int height, float halfWidth, float darkness, float x1, float y1,
+                      float x2, float y2, float len)
+{
+    return width > 0 && height > 0 && len > 0.0f && halfWidth > 0.0f && darkness > 0.0f &&
+           std::isfinite(x1 + y1 + x2 + y2);
+}
+
+template <int Lanes, typename Holder>
+[[gnu::always_inline]] inline void paintLanes(int width, int height, float* canvas, float const* tone,
+                                              float* deficit, float* cu, float* cv, float halfWidth,
+                                              float darkness, float x1, float y1, float x2, float y2,
+                                              float len, float uValue, float vValue, Holder& holder)
+{
+    if (!paintable(width, height, halfWidth, darkness, x1, y1, x2, y2, len))
+        return;
+    float const ex = x2 - x1, ey = y2 - y1;
+    // Distance of pixel (xx, yy) to the line: |alpha xx - beta(yy)|.
+    float const invLen = 1.0f / len;
+    Segment const sg{width, height, canvas, tone, deficit, cu, cv, darkness, uValue, vValue,
+                     x1, y1, ex, ey, invLen, ey * invLen};
+    forEachStamp(width, height, halfWidth, x1, y1, ex, ey, len, [&](float w, int r0, int r1, int c0, int c1) {
         float const invW = 1.0f / w;
         // The tiles of the whole blocks the window touches (tiles are a whole number of
         // blocks wide, so a block never straddles two).
         holder.cover(c0 / Lanes * Lanes, r0, std::min(width - 1, c1 / Lanes * Lanes + Lanes - 1), r1);
         for (int yy = r0; yy <= r1; ++yy)
             RowKernel<Lanes>::run(sg, yy, c0, c1, w, invW);
-    }
+    });
     holder.release();
 }
 
@@ -231,6 +247,26 @@ void prefetchSegment(int width, int height, float x1, float y1, float x2, float 
                     __builtin_prefetch(plane + at);
         }
     }
+}
+
+float hatchPixelWeight(int width, int height, float halfWidth, float x1, float y1, float x2,
+                       float y2, float length, int x, int y)
+{
+    if (!paintable(width, height, halfWidth, 1.0f, x1, y1, x2, y2, length))
+        return 0.0f;
+    float const ex = x2 - x1, ey = y2 - y1;
+    float const invLen = 1.0f / length;
+    float const alpha = ey * invLen;
+    float const beta = (x1 * ey + (static_cast<float>(y) - y1) * ex) * invLen;
+    float const D = std::fabs(alpha * static_cast<float>(x) - beta);
+    float sum = 0.0f;
+    forEachStamp(width, height, halfWidth, x1, y1, ex, ey, length, [&](float w, int r0, int r1, int c0, int c1) {
+        if (y < r0 || y > r1 || x < c0 || x > c1 || !(D < w))
+            return;
+        float const u = D * (1.0f / w);
+        sum += (2.0f * u - 3.0f) * u * u + 1.0f;
+    });
+    return sum;
 }
 
 void paintHatchSegment(int width, int height, float* canvas, float const* tone, float* deficit,

@@ -34,6 +34,11 @@ void paintHatchSegment(int width, int height, float* canvas, float const* tone, 
                        float x2, float y2, float length, float uValue, float vValue,
                        HatchTiles::Holder& holder);
 
+// How much one paint of the segment with darkness 1 darkens pixel (x, y): the sum of the
+// profile over the stamps whose window holds it.
+float hatchPixelWeight(int width, int height, float halfWidth, float x1, float y1, float x2,
+                       float y2, float length, int x, int y);
+
 } // namespace Classic
 
 } // namespace Pelqa

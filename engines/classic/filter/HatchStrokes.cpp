@@ -28,7 +28,9 @@ struct Point {
     float x, y;
 };
 
-Point traceEnd(Classic::HatchFrame const& fr, float x, float y, float ddx, float ddy, float half)
+// lowest: lowered to the smallest deficit read on the way (the end's own excluded).
+Point traceEnd(Classic::HatchFrame const& fr, float x, float y, float ddx, float ddy, float half,
+               float& lowest)
 {
     float px = x + ddx, py = y + ddy;
     if (!(half >= 0.5f))
@@ -42,8 +44,10 @@ Point traceEnd(Classic::HatchFrame const& fr, float x, float y, float ddx, float
     for (int steps = 0; steps < maxSteps; ++steps) {
         if (!(px >= 0.0f && px < right && py >= 0.0f && py < bottom))
             break;
-        if (sampleBilinearWith(px, py, fr.workWidth, fr.deficit, loadShared) < 0.0f)
+        float const here = sampleBilinearWith(px, py, fr.workWidth, fr.deficit, loadShared);
+        if (here < 0.0f)
             break;
+        lowest = std::min(lowest, here);
         px += ddx;
         py += ddy;
         s += 0.5f;
@@ -149,12 +153,24 @@ float hatchProfileArea(int64_t n)
     return static_cast<float>(pairs) / static_cast<float>((n + 1) * (n + 1));
 }
 
+float hatchPaintsPerStroke(int32_t strokes, int64_t workPixels)
+{
+    if (strokes <= 0)
+        return 0.0f;
+    return std::min(kPaintsPerStroke,
+                    kPaintsPerWorkPixel * static_cast<float>(workPixels) / static_cast<float>(strokes));
+}
+
 void drawHatchStrokes(HatchFrame const& fr, int32_t a, int32_t b)
 {
     if (a >= b || !hatchCanPaint(fr))
         return;
     int32_t const W = fr.workWidth, H = fr.workHeight;
     int32_t const passLimit = hatchPassLimit(fr.lightness, fr.darkness);
+    // Paints this chunk may make one at a time; past them every stroke is painted as often at
+    // once as the lightest-needing pixel on its path can still take.
+    double const budget = static_cast<double>(fr.paintsPerStroke) * (b - a);
+    int64_t paints = 0;
     HatchTiles::Holder work(fr.workTiles);
     HatchTiles::Holder full(fr.fullTiles);
     int32_t end = b;
@@ -178,24 +194,36 @@ void drawHatchStrokes(HatchFrame const& fr, int32_t a, int32_t b)
             float const L = fr.maxStrokeLength * (0.5f + static_cast<float>(cursor % 100) * 0.01f);
             float const sx = static_cast<float>(x), sy = static_cast<float>(y);
             Point fwd{sx, sy}, bwd{sx, sy};
+            float lowest = t;
             if (x < W - 1 && y < H - 1) {
-                fwd = traceEnd(fr, sx, sy, ddx, ddy, L / 2.0f);
-                bwd = traceEnd(fr, sx, sy, -ddx, -ddy, L / 2.0f);
+                fwd = traceEnd(fr, sx, sy, ddx, ddy, L / 2.0f, lowest);
+                bwd = traceEnd(fr, sx, sy, -ddx, -ddy, L / 2.0f, lowest);
             }
             maxDeficit = std::max(maxDeficit, t);
             float const len = std::hypot(fwd.x - bwd.x, fwd.y - bwd.y);
+            float times = 1.0f;
+            if (len > 0.0f && static_cast<double>(paints) >= budget) {
+                float const weight = fr.darkness * hatchPixelWeight(W, H, fr.halfWidth, fwd.x, fwd.y,
+                                                                    bwd.x, bwd.y, len, x, y);
+                // A stroke that cannot darken its own start would come back every pass.
+                if (!(weight > 0.0f))
+                    continue;
+                times = std::max(1.0f, std::floor(std::min((lowest - fr.lightness) / weight, 1.0e6f)));
+            }
             if (len > 0.0f) {
                 ++cursor;
+                ++paints;
                 float const u = fr.u ? fr.u[i] : 0.0f;
                 float const v = fr.v ? fr.v[i] : 0.0f;
+                float const darkness = fr.darkness * times;
                 if (fr.oneCanvas) {
                     paintHatchSegment(W, H, fr.workCanvas, fr.tone, fr.deficit, fr.cu, fr.cv,
-                                fr.halfWidth, fr.darkness, fwd.x, fwd.y, bwd.x, bwd.y, len, u, v,
-                                work);
+                                      fr.halfWidth, darkness, fwd.x, fwd.y, bwd.x, bwd.y, len, u, v,
+                                      work);
                 } else {
                     paintHatchSegment(W, H, fr.workCanvas, fr.tone, fr.deficit, nullptr, nullptr,
-                                fr.halfWidth, fr.darkness, fwd.x, fwd.y, bwd.x, bwd.y, len, 0.0f,
-                                0.0f, work);
+                                      fr.halfWidth, darkness, fwd.x, fwd.y, bwd.x, bwd.y, len, 0.0f,
+                                      0.0f, work);
                     // The same stroke at frame size, shifted down by the survivor's place
                     // modulo the vertical sampling step.
                     float const f = fr.f;
@@ -204,9 +232,9 @@ void drawHatchStrokes(HatchFrame const& fr, int32_t a, int32_t b)
                     std::size_t const j = static_cast<std::size_t>(jy) * fr.fullWidth + jx;
                     float const shift = fr.stepY > 0 ? static_cast<float>(cursor % fr.stepY) : 0.0f;
                     paintHatchSegment(fr.fullWidth, fr.fullHeight, fr.fullCanvas, nullptr, nullptr,
-                                fr.cu, fr.cv, fr.halfWidth * f, fr.fullDarkness, fwd.x * f,
-                                fwd.y * f + shift, bwd.x * f, bwd.y * f + shift, len * f,
-                                fr.u ? fr.u[j] : 0.0f, fr.v ? fr.v[j] : 0.0f, full);
+                                      fr.cu, fr.cv, fr.halfWidth * f, fr.fullDarkness * times,
+                                      fwd.x * f, fwd.y * f + shift, bwd.x * f, bwd.y * f + shift,
+                                      len * f, fr.u ? fr.u[j] : 0.0f, fr.v ? fr.v[j] : 0.0f, full);
                 }
             }
             if (fr.progress) {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 namespace Pelqa::DataStorage {
 class ProgressData;
@@ -54,11 +55,25 @@ struct HatchFrame {
     float darkness = 0.0f;
     float fullDarkness = 0.0f;    // darkness of the full-size repaint (scaled by the ratio)
     int stepY = 1;                // vertical sampling step; shifts the full-size repaint
+    // Paints a chunk makes one at a time, per stroke (see below); without a budget every
+    // stroke is repainted until its start is dark enough.
+    float paintsPerStroke = std::numeric_limits<float>::infinity();
     HatchTiles* workTiles = nullptr;
     HatchTiles* fullTiles = nullptr;
     DataStorage::ProgressData* progress = nullptr;
     std::atomic<int64_t>* drawn = nullptr; // strokes drawn so far, for the progress record
 };
+
+// Strokes are repainted pass after pass until their starts are dark enough, so faint strokes
+// (a low darkness, a thin region) would be painted thousands of times each. A chunk paints one
+// stroke at a time for this many paints per stroke of the frame (more than any built-in look
+// takes); past them each stroke is painted as often at once as the lightest-needing pixel on
+// its path can still take, which ends the passes within a few. At most kPaintsPerStroke per
+// stroke, and kPaintsPerWorkPixel per work pixel in all: a frame's strokes cost about the same
+// whatever their number.
+inline constexpr float kPaintsPerStroke = 8.0f;
+inline constexpr float kPaintsPerWorkPixel = 0.8f;
+float hatchPaintsPerStroke(int32_t strokes, int64_t workPixels);
 
 // Whether strokes can darken anything at all with these values.
 bool hatchCanPaint(HatchFrame const& frame);

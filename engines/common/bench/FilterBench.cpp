@@ -153,6 +153,11 @@ ChildFigures runConfigurationChild(char const* self, FrameSize size, std::string
 
 } // namespace
 
+void saveBenchFrame(std::vector<unsigned char> const& frame, FrameSize size, std::string const& path)
+{
+    savePng(frame, size, path);
+}
+
 std::vector<unsigned char> loadBenchFrame(FrameSize size)
 {
     return loadFrame(kPictures[0], size);
@@ -165,9 +170,10 @@ int runFilterBench(int argc, char** argv, FilterBenchEngine const& engine)
         return runConfiguration(engine, {std::atoi(argv[2]), std::atoi(argv[3])}, argv[4],
                                 std::max(1, std::atoi(argv[5])), out);
     }
-    if (argc == 6 && std::strcmp(argv[1], "--child-values") == 0)
+    if ((argc == 6 || argc == 7) && std::strcmp(argv[1], "--child-values") == 0)
         return runValuesChild(engine, {std::atoi(argv[2]), std::atoi(argv[3])},
-                              std::max(1, std::atoi(argv[4])), parseChoice(argv[5]));
+                              std::max(1, std::atoi(argv[4])), parseChoice(argv[5]),
+                              argc == 7 ? argv[6] : "");
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--range-ends") == 0 || std::strcmp(argv[i], "--values") == 0)
             return runRangeEnds(argc, argv, engine);

@@ -115,12 +115,15 @@ int runFilterBench(int argc, char** argv, FilterBenchEngine const& engine);
 // --range-ends and --values (RangeEnds.cpp).
 int runRangeEnds(int argc, char** argv, FilterBenchEngine const& engine);
 // The child of one range-end configuration: one frame of the default values first (it builds
-// the tables of the size), then `frames` timed frames of the choice.
-int runValuesChild(FilterBenchEngine const& engine, FrameSize size, int frames, ValueChoice const& choice);
+// the tables of the size), then `frames` timed frames of the choice; with outPng, the drawing
+// of the choice is saved there.
+int runValuesChild(FilterBenchEngine const& engine, FrameSize size, int frames, ValueChoice const& choice,
+                   std::string const& outPng);
 // "8=0,12=0" and back.
 ValueChoice parseChoice(std::string const& text);
 std::string choiceText(ValueChoice const& choice);
-// The first test picture, scaled.
+// The first test picture, scaled, and a drawing saved as PNG.
 std::vector<unsigned char> loadBenchFrame(FrameSize size);
+void saveBenchFrame(std::vector<unsigned char> const& frame, FrameSize size, std::string const& path);
 
 } // namespace Pelqa::Bench

@@ -7,8 +7,9 @@
 // takes minutes does not hold the search.
 //
 // --values id=v,id=v: the default values and that choice, with one worker and with the search's
-// worker count, without a limit.
+// worker count, without a limit; --out DIR saves the one-worker drawings of both.
 
+#include "engines/common/NoiseTableTesting.h"
 #include "engines/common/bench/BenchChild.h"
 #include "engines/common/bench/FilterBench.h"
 
@@ -34,6 +35,7 @@ struct Options {
     int randomCount = 24;
     int repeat = 2;       // runs per configuration, the shortest counts
     std::string values;
+    std::string out;      // --values: where the one-worker drawings go
 };
 
 Options parseOptions(int argc, char** argv)
@@ -58,6 +60,8 @@ Options parseOptions(int argc, char** argv)
             o.randomCount = std::max(0, std::atoi(value));
         } else if (option == "--values") {
             o.values = value;
+        } else if (option == "--out") {
+            o.out = value;
         }
     }
     return o;
@@ -75,12 +79,14 @@ public:
     {
     }
 
-    ChildFigures run(ValueChoice const& choice, int workers, double limitMs)
+    ChildFigures run(ValueChoice const& choice, int workers, double limitMs, std::string const& outPng = {})
     {
-        return runChild(self_,
-                        {"--child-values", std::to_string(o_.size.width), std::to_string(o_.size.height),
-                         std::to_string(o_.frames), choiceText(choice)},
-                        workers, limitMs);
+        std::vector<std::string> args{"--child-values", std::to_string(o_.size.width),
+                                      std::to_string(o_.size.height), std::to_string(o_.frames),
+                                      choiceText(choice)};
+        if (!outPng.empty())
+            args.push_back(outPng);
+        return runChild(self_, args, workers, limitMs);
     }
 
     std::string describe(ValueChoice const& choice) const
@@ -251,14 +257,24 @@ public:
         return path;
     }
 
+    static std::string fileName(ValueChoice const& choice)
+    {
+        std::string name = choiceText(choice);
+        std::replace(name.begin(), name.end(), ',', '_');
+        std::replace(name.begin(), name.end(), '=', '-');
+        return name + ".png";
+    }
+
     int runValues()
     {
         ValueChoice const choice = parseChoice(o_.values);
         std::printf("%s at %dx%d, %d timed frame(s), %s\n", engine_.filterName, o_.size.width,
                     o_.size.height, o_.frames, loadAverageText().c_str());
         for (int const workers : {1, o_.workers}) {
-            ChildFigures const base = run({}, workers, 0.0);
-            ChildFigures const f = run(choice, workers, 0.0);
+            // With --out, the one-worker drawings (the same on every run) are saved.
+            bool const save = !o_.out.empty() && workers == 1;
+            ChildFigures const base = run({}, workers, 0.0, save ? o_.out + "/default.png" : "");
+            ChildFigures const f = run(choice, workers, 0.0, save ? o_.out + "/" + fileName(choice) : "");
             base_ = base.ms;
             std::printf("%d worker(s):\n", workers);
             print({}, base);
@@ -298,10 +314,13 @@ std::string choiceText(ValueChoice const& choice)
     return text.empty() ? "-" : text;
 }
 
-int runValuesChild(FilterBenchEngine const& engine, FrameSize size, int frames, ValueChoice const& choice)
+int runValuesChild(FilterBenchEngine const& engine, FrameSize size, int frames, ValueChoice const& choice,
+                   std::string const& outPng)
 {
     if (!engine.prepareValues)
         return 2;
+    // The grain of the hash listing, so that saved drawings compare between programs.
+    NoiseTableTestAccess::fixSeed(1234u);
     std::vector<unsigned char> const source = loadBenchFrame(size);
     std::vector<unsigned char> drawn(source.size());
     auto const first = std::chrono::steady_clock::now();
@@ -316,6 +335,8 @@ int runValuesChild(FilterBenchEngine const& engine, FrameSize size, int frames, 
     double const ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
     printChildFigures(ms, (processCpuMs() - cpuStart) / frames, firstMs);
+    if (!outPng.empty())
+        saveBenchFrame(drawn, size, outPng);
     return 0;
 }
 

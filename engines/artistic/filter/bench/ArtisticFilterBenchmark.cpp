@@ -8,7 +8,7 @@
 //   pelqa_artistic_filter_bench [--frames N] [--sizes 720,1080,2160] [--presets 0,1,2,3] [--out DIR]
 //   pelqa_artistic_filter_bench --hashes [--sizes 720,1080,2160] [--looks all]
 //   pelqa_artistic_filter_bench --range-ends [--size 640x427] [--workers 4]
-//   pelqa_artistic_filter_bench --values id=v,id=v [--size 640x427] [--workers 4]
+//   pelqa_artistic_filter_bench --values id=v,id=v [--size 640x427] [--workers 4] [--out DIR]
 // --presets picks presets by their number in the list below (0 is the default look).
 // --out writes each drawn picture as a PNG. --hashes draws every picture with every preset with
 // one worker and a fixed noise seed and prints a hash of each drawing: the list must not change

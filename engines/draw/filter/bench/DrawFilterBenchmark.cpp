@@ -8,7 +8,7 @@
 //   pelqa_draw_filter_bench [--frames N] [--sizes 720,1080,2160] [--looks all] [--out DIR]
 //   pelqa_draw_filter_bench --hashes [--sizes 720,1080,2160] [--looks all]
 //   pelqa_draw_filter_bench --range-ends [--size 640x427] [--workers 4]
-//   pelqa_draw_filter_bench --values 9=100,14=100 [--size 640x427] [--workers 4]
+//   pelqa_draw_filter_bench --values 9=100,14=100 [--size 640x427] [--workers 4] [--out DIR]
 // --looks all draws every built-in look instead of the four below. --out writes each drawn
 // picture as a PNG. --hashes draws every picture with every preset with one worker and a fixed
 // noise seed and prints a hash of each drawing: the list must not change when only the speed of
