@@ -88,6 +88,7 @@ std::string chooseQtPlatform()
 {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    ::setenv("QT_XCB_GL_INTEGRATION", "none", 0);
     if (isSet(std::getenv("QT_QPA_PLATFORM")))
         return {};
     const bool x11 = x11DisplayReachable(display);

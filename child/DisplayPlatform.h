@@ -20,8 +20,11 @@ bool waylandDisplayReachable(const char* wayland, const char* runtimeDir);
 // and neither display the environment names can be reached.
 bool needsOffscreenPlatform(const char* qpaPlatform, bool x11Reachable, bool waylandReachable);
 
-// Sets QT_QPA_PLATFORM=offscreen for this process when needsOffscreenPlatform says so. Call
-// before the application object is created. Returns a line for the log saying why, or "".
+// Sets QT_QPA_PLATFORM=offscreen for this process when needsOffscreenPlatform says so, and turns
+// the X11 platform's OpenGL integration off unless the user chose one (QT_XCB_GL_INTEGRATION):
+// nothing here draws with OpenGL, and the integration would load the machine's graphics driver
+// (and what that needs) into the program as it starts. Call before the application object is
+// created. Returns a line for the log saying why it draws offscreen, or "".
 std::string chooseQtPlatform();
 
 // While alive, an abort (how Qt ends a process whose platform cannot start) ends the process

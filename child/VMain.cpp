@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QtGlobal>
@@ -143,6 +144,13 @@ void showAboutBox(bool watchMaster)
         return;
     }
     auto dialog = std::make_unique<VideoAbout0>(nullptr);
+    // The box's button opens this page: a plug-in bundle shipped without it leaves the button
+    // leading nowhere, which the log then says.
+    const QByteArray page = dialog->productPageUrl().toLocalFile().toUtf8();
+    if (QFileInfo::exists(QString::fromUtf8(page)))
+        rpcTrace("[VMain] About box, product page: %s\n", page.constData());
+    else
+        rpcLog("[VMain] About box, product page missing: %s\n", page.constData());
 
     QTimer masterCheck;
     if (watchMaster) {

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QPen>
 #include <QRegion>
+#include <QStyleOption>
 
 class QPainter;
 
@@ -28,6 +29,12 @@ private:
     bool m_clipping = false;
     QRegion m_clipRegion;
 };
+
+// The outline colour of most frames: Midlight of the Active group, whatever the option's group.
+inline QColor activeMidlight(const QStyleOption& option)
+{
+    return option.palette.color(QPalette::Active, QPalette::Midlight);
+}
 
 // Channel-wise (a × percent + b × (100 − percent)) / 100 in integers; alpha from a; the result is an RGB colour.
 QColor mixColors(const QColor& a, const QColor& b, int percent);

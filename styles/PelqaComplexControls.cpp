@@ -8,6 +8,7 @@
 #include "styles/PelqaMetrics.h"
 #include "styles/PelqaPainters.h"
 #include "styles/PelqaStyle.h"
+#include "styles/StyleGeometry.h"
 #include "styles/StyleShapes.h"
 
 #include <QPainter>
@@ -20,11 +21,6 @@
 
 namespace Pelqa::Style {
 namespace {
-
-QColor activeMidlight(const QStyleOption& option)
-{
-    return option.palette.color(QPalette::Active, QPalette::Midlight);
-}
 
 // Button fill and arrow colour of spin-box and combo-box buttons.
 struct ButtonColours {
@@ -167,15 +163,7 @@ QRect scrollBarRect(const PelqaStyle& style, const QStyleOptionSlider& bar, QSty
     const int a = horizontal ? r.left() : r.top();
     const int b = horizontal ? r.right() : r.bottom();
     const int length = std::max(0, b - a + 1 - 2 * e);
-    int g = length;
-    if (bar.minimum != bar.maximum) {
-        const std::int64_t span = std::int64_t(bar.maximum) - bar.minimum;
-        const std::int64_t page = std::max<std::int64_t>(0, bar.pageStep);
-        int proportional = m;
-        if (span <= (std::int64_t(1) << 30) - 1 && span + page > 0)
-            proportional = static_cast<int>(page * length / (span + page));
-        g = std::min(length, std::max(m, proportional));
-    }
+    const int g = scrollBarSliderLength(bar.minimum, bar.maximum, bar.pageStep, length, m);
     const bool enabled = bar.state & QStyle::State_Enabled;
     const int p = QStyle::sliderPositionFromValue(bar.minimum, bar.maximum, bar.sliderPosition, length - g,
                                                   bar.upsideDown) + e;

@@ -8,6 +8,7 @@
 #include "styles/PelqaMetrics.h"
 #include "styles/PelqaPainters.h"
 #include "styles/PelqaStyle.h"
+#include "styles/StyleGeometry.h"
 #include "styles/StyleShapes.h"
 
 #include <QMainWindow>
@@ -23,23 +24,12 @@
 namespace Pelqa::Style {
 namespace {
 
-QColor activeMidlight(const QStyleOption& option)
-{
-    return option.palette.color(QPalette::Active, QPalette::Midlight);
-}
-
 QColor cornerColour(const QStyleOption& option, const QWidget* widget)
 {
     const QPalette& pal = option.palette;
     const QColor frame = pal.color(QPalette::Window).darker(178);
     const QColor background = widget ? pal.color(widget->backgroundRole()) : pal.color(QPalette::Window);
     return mixColors(background, frame, 50);
-}
-
-bool isTriangular(QTabBar::Shape shape)
-{
-    return shape == QTabBar::TriangularNorth || shape == QTabBar::TriangularSouth
-        || shape == QTabBar::TriangularWest || shape == QTabBar::TriangularEast;
 }
 
 // Width of the filled part of a progress bar of inner width w, in 64-bit arithmetic so that
@@ -237,8 +227,10 @@ void drawScrollBarSlider(const PelqaStyle& style, const QStyleOptionSlider& bar,
     }
 }
 
+} // namespace
+
 void drawMenuItem(const PelqaStyle& style, const QStyleOptionMenuItem& item, QPainter* painter,
-                  const QWidget* widget)
+                  const QWidget* widget, const MenuItemLook& look)
 {
     const PainterStateSaver saver(painter, false);
     const QPalette& pal = item.palette;
@@ -256,11 +248,13 @@ void drawMenuItem(const PelqaStyle& style, const QStyleOptionMenuItem& item, QPa
                                item.text, QPalette::Text);
             m = e + item.fontMetrics.horizontalAdvance(item.text);
         }
-        painter->setPen(mixColors(pal.color(QPalette::Disabled, QPalette::Window),
-                                  pal.color(QPalette::Disabled, QPalette::WindowText), 50));
+        painter->setPen(look.separatorRule.isValid()
+                            ? look.separatorRule
+                            : mixColors(pal.color(QPalette::Disabled, QPalette::Window),
+                                        pal.color(QPalette::Disabled, QPalette::WindowText), 50));
         const int y = (r.top() + r.bottom()) / 2;
         const bool rtl = item.direction == Qt::RightToLeft;
-        painter->drawLine(r.left() + e + (rtl ? 0 : m), y, r.right() - e - (rtl ? m : 0), y);
+        painter->drawLine(r.left() + e + (rtl ? 0 : m), y, r.right() - e + look.separatorRuleExtra - (rtl ? m : 0), y);
         return;
     }
     const bool iconMenu = hasShape(widget, Shape::ToolType) || hasShape(widget, Shape::ToolButton)
@@ -284,7 +278,8 @@ void drawMenuItem(const PelqaStyle& style, const QStyleOptionMenuItem& item, QPa
             style.drawPrimitive(QStyle::PE_IndicatorMenuCheckMark, &mark, painter, widget);
         } else if (item.checked) {
             const PainterStateSaver box(painter, false);
-            QRect square(r.left(), r.top() + (r.bottom() - column - r.top() + 1) / 2, column, column);
+            const int side = look.checkSquareIsColumn || iconMenu ? column : item.maxIconWidth;
+            QRect square(r.left(), r.top() + (r.bottom() - side - r.top() + 1) / 2, side, side);
             square = QStyle::visualRect(item.direction, r, square).intersected(r);
             const QColor highlight = ownExtendedColor(style, ToolButtonHighlight, pal.color(QPalette::Dark));
             QColor fill = mixColors(pal.color(QPalette::Window), highlight, 85);
@@ -323,7 +318,7 @@ void drawMenuItem(const PelqaStyle& style, const QStyleOptionMenuItem& item, QPa
         const int tab = text.indexOf(QLatin1Char('\t'));
         if (tab >= 0) {
             const QRect shortcut = QStyle::visualRect(item.direction, r,
-                                                      QRect(QPoint(textRect.right(), textRect.top()),
+                                                      QRect(QPoint(textRect.right() + look.shortcutGap, textRect.top()),
                                                             QPoint(r.right(), textRect.bottom())));
             painter->drawText(shortcut, flags, text.mid(tab + 1));
             text = text.left(tab);
@@ -341,6 +336,8 @@ void drawMenuItem(const PelqaStyle& style, const QStyleOptionMenuItem& item, QPa
                             &arrow, painter, widget);
     }
 }
+
+namespace {
 
 void drawTriangularTab(const PelqaStyle& style, const QStyleOptionTab& tab, QPainter* painter,
                        const QWidget* widget)
@@ -679,7 +676,7 @@ bool drawPelqaControl(const PelqaStyle& style, QStyle::ControlElement element,
         if (!tab || tab->version < 3)
             return false;
         const auto* bar = qobject_cast<const QTabBar*>(widget);
-        if ((s & QStyle::State_Selected) && isTriangular(tab->shape) && bar) {
+        if ((s & QStyle::State_Selected) && isTriangularTab(tab->shape) && bar) {
             const PainterStateSaver saver(painter, true);
             QFont font = painter->font();
             font.setWeight(75);
@@ -700,7 +697,7 @@ bool drawPelqaControl(const PelqaStyle& style, QStyle::ControlElement element,
         const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
         if (!tab || tab->version < 3)
             return false;
-        if (isTriangular(tab->shape))
+        if (isTriangularTab(tab->shape))
             drawTriangularTab(style, *tab, painter, widget);
         return true;
     }
@@ -736,7 +733,7 @@ bool drawPelqaControl(const PelqaStyle& style, QStyle::ControlElement element,
         return false;
     case QStyle::CE_MenuItem:
         if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
-            drawMenuItem(style, *item, painter, widget);
+            drawMenuItem(style, *item, painter, widget, MenuItemLook{});
             return true;
         }
         return false;

@@ -22,11 +22,6 @@
 namespace Pelqa::Style {
 namespace {
 
-QColor activeMidlight(const QStyleOption& option)
-{
-    return option.palette.color(QPalette::Active, QPalette::Midlight);
-}
-
 void drawSwatch(const StyleOptionSwatch& o, QPainter* painter, const QWidget* widget)
 {
     const PainterStateSaver saver(painter, true);

@@ -3,6 +3,7 @@
 // answers the elements it draws or measures and reports the rest as not handled, which the
 // override then gives to QCommonStyle. Internal to the style library; GUI thread only.
 
+#include <QColor>
 #include <QRect>
 #include <QSize>
 #include <QStyle>
@@ -12,6 +13,7 @@
 class QPainter;
 class QStyleOption;
 class QStyleOptionComplex;
+class QStyleOptionMenuItem;
 class QStyleOptionTab;
 class QStyleHintReturn;
 class QWidget;
@@ -41,6 +43,19 @@ std::optional<QSize> pelqaSizeFromContents(const PelqaStyle& style, QStyle::Cont
 std::optional<QRect> pelqaSubElementRect(const PelqaStyle& style, QStyle::SubElement element,
                                          const QStyleOption* option, const QWidget* widget);
 
+// A menu item's size from its contents. Separators are `plain` pixels high without text and the
+// text's line spacing plus `textExtra` with it.
+struct SeparatorHeights {
+    int plain;
+    int textExtra;
+};
+QSize menuItemSize(const PelqaStyle& style, const QStyleOptionMenuItem* item, const QSize& contents,
+                   const QWidget* widget, const SeparatorHeights& separator);
+
+// The kit's custom sub-elements 1 to 10 (colour-pair cells and their reset swatches) at the
+// interface scale u; cell 10 stands `tenthLeft` units from the left. Empty for other n.
+QRect customSubElementRect(int n, double u, int tenthLeft);
+
 // Where a tab's text and icon go; shared by the tab metrics and the tab label drawing.
 struct TabLayout {
     QRect text;
@@ -51,6 +66,19 @@ TabLayout pelqaTabLayout(const PelqaStyle& style, const QStyleOptionTab* option,
 // Control elements (PelqaControls.cpp).
 bool drawPelqaControl(const PelqaStyle& style, QStyle::ControlElement element,
                       const QStyleOption* option, QPainter* painter, const QWidget* widget);
+
+// A menu item as PelqaStyle draws it, with what the modern look changes: the separator rule's
+// colour (invalid: the Disabled window and text colours mixed) and how far it runs past the
+// right margin, whether a checked icon's square in a plain menu is the check column or the
+// widest icon, and the gap between the text and its shortcut.
+struct MenuItemLook {
+    QColor separatorRule;
+    int separatorRuleExtra = 0;
+    bool checkSquareIsColumn = true;
+    int shortcutGap = 0;
+};
+void drawMenuItem(const PelqaStyle& style, const QStyleOptionMenuItem& item, QPainter* painter,
+                  const QWidget* widget, const MenuItemLook& look);
 
 // Left edge of a busy progress bar's block at an animation step: the block enters from the
 // left, moves one pixel per step and starts over after innerWidth + blockWidth steps.

@@ -6,6 +6,7 @@
 #include "styles/PelqaOptions.h"
 #include "styles/PelqaPainters.h"
 #include "styles/PelqaStyle.h"
+#include "styles/StyleGeometry.h"
 #include "styles/StyleShapes.h"
 #include "styles/UIScale.h"
 
@@ -25,28 +26,6 @@ namespace {
 bool modeIsOne(const QStyleOption* option)
 {
     return option->type == StyleOptionMode::Type && static_cast<const StyleOptionMode*>(option)->mode == 1;
-}
-
-bool isTriangular(QTabBar::Shape shape)
-{
-    return shape == QTabBar::TriangularNorth || shape == QTabBar::TriangularSouth
-        || shape == QTabBar::TriangularWest || shape == QTabBar::TriangularEast;
-}
-
-bool isVerticalTab(QTabBar::Shape shape)
-{
-    return shape == QTabBar::RoundedWest || shape == QTabBar::RoundedEast
-        || shape == QTabBar::TriangularWest || shape == QTabBar::TriangularEast;
-}
-
-bool isSouthTab(QTabBar::Shape shape)
-{
-    return shape == QTabBar::RoundedSouth || shape == QTabBar::TriangularSouth;
-}
-
-bool isComplexOption(const QStyleOption* option)
-{
-    return option && option->version >= 1 && option->type >= QStyleOption::SO_Complex;
 }
 
 // Size of a skin image at the style's scale, or the designed size when it cannot be loaded.
@@ -139,7 +118,7 @@ std::optional<int> pelqaPixelMetric(const PelqaStyle& style, QStyle::PixelMetric
     case QStyle::PM_TabBarTabOverlap: {
         const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
         if (tab && tab->version >= 3)
-            return isTriangular(tab->shape) ? scaled(1) : scaled(2);
+            return isTriangularTab(tab->shape) ? scaled(1) : scaled(2);
         return scaled(3);
     }
     case QStyle::PM_TabBarTabHSpace: {
@@ -149,7 +128,7 @@ std::optional<int> pelqaPixelMetric(const PelqaStyle& style, QStyle::PixelMetric
     case QStyle::PM_TabBarTabVSpace: {
         const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
         if (tab && tab->version >= 3)
-            return isTriangular(tab->shape) ? scaled(7) : scaled(6);
+            return isTriangularTab(tab->shape) ? scaled(7) : scaled(6);
         return scaled(2);
     }
     case QStyle::PM_TabBarBaseOverlap:
@@ -341,16 +320,14 @@ int pelqaLayoutSpacing(QSizePolicy::ControlType first, QSizePolicy::ControlType 
     return 6;
 }
 
-namespace {
-
 QSize menuItemSize(const PelqaStyle& style, const QStyleOptionMenuItem* item, const QSize& contents,
-                   const QWidget* widget)
+                   const QWidget* widget, const SeparatorHeights& separator)
 {
     auto scaled = [&style](double n) { return scaledInt(style, n); };
     const QFontMetrics& fm = item->fontMetrics;
     int height;
     if (item->menuItemType == QStyleOptionMenuItem::Separator) {
-        height = item->text.isEmpty() ? 2 : fm.lineSpacing();
+        height = item->text.isEmpty() ? separator.plain : fm.lineSpacing() + separator.textExtra;
     } else {
         height = fm.height() + scaled(6);
         if (!item->icon.isNull()) {
@@ -379,6 +356,8 @@ QSize menuItemSize(const PelqaStyle& style, const QStyleOptionMenuItem* item, co
         w = static_cast<int>(w + 6 * style.scale());
     return {w, height};
 }
+
+namespace {
 
 QSize spinBoxSize(const PelqaStyle& style, const QStyleOptionSpinBox* spin, const QSize& contents,
                   const QWidget* widget)
@@ -451,7 +430,7 @@ std::optional<QSize> pelqaSizeFromContents(const PelqaStyle& style, QStyle::Cont
     }
     case QStyle::CT_MenuItem:
         if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option))
-            return menuItemSize(style, item, contentsSize, widget);
+            return menuItemSize(style, item, contentsSize, widget, SeparatorHeights{2, 0});
         return base();
     case QStyle::CT_MenuBarItem: {
         const QSize b = base();
@@ -503,6 +482,26 @@ std::optional<QSize> pelqaSizeFromContents(const PelqaStyle& style, QStyle::Cont
     }
 }
 
+QRect customSubElementRect(int n, double u, int tenthLeft)
+{
+    // Squares in interface-scale units, each coordinate truncated; cells 5 and 10 keep their
+    // pixel size.
+    auto at = [u](double x, double y, double w, double h) { return QRect(int(x * u), int(y * u), int(w), int(h)); };
+    switch (n) {
+    case 1: return at(2, 3, 39 * u, 39 * u);
+    case 2: return at(21, 23, 38 * u, 38 * u);
+    case 3: return at(1, 48, 9 * u, 9 * u);
+    case 4: return at(7, 53, 8 * u, 8 * u);
+    case 5: return at(42, 1, 25, 22);
+    case 6: return at(2, 2, 19 * u, 19 * u);
+    case 7: return at(16, 16, 18 * u, 18 * u);
+    case 8: return at(1, 24, 7 * u, 7 * u);
+    case 9: return at(5, 28, 6 * u, 6 * u);
+    case 10: return at(tenthLeft, 0, 14, 14);
+    default: return {};
+    }
+}
+
 TabLayout pelqaTabLayout(const PelqaStyle& style, const QStyleOptionTab* tab, const QWidget* widget)
 {
     const double u = currentUIScale();
@@ -510,14 +509,14 @@ TabLayout pelqaTabLayout(const PelqaStyle& style, const QStyleOptionTab* tab, co
     QRect tr = tab->rect;
     if (vertical)
         tr = QRect(0, 0, tab->rect.height(), tab->rect.width());
-    const int pad = isTriangular(tab->shape) ? 2 : style.pixelMetric(QStyle::PM_TabBarTabHSpace, tab, widget) / 2;
+    const int pad = isTriangularTab(tab->shape) ? 2 : style.pixelMetric(QStyle::PM_TabBarTabHSpace, tab, widget) / 2;
     int vs = style.pixelMetric(QStyle::PM_TabBarTabShiftVertical, tab, widget);
     if (isSouthTab(tab->shape))
         vs = -vs;
     const int hs = style.pixelMetric(QStyle::PM_TabBarTabShiftHorizontal, tab, widget);
     const int vp = style.pixelMetric(QStyle::PM_TabBarTabVSpace, tab, widget) / 2;
     const bool selected = tab->state & QStyle::State_Selected;
-    if (selected && !isTriangular(tab->shape)) {
+    if (selected && !isTriangularTab(tab->shape)) {
         tr.setTop(tr.top() - vp);
         tr.setRight(tr.right() - hs);
     } else {
@@ -668,23 +667,7 @@ std::optional<QRect> pelqaSubElementRect(const PelqaStyle& style, QStyle::SubEle
     if (element > QStyle::SE_CustomBase && element <= QStyle::SE_CustomBase + 10) {
         if (!option || option->type < QStyleOption::SO_Complex)
             return QRect();
-        const double u = currentUIScale();
-        auto at = [u](double x, double y, double w, double h) {
-            return QRect(int(x * u), int(y * u), int(w), int(h));
-        };
-        switch (element - QStyle::SE_CustomBase) {
-        case 1: return at(2, 3, 39 * u, 39 * u);
-        case 2: return at(21, 23, 38 * u, 38 * u);
-        case 3: return at(1, 48, 9 * u, 9 * u);
-        case 4: return at(7, 53, 8 * u, 8 * u);
-        case 5: return at(42, 1, 25, 22);
-        case 6: return at(2, 2, 19 * u, 19 * u);
-        case 7: return at(16, 16, 18 * u, 18 * u);
-        case 8: return at(1, 24, 7 * u, 7 * u);
-        case 9: return at(5, 28, 6 * u, 6 * u);
-        case 10: return at(24, 0, 14, 14);
-        default: break;
-        }
+        return customSubElementRect(element - QStyle::SE_CustomBase, currentUIScale(), 24);
     }
     return std::nullopt;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Style options PelqaStyle reads for its custom elements (PE_CustomBase + n, CE_CustomBase + n,
+// Style options the kit's styles read for their custom elements (PE_CustomBase + n, CE_CustomBase + n,
 // CC_CustomBase + n and the custom metrics). No window of the child programs sends them; they
 // exist for widgets that draw one of those elements. Each type is recognised by its own type
 // value; the style draws nothing for a custom element given any other option. Each has its own
@@ -38,6 +38,17 @@ struct StyleOptionArrowButton : QStyleOption {
     QPolygon arrow;
 };
 
+// PE_CustomBase + 6: a floating dock's background, `frameSize` large, in the colours of
+// `framePalette` (the dock's own, not the option's).
+struct StyleOptionFloatingFrame : QStyleOption {
+    enum { Type = SO_CustomBase + 0x58, Version = 1 };
+    StyleOptionFloatingFrame() : QStyleOption(Version, Type) {}
+    StyleOptionFloatingFrame(const StyleOptionFloatingFrame& other) : QStyleOption(Version, Type) { *this = other; }
+    StyleOptionFloatingFrame& operator=(const StyleOptionFloatingFrame&) = default;
+    QSize frameSize;
+    QPalette framePalette;
+};
+
 // CE_CustomBase + 1: a tool-bar area, with a handle when `handle` is set.
 struct StyleOptionToolBarArea : QStyleOption {
     enum { Type = SO_CustomBase + 0x52, Version = 1 };
@@ -48,7 +59,8 @@ struct StyleOptionToolBarArea : QStyleOption {
 };
 
 // CE_CustomBase + 3: a colour swatch. `swatch` is where the colour goes (the option rectangle
-// when empty); `pattern` replaces the colour when not null.
+// when empty); `pattern` replaces the colour when not null. `rounded` is the outlined variant
+// (ModernStyle: not filled); `focused` adds a dashed frame in `focusPen`, dash offset included.
 struct StyleOptionSwatch : QStyleOption {
     enum { Type = SO_CustomBase + 0x53, Version = 1 };
     StyleOptionSwatch() : QStyleOption(Version, Type) {}
@@ -62,7 +74,8 @@ struct StyleOptionSwatch : QStyleOption {
     bool focused = false;
 };
 
-// CE_CustomBase + 4: a flat tab button.
+// CE_CustomBase + 4: a flat tab button: `selected` is the current one, `hovered` the one marked
+// with a dashed outline.
 struct StyleOptionTabButton : QStyleOption {
     enum { Type = SO_CustomBase + 0x54, Version = 1 };
     StyleOptionTabButton() : QStyleOption(Version, Type) {}
@@ -127,6 +140,7 @@ struct StyleOptionDockArea : QStyleOptionComplex {
     StyleOptionDockArea& operator=(const StyleOptionDockArea&) = default;
     Qt::DockWidgetArea area = Qt::NoDockWidgetArea;
     QMargins margins;
+    QRect underlined; // ModernStyle: an area with a line along its bottom, when valid
 };
 
 // CC_CustomBase + 6: a dock title.
@@ -135,19 +149,26 @@ struct StyleOptionDockTitle : QStyleOptionComplex {
     StyleOptionDockTitle() : QStyleOptionComplex(Version, Type) {}
     StyleOptionDockTitle(const StyleOptionDockTitle& other) : QStyleOptionComplex(Version, Type) { *this = other; }
     StyleOptionDockTitle& operator=(const StyleOptionDockTitle&) = default;
-    QColor colour;
+    QColor colour;   // the title's fill; invalid: the window colour
     QString title;
     bool active = false;
     bool noBottomLine = false;
+    // ModernStyle: the title's height (the option's height when 0), corners stepped by a pixel
+    // at the top, and a bottom line only when asked for (and not suppressed).
+    int titleHeight = 0;
+    bool steppedCorners = false;
+    bool bottomLine = false;
 };
 
-// CC_CustomBase + 7 and + 8: cells filled with `brush`.
+// CC_CustomBase + 7 and + 8: a colour pair. `brush` fills the background swatch, `foreground`
+// the foreground swatch (ModernStyle).
 struct StyleOptionBrush : QStyleOptionComplex {
     enum { Type = SO_ComplexCustomBase + 0x57, Version = 1 };
     StyleOptionBrush() : QStyleOptionComplex(Version, Type) {}
     StyleOptionBrush(const StyleOptionBrush& other) : QStyleOptionComplex(Version, Type) { *this = other; }
     StyleOptionBrush& operator=(const StyleOptionBrush&) = default;
     QBrush brush;
+    QColor foreground;
 };
 
 // CC_CustomBase + 9: a colour slider; position from 0 (left) to 1 (right).
@@ -160,6 +181,26 @@ struct StyleOptionColorSlider : QStyleOptionComplex {
     int margin = 0;
     double position = 0;
 };
+
+// A slider that carries its own groove brush (a solid transparent brush: the style's own). Its
+// type is the slider's, so every slider geometry applies; the version tells it apart, as no
+// QStyleOptionSlider of Qt 5 is of version 2 (and a copy made through Qt's own slider option
+// is of version 1 again).
+struct StyleOptionSliderGroove : QStyleOptionSlider {
+    enum { Type = SO_Slider, Version = 2 };
+    StyleOptionSliderGroove() { version = Version; }
+    StyleOptionSliderGroove(const StyleOptionSliderGroove& other) : QStyleOptionSlider() { *this = other; }
+    StyleOptionSliderGroove& operator=(const StyleOptionSliderGroove& other)
+    {
+        QStyleOptionSlider::operator=(other);
+        groove = other.groove;
+        version = Version;
+        return *this;
+    }
+    QBrush groove{Qt::transparent}; // solid transparent: the style's own colours
+};
+static_assert(int(QStyleOptionSlider::Version) < int(StyleOptionSliderGroove::Version),
+              "a Qt slider option of version 2 would be taken for the kit's groove record");
 
 // The option as T when its type is T's, else null.
 template <typename T>

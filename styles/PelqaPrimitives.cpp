@@ -6,6 +6,8 @@
 #include "styles/PelqaDrawing.h"
 #include "styles/PelqaPainters.h"
 #include "styles/PelqaStyle.h"
+#include "styles/SkinNames.h"
+#include "styles/StyleGeometry.h"
 #include "styles/StyleShapes.h"
 
 #include <QAbstractSpinBox>
@@ -38,11 +40,6 @@ PrimitiveColours primitiveColours(const QStyleOption& option, const QWidget* wid
     return c;
 }
 
-QColor activeMidlight(const QStyleOption& option)
-{
-    return option.palette.color(QPalette::Active, QPalette::Midlight);
-}
-
 QRect lessOne(const QRect& r)
 {
     return r.adjusted(0, 0, -1, -1);
@@ -51,14 +48,6 @@ QRect lessOne(const QRect& r)
 QRect insetHalf(const QRect& r)
 {
     return r.adjusted(1, 1, -2, -2);
-}
-
-QString toolShape(const QWidget* widget)
-{
-    QString shape = widgetShape(widget);
-    if (shape.isEmpty() && widget)
-        shape = widgetShape(widget->parentWidget());
-    return shape;
 }
 
 void drawFrame(const PelqaStyle& style, const QStyleOption& option, QPainter* painter)
@@ -144,7 +133,7 @@ void drawPanelButtonTool(const PelqaStyle& style, const QStyleOption& option, QP
                          const QWidget* widget)
 {
     const PainterStateSaver saver(painter, false);
-    const QString shape = toolShape(widget);
+    const QString shape = toolButtonShape(widget);
     const QPalette& pal = option.palette;
     const QColor highlight = ownExtendedColor(style, ToolButtonHighlight, pal.color(QPalette::Dark));
     const QStyle::State state = option.state;
@@ -193,31 +182,6 @@ void drawPanelButtonTool(const PelqaStyle& style, const QStyleOption& option, QP
         const int back = (w / 2 + 1) / 2;
         painter->drawRect(QRect(QPoint(r.left() + w / 4, r.top() + w / 4), QPoint(r.right() - back, r.bottom() - back)));
     }
-}
-
-const char* checkBoxSkin(QStyle::State state)
-{
-    const bool enabled = state & QStyle::State_Enabled;
-    const bool on = state & QStyle::State_On;
-    if (state & QStyle::State_NoChange) {
-        if (!enabled) return "skin/checkbox-partial-disabled.svg";
-        if (state & QStyle::State_Sunken) return "skin/checkbox-partial-clicked.svg";
-        if (state & QStyle::State_MouseOver) return "skin/checkbox-partial-hovered.svg";
-        return "skin/checkbox-partial.svg";
-    }
-    if (!enabled) return on ? "skin/checkbox-checked-disabled.svg" : "skin/checkbox-normal-disabled.svg";
-    if (state & QStyle::State_Sunken) return on ? "skin/checkbox-checked-clicked.svg" : "skin/checkbox-normal-clicked.svg";
-    if (state & QStyle::State_MouseOver) return on ? "skin/checkbox-checked-hovered.svg" : "skin/checkbox-normal-hovered.svg";
-    return on ? "skin/checkbox-checked.svg" : "skin/checkbox-normal.svg";
-}
-
-const char* radioSkin(QStyle::State state)
-{
-    const bool on = state & QStyle::State_On;
-    if (!(state & QStyle::State_Enabled)) return on ? "skin/radiobutton-checked-disabled.svg" : "skin/radiobutton-normal-disabled.svg";
-    if (state & QStyle::State_Sunken) return on ? "skin/radiobutton-checked-clicked.svg" : "skin/radiobutton-normal-clicked.svg";
-    if (state & QStyle::State_MouseOver) return on ? "skin/radiobutton-checked-hovered.svg" : "skin/radiobutton-normal-hovered.svg";
-    return on ? "skin/radiobutton-checked.svg" : "skin/radiobutton-normal.svg";
 }
 
 void drawSkin(const PelqaStyle& style, const char* name, const QStyleOption& option, QPainter* painter)
@@ -450,7 +414,7 @@ bool drawPelqaPrimitive(const PelqaStyle& style, QStyle::PrimitiveElement elemen
         drawSkin(style, checkBoxSkin(option->state), *option, painter);
         return true;
     case QStyle::PE_IndicatorRadioButton:
-        drawSkin(style, radioSkin(option->state), *option, painter);
+        drawSkin(style, radioButtonSkin(option->state), *option, painter);
         return true;
     case QStyle::PE_IndicatorHeaderArrow: {
         const PainterStateSaver saver(painter, true);

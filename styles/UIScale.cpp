@@ -2,7 +2,9 @@
 
 #include "styles/ApplicationLink.h"
 #include "styles/FakeDisabled.h"
+#include "styles/ModernStyle.h"
 #include "styles/PelqaStyle.h"
+#include "styles/oldstyle/PelqaOldStyle.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -122,6 +124,12 @@ QStyle* createStyle(const QString& name)
         return new DarkStyle;
     if (name == QLatin1String("MidStyle"))
         return new MidStyle;
+    if (name == QLatin1String("ModernStyle"))
+        return new ModernStyle;
+    if (name == QLatin1String("ModernGray"))
+        return new ModernGray;
+    if (name == QLatin1String("PelqaOldStyle"))
+        return new PelqaOldStyle;
     return new PelqaStyle;
 }
 
@@ -165,10 +173,13 @@ QStyle* applyUIScale(QStyle* style, double requestedScale)
 {
     if (!usableRequest(requestedScale))
         requestedScale = defaultUIScale();
-    const double scale = std::min(requestedScale, screenUIScale());
 
     if (!style)
         style = createStyle(QStringLiteral("PelqaStyle"));
+    // Only a PelqaStyle scales its metrics and skins; any other style is installed at 1.0, so
+    // that widget sizes, fonts and currentUIScale() agree with what that style draws.
+    const double scale =
+        qobject_cast<PelqaStyle*>(style) ? std::min(requestedScale, screenUIScale()) : 1.0;
     // Qt does nothing when asked to install the style it already has: a new scale needs a new
     // style object, which replaces (and deletes) the old one.
     if (style == QApplication::style() && qobject_cast<PelqaStyle*>(style))
@@ -185,6 +196,10 @@ QStyle* applyUIScale(QStyle* style, double requestedScale)
     QApplication::setStyle(style);
     for (QWidget* widget : QApplication::topLevelWidgets())
         scaleWidget(widget, true, scale);
+    // A PelqaStyle sizes the application font when it polishes the application; under another
+    // style a font scaled before goes back to its unscaled size.
+    if (!qobject_cast<PelqaStyle*>(style) && qApp->property("FontSizeScaled").isValid())
+        applyFontSizeScaled(qApp);
     announceStyleScale(scale);
     return style;
 }

@@ -16,7 +16,8 @@ class QWidget;
 
 namespace Pelqa::Style {
 
-// A new style by name ("PelqaStyle", "DarkStyle", "MidStyle"; any other name gives PelqaStyle).
+// A new style by its exact name ("PelqaStyle", "DarkStyle", "MidStyle", "ModernStyle",
+// "ModernGray", "PelqaOldStyle"; any other name gives PelqaStyle).
 // The caller owns it until it is installed.
 QStyle* createStyle(const QString& name);
 
@@ -24,7 +25,8 @@ QStyle* createStyle(const QString& name);
 // Returns the style that is installed afterwards (see applyUIScale).
 QStyle* applyUIScaleSetting(QStyle* style);
 
-// Installs the style at the requested scale, capped by what the primary screen can show.
+// Installs the style at the requested scale, capped by what the primary screen can show; a
+// style that is not a PelqaStyle does not scale and is installed at 1.0.
 // A request that is 0, negative, not a number or absurd gives the default scale. Qt ignores
 // setStyle with the style already installed, so for that style a fresh one of the same kind is
 // made and installed in its place (the old one is deleted); the return value is the style that

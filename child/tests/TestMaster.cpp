@@ -148,6 +148,36 @@ Message TestMaster::handshake()
     return request(Pelqa::VRPC::M2S_Handshake, bytesOf(uint32_t(::getpid())));
 }
 
+Message renderInFreshChild(const std::string& program, const Bytes& request,
+                           const std::vector<std::string>& env)
+{
+    TestMaster master;
+    master.spawn(program, env);
+    if (master.handshake().type != Pelqa::VRPC::S2M_Started)
+        return {};
+    Message reply = master.request(Pelqa::VRPC::M2S_Render, request, 60s);
+    master.post(Pelqa::VRPC::M2S_Quit);
+    master.waitExit(10s);
+    return reply;
+}
+
+::testing::AssertionResult sameBytesInTwoProcesses(const std::string& program, const Bytes& request)
+{
+    const Message first = renderInFreshChild(program, request, {"PELQA_WORKERS=1"});
+    if (first.type != Pelqa::VRPC::S2M_Rendered || replyStatus(first) != 0)
+        return ::testing::AssertionFailure() << "the first process drew nothing (type " << first.type
+                                             << ", status " << replyStatus(first) << ")";
+    const Message second = renderInFreshChild(program, request, {"PELQA_WORKERS=1"});
+    if (second.data == first.data)
+        return ::testing::AssertionSuccess();
+    size_t differ = 0;
+    for (size_t i = 0; i < std::min(first.data.size(), second.data.size()); ++i)
+        differ += first.data[i] != second.data[i];
+    return ::testing::AssertionFailure() << differ << " of " << first.data.size()
+                                         << " bytes differ (second reply: " << second.data.size()
+                                         << " bytes)";
+}
+
 std::optional<int> waitForProcess(pid_t pid, std::chrono::milliseconds limit)
 {
     const auto end = std::chrono::steady_clock::now() + limit;

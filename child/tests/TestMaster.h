@@ -5,6 +5,8 @@
 
 #include "channel/Message.h"
 
+#include <gtest/gtest.h>
+
 #include <sys/types.h>
 
 #include <chrono>
@@ -78,6 +80,16 @@ private:
     std::mutex m_mutex;
     std::vector<Pelqa::VRPC::Message> m_unsolicited;
 };
+
+// Starts `program` in a fresh process (with `env` added), has it draw one render request and
+// returns its reply, Msg_None when none came; the child is told to quit before this returns.
+// One master exists per process, so no other TestMaster may be alive meanwhile.
+Pelqa::VRPC::Message renderInFreshChild(const std::string& program, const Bytes& request,
+                                        const std::vector<std::string>& env = {});
+
+// Draws `request` in two fresh processes of `program`, each with one worker: success when both
+// answer with a drawn frame and the two replies are the same bytes.
+::testing::AssertionResult sameBytesInTwoProcesses(const std::string& program, const Bytes& request);
 
 // Waits for any process that this process may reap (a child, or an orphan once this process is
 // a subreaper); its exit status as in waitExit.

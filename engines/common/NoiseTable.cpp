@@ -15,18 +15,12 @@ namespace {
 
 constexpr std::size_t kBlockBytes = (std::size_t(1) << 16) * sizeof(float);
 
-uint32_t freshSeed()
-{
-    std::random_device device("/dev/urandom");
-    return device();
-}
-
 } // namespace
 
 NoiseTable& NoiseTable::instance()
 {
     // Never destroyed: detached render threads may still read grain while the process exits.
-    static NoiseTable* const table = new NoiseTable(freshSeed());
+    static NoiseTable* const table = new NoiseTable(kSeed);
     return *table;
 }
 

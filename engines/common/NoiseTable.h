@@ -1,7 +1,12 @@
 #pragma once
 // Process-wide table of Gaussian noise values (mean 0, standard deviation 2) that gives the
 // drawings their grain. Value k never changes once it exists, so every frame of one size gets
-// the same grain for the life of the process; the seed differs from process to process.
+// the same grain, like paper under the drawing.
+//
+// The seed is a constant, the same in every process and on every machine: a clip is often drawn
+// in pieces (a render farm's nodes each take a chunk of frames, a shot is re-rendered after the
+// host restarts, a host renders with several processes), and grain drawn from a fresh seed per
+// process would jump at every such seam.
 
 #include <atomic>
 #include <cstddef>
@@ -19,6 +24,9 @@ public:
     // for all of it is reserved up front and never moves, so readers need no lock.
     static constexpr std::size_t kMaxPixels = 37'642'144;
     static constexpr std::size_t kCapacity = 3u * kMaxPixels;
+
+    // The seed of every process's table. Changing it changes every drawing with grain.
+    static constexpr uint32_t kSeed = 0x9e3779b9u;
 
     static NoiseTable& instance();
 

@@ -5,6 +5,8 @@
 #include "plugins/aftereffects/master/MasterChannel.h"
 #include "plugins/aftereffects/master/MasterConnection.h"
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 
@@ -19,6 +21,23 @@ const VRPC::MasterConstants& masterConstants()
         [] { return VRPC::bundleFilePath(kChildInBundle); },
     };
     return constants;
+}
+
+// Restarts after a connection that once worked. A restart that fails is tried again by a later
+// command, but not before a pause that doubles with every failure, so that a broken install
+// does not start a child for every frame. Guarded by the connection mutex.
+struct Restarts {
+    bool connectedOnce = false; // since the last global set-down
+    std::chrono::milliseconds pause{0};
+    std::chrono::steady_clock::time_point notBefore{};
+};
+constexpr std::chrono::milliseconds kFirstPause{250};
+constexpr std::chrono::milliseconds kLongestPause{5000};
+
+Restarts& restarts()
+{
+    static Restarts r;
+    return r;
 }
 
 } // namespace
@@ -79,12 +98,25 @@ bool initConnection(AEPlugin&)
     VRPC::rpcTrace("*** AEPlugin::initConnection(): ***\n    app_name = %s\n    bundle_id = %s\n"
                    "    child_name = %s\n",
                    kAppName, kBundleId, kChildInBundle);
+    Restarts& r = restarts();
+    const auto now = std::chrono::steady_clock::now();
     VRPC::ConnectResult result = VRPC::connectChild(masterConstants());
-    if (result.connected() && !VRPC::childIsRunning()) {
-        // The child died after a good connection: start from scratch.
-        VRPC::rpcLog("The child process has stopped; connecting again\n");
+    const bool childGone = result.connected() && !VRPC::childIsRunning();
+    const bool restartDue = result.outcome == VRPC::ConnectOutcome::Failed && r.connectedOnce && now >= r.notBefore;
+    if (childGone || restartDue) {
+        // The child died after a good connection, or the last restart failed: start from scratch.
+        VRPC::rpcLog(childGone ? "The child process has stopped; connecting again\n"
+                               : "Trying again to start the child process\n");
         VRPC::disconnectChild();
         result = VRPC::connectChild(masterConstants());
+        if (!result.connected()) {
+            r.pause = std::clamp(r.pause * 2, kFirstPause, kLongestPause);
+            r.notBefore = std::chrono::steady_clock::now() + r.pause;
+        }
+    }
+    if (result.connected()) {
+        r.connectedOnce = true;
+        r.pause = std::chrono::milliseconds(0);
     }
     switch (result.outcome) {
     case VRPC::ConnectOutcome::Connected: return true;
@@ -97,7 +129,9 @@ bool initConnection(AEPlugin&)
 
 void doneConnection()
 {
+    std::lock_guard lock(VRPC::connectionMutex());
     VRPC::disconnectChild();
+    restarts() = Restarts{};
 }
 
 void ensureChildRunning(AEPlugin& plugin, PF_Cmd cmd)

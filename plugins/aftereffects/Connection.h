@@ -3,7 +3,8 @@
 // global set-up connects (child start, 30-second handshake); later set-ups return that outcome;
 // global set-down tears the connection down so that a later set-up in the same host process
 // connects again. A child that dies after a good connection is started again by the next
-// command that needs it.
+// command that needs it; a restart that fails is tried again by later commands, after a pause
+// that grows with each failure.
 
 #include "channel/Broker.h"
 #include "plugins/aftereffects/AEPlugin.h"

@@ -1,6 +1,7 @@
 // The parameter commands: set-up from the child's description, user changes forwarded to the
 // child and its answer applied, and the interface update.
 
+#include "channel/ClassicNumbers.h"
 #include "channel/Message.h"
 #include "channel/ParamDescription.h"
 #include "channel/RpcLog.h"
@@ -54,11 +55,12 @@ int hostRecords(const AEPlugin& plugin, const ParamTable& table)
     return plugin.params ? std::max(0, std::min(table.count, plugin.in_data->num_params)) : 0;
 }
 
-// The first record whose child id is id, or -1.
+// The first record whose child id is id, or -1. Record 0 is the input layer, never the child's:
+// an answer naming id 0 must not reach it.
 int indexOfId(const AEPlugin& plugin, const ParamTable& table, int32_t id)
 {
     const int n = std::min(hostRecords(plugin, table), int(table.ids.size()));
-    for (int i = 0; i < n; ++i) {
+    for (int i = 1; i < n; ++i) {
         if (table.ids[size_t(i)] == id)
             return plugin.params[i] ? i : -1;
     }
@@ -102,7 +104,9 @@ PF_Err CmdParamsSetup(AEPlugin& plugin)
     std::lock_guard fetchLock(s.fetchMutex);
     bool answered = false;
     const VRPC::ParamTree tree = fetchDescription(plugin, answered);
-    if (!answered)
+    // An effect without its parameters would draw every frame with the child's defaults as
+    // though they were the user's values: refuse instead.
+    if (!answered || tree.empty())
         return failCommand(plugin, "The drawing process did not describe its parameters");
 
     ParamTable table;
@@ -137,7 +141,7 @@ ParamTablePtr rebuildParamIdTable(AEPlugin& plugin)
         return current;
     bool answered = false;
     const VRPC::ParamTree tree = fetchDescription(plugin, answered);
-    if (!answered)
+    if (!answered || tree.empty())
         return current;
     const auto n = int32_t(tree.size());
     const int32_t p = current->count;
@@ -153,7 +157,7 @@ ParamTablePtr rebuildParamIdTable(AEPlugin& plugin)
     table.count = p > 0 ? p : h;
     table.ids.assign(size_t(zeros), 0);
     for (const auto& [key, entry] : tree)
-        table.ids.push_back(entry.get<int32_t>("id", -1));
+        table.ids.push_back(VRPC::readNumber<int32_t>(entry, "id", -1));
     publishParamTable(table);
     return paramTable();
 }
@@ -183,7 +187,7 @@ PF_Err CmdParamChanged(AEPlugin& plugin)
     if (reply.type != VRPC::S2M_ParamChanges)
         return noAnswer(plugin, "M2S_ParamChanged", reply.type);
     for (const auto& [key, entry] : replyTree(reply)) {
-        const int index = indexOfId(plugin, *table, entry.get<int32_t>("id", -1));
+        const int index = indexOfId(plugin, *table, VRPC::readNumber<int32_t>(entry, "id", -1));
         if (index >= 0)
             applyChange(*plugin.params[index], entry);
     }
@@ -203,7 +207,7 @@ PF_Err CmdUserChangedParam(AEPlugin& plugin)
     if (reply.type != VRPC::S2M_ParamChanges)
         return noAnswer(plugin, "M2S_UpdateUI", reply.type);
     for (const auto& [key, entry] : replyTree(reply)) {
-        const int index = indexOfId(plugin, *table, entry.get<int32_t>("id", -1));
+        const int index = indexOfId(plugin, *table, VRPC::readNumber<int32_t>(entry, "id", -1));
         if (index < 0)
             continue;
         PF_ParamDef copy = *plugin.params[index];

@@ -1,5 +1,6 @@
 #include "plugins/aftereffects/ParamDefs.h"
 
+#include "channel/ClassicNumbers.h"
 #include "channel/RpcLog.h"
 
 #include <algorithm>
@@ -28,9 +29,12 @@ size_t utf8CharLength(std::string_view s, size_t i)
     return n;
 }
 
+// Every number and flag of the texts goes through the classic-locale helpers (readNumber,
+// putNumber): a host may run under a locale with a decimal comma, which the property tree's own
+// conversions would follow.
 bool flag(const VRPC::ParamTree& entry, const char* key)
 {
-    return entry.get<bool>(key, false);
+    return VRPC::readNumber<bool>(entry, key, false);
 }
 
 int32_t clampInt(int32_t v, int32_t lo, int32_t hi)
@@ -97,7 +101,7 @@ bool paramDefFromEntry(const VRPC::ParamTree& entry, PF_ParamDef& def, std::stri
     std::memset(&def, 0, sizeof(def));
     texts.clear();
     type = entry.get<std::string>("type", "");
-    def.uu.id = entry.get<int32_t>("id", -1);
+    def.uu.id = VRPC::readNumber<int32_t>(entry, "id", -1);
     setParamName(def, utf8ToHost(entry.get<std::string>("name", "")));
     if (flag(entry, "supervise"))
         def.flags |= PF_ParamFlag_SUPERVISE;
@@ -108,19 +112,19 @@ bool paramDefFromEntry(const VRPC::ParamTree& entry, PF_ParamDef& def, std::stri
 
     if (type == "angle") {
         def.param_type = PF_Param_ANGLE;
-        const float d = entry.get<float>("def", 0.0f);
+        const float d = VRPC::readNumber<float>(entry, "def", 0.0f);
         def.u.ad.dephault = degreesToFixed(d);
-        def.u.ad.value = degreesToFixed(entry.get<float>("value", d));
+        def.u.ad.value = degreesToFixed(VRPC::readNumber<float>(entry, "value", d));
         def.u.ad.valid_min = degreesToFixed(-kAngleLimit);
         def.u.ad.valid_max = degreesToFixed(kAngleLimit);
     } else if (type == "slider") {
         def.param_type = PF_Param_FLOAT_SLIDER;
-        int32_t lo = entry.get<int32_t>("min", 0);
-        int32_t hi = entry.get<int32_t>("max", 100);
+        int32_t lo = VRPC::readNumber<int32_t>(entry, "min", 0);
+        int32_t hi = VRPC::readNumber<int32_t>(entry, "max", 100);
         if (lo > hi)
             std::swap(lo, hi);
-        const int32_t d = clampInt(entry.get<int32_t>("def", 0), lo, hi);
-        const int32_t v = clampInt(entry.get<int32_t>("value", d), lo, hi);
+        const int32_t d = clampInt(VRPC::readNumber<int32_t>(entry, "def", 0), lo, hi);
+        const int32_t v = clampInt(VRPC::readNumber<int32_t>(entry, "value", d), lo, hi);
         PF_FloatSliderDef& s = def.u.fs_d;
         s.value = v;
         s.valid_min = s.slider_min = PF_FpShort(lo);
@@ -139,23 +143,23 @@ bool paramDefFromEntry(const VRPC::ParamTree& entry, PF_ParamDef& def, std::stri
         def.param_type = PF_Param_GROUP_END;
     } else if (type == "checkbox") {
         def.param_type = PF_Param_CHECKBOX;
-        const bool d = entry.get<bool>("def", false);
+        const bool d = VRPC::readNumber<bool>(entry, "def", false);
         def.u.bd.dephault = d;
-        def.u.bd.value = entry.get<bool>("value", d);
+        def.u.bd.value = VRPC::readNumber<bool>(entry, "value", d);
         def.u.bd.u.nameptr = "";
     } else if (type == "color") {
         def.param_type = PF_Param_COLOR;
-        const uint32_t d = entry.get<uint32_t>("def", 0xFF000000u);
+        const uint32_t d = VRPC::readNumber<uint32_t>(entry, "def", 0xFF000000u);
         def.u.cd.dephault = pixelOf(d);
-        def.u.cd.value = pixelOf(entry.get<uint32_t>("value", d));
+        def.u.cd.value = pixelOf(VRPC::readNumber<uint32_t>(entry, "value", d));
     } else if (type == "combobox") {
         def.param_type = PF_Param_POPUP;
         texts = utf8ToHost(entry.get<std::string>("values", ""));
         const auto choices = int32_t(std::min<size_t>(std::count(texts.begin(), texts.end(), '|') + 1, 0x7FFF));
-        const int32_t d = clampInt(entry.get<int32_t>("def", 1), 1, choices);
+        const int32_t d = clampInt(VRPC::readNumber<int32_t>(entry, "def", 1), 1, choices);
         def.u.pd.num_choices = A_short(choices);
         def.u.pd.dephault = A_short(d);
-        def.u.pd.value = clampInt(entry.get<int32_t>("value", d), 1, choices);
+        def.u.pd.value = clampInt(VRPC::readNumber<int32_t>(entry, "value", d), 1, choices);
         def.u.pd.u.namesptr = texts.c_str();
     } else {
         return false;
@@ -171,38 +175,38 @@ std::string valuesText(const std::vector<int32_t>& ids, PF_ParamDef* const* para
         if (!p || p->param_type == PF_Param_LAYER || p->param_type == PF_Param_RESERVED)
             continue;
         VRPC::ParamTree node;
-        node.put("id", size_t(i) < ids.size() ? ids[size_t(i)] : -1);
+        VRPC::putNumber(node, "id", size_t(i) < ids.size() ? ids[size_t(i)] : -1);
         // The host's name need not be terminated.
         const std::string_view name(p->name, strnlen(p->name, sizeof(p->name)));
         if (!name.empty())
             node.put("name", std::string(name));
         if (p->flags & PF_ParamFlag_SUPERVISE)
-            node.put("supervise", true);
+            VRPC::putNumber(node, "supervise", true);
         if (p->ui_flags & PF_PUI_DISABLED)
-            node.put("disabled", true);
+            VRPC::putNumber(node, "disabled", true);
         if (p->ui_flags & PF_PUI_INVISIBLE)
-            node.put("hidden", true);
+            VRPC::putNumber(node, "hidden", true);
         switch (p->param_type) {
         case PF_Param_ANGLE:
             node.put("type", "angle");
-            node.put("value", double(p->u.ad.value) / 65536.0);
+            VRPC::putNumber(node, "value", double(p->u.ad.value) / 65536.0);
             break;
         case PF_Param_CHECKBOX:
             node.put("type", "checkbox");
-            node.put("value", p->u.bd.value != 0);
+            VRPC::putNumber(node, "value", p->u.bd.value != 0);
             break;
         case PF_Param_COLOR:
             node.put("type", "color");
-            node.put("value", argbOf(p->u.cd.value));
+            VRPC::putNumber(node, "value", argbOf(p->u.cd.value));
             break;
         case PF_Param_POPUP:
             node.put("type", "combobox");
-            node.put("value", p->u.pd.value);
+            VRPC::putNumber(node, "value", int32_t(p->u.pd.value));
             node.put("values", p->u.pd.u.namesptr ? p->u.pd.u.namesptr : "");
             break;
         case PF_Param_FLOAT_SLIDER:
             node.put("type", "slider");
-            node.put("value", p->u.fs_d.value);
+            VRPC::putNumber(node, "value", p->u.fs_d.value);
             break;
         case PF_Param_GROUP_START: node.put("type", "startgroup"); break;
         case PF_Param_GROUP_END: node.put("type", "endgroup"); break;
@@ -222,20 +226,22 @@ std::string valuesText(const std::vector<int32_t>& ids, PF_ParamDef* const* para
 
 bool applyChange(PF_ParamDef& def, const VRPC::ParamTree& entry)
 {
-    const bool forced = entry.get<bool>("force", false);
+    const bool forced = VRPC::readNumber<bool>(entry, "force", false);
     bool write = false;
     switch (def.param_type) {
     case PF_Param_ANGLE: {
         const float current = float(double(def.u.ad.value) / 65536.0);
-        const float next = entry.get<float>("value", current);
-        write = forced || differ(current, next);
+        const float next = VRPC::readNumber<float>(entry, "value", current);
+        write = (forced || differ(current, next)) && std::isfinite(next);
+        // Held to the record's own range: the answer comes from another process.
         if (write)
-            def.u.ad.value = degreesToFixed(next);
+            def.u.ad.value = std::clamp(degreesToFixed(next), std::min(def.u.ad.valid_min, def.u.ad.valid_max),
+                                        std::max(def.u.ad.valid_min, def.u.ad.valid_max));
         break;
     }
     case PF_Param_CHECKBOX: {
         const bool current = def.u.bd.value != 0;
-        const bool next = entry.get<bool>("value", current);
+        const bool next = VRPC::readNumber<bool>(entry, "value", current);
         write = forced || current != next;
         if (write)
             def.u.bd.value = next;
@@ -243,7 +249,7 @@ bool applyChange(PF_ParamDef& def, const VRPC::ParamTree& entry)
     }
     case PF_Param_COLOR: {
         const uint32_t current = argbOf(def.u.cd.value);
-        const uint32_t next = entry.get<uint32_t>("value", current);
+        const uint32_t next = VRPC::readNumber<uint32_t>(entry, "value", current);
         write = forced || current != next;
         if (write)
             def.u.cd.value = pixelOf(next);
@@ -252,7 +258,7 @@ bool applyChange(PF_ParamDef& def, const VRPC::ParamTree& entry)
     case PF_Param_POPUP: {
         const int32_t current = def.u.pd.value;
         // A choice the popup does not offer is not written.
-        const int32_t next = entry.get<int32_t>("value", current);
+        const int32_t next = VRPC::readNumber<int32_t>(entry, "value", current);
         write = (forced || current != next) && next >= 1 && next <= def.u.pd.num_choices;
         if (write)
             def.u.pd.value = next;
@@ -260,10 +266,11 @@ bool applyChange(PF_ParamDef& def, const VRPC::ParamTree& entry)
     }
     case PF_Param_FLOAT_SLIDER: {
         const double current = def.u.fs_d.value;
-        const float next = entry.get<float>("value", float(current));
+        const float next = VRPC::readNumber<float>(entry, "value", float(current));
         write = (forced || differ(current, next)) && std::isfinite(next);
         if (write)
-            def.u.fs_d.value = next;
+            def.u.fs_d.value = std::clamp(double(next), double(std::min(def.u.fs_d.valid_min, def.u.fs_d.valid_max)),
+                                          double(std::max(def.u.fs_d.valid_min, def.u.fs_d.valid_max)));
         break;
     }
     default: break;
@@ -275,8 +282,8 @@ bool applyChange(PF_ParamDef& def, const VRPC::ParamTree& entry)
 
 PF_ParamUIFlags uiFlagsAfter(const PF_ParamDef& def, const VRPC::ParamTree& entry)
 {
-    const bool hidden = entry.get<bool>("hidden", (def.ui_flags & PF_PUI_INVISIBLE) != 0);
-    const bool disabled = entry.get<bool>("disabled", (def.ui_flags & PF_PUI_DISABLED) != 0);
+    const bool hidden = VRPC::readNumber<bool>(entry, "hidden", (def.ui_flags & PF_PUI_INVISIBLE) != 0);
+    const bool disabled = VRPC::readNumber<bool>(entry, "disabled", (def.ui_flags & PF_PUI_DISABLED) != 0);
     PF_ParamUIFlags flags = def.ui_flags & ~(PF_PUI_DISABLED | PF_PUI_INVISIBLE);
     if (disabled)
         flags |= PF_PUI_DISABLED;

@@ -33,8 +33,8 @@ bool paramDefFromEntry(const VRPC::ParamTree& entry, PF_ParamDef& def, std::stri
 std::string valuesText(const std::vector<int32_t>& ids, PF_ParamDef* const* params, int count);
 
 // Applies one change entry to a record: the value is written (and the record marked changed)
-// when the entry is forced or its value differs (numbers by more than 0.0001). Returns whether
-// it wrote.
+// when the entry is forced or its value differs (numbers by more than 0.0001), held to the
+// record's valid range. Returns whether it wrote.
 bool applyChange(PF_ParamDef& def, const VRPC::ParamTree& entry);
 
 // The ui flags after one interface-state entry ("hidden", "disabled"; missing keys keep the

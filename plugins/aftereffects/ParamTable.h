@@ -22,7 +22,7 @@ ParamTablePtr paramTable();
 void publishParamTable(ParamTable table);
 
 // The table, asked for again when it is empty (a render before any parameter set-up in this
-// process).
+// process); still empty when the child gave no readable description.
 ParamTablePtr rebuildParamIdTable(AEPlugin& plugin);
 
 // The current values of the host's records as text, walking at most the records the host

@@ -1,6 +1,6 @@
 // The render command: the input layer's pixels, the host's sampling and time and the current
 // parameter values go to the child in one render request, and the drawn rows of its reply are
-// copied into the output world. Host worlds already hold A, R, G, B pixels top row first (16-bit
+// copied into the output world, both straight through the channel's slots. Host worlds already hold A, R, G, B pixels top row first (16-bit
 // channels in 0..32768 for deep worlds), the child's layout, so rows travel unconverted.
 
 #include "channel/Message.h"
@@ -13,8 +13,8 @@
 #include "plugins/aftereffects/master/RequestDeadlines.h"
 #include "plugins/aftereffects/ParamTable.h"
 
+#include <algorithm>
 #include <cstring>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -45,12 +45,22 @@ std::string viewWorld(AEPlugin& plugin, PF_EffectWorld* world, WorldView& view)
     // Rows must hold the pixels they claim, or we would read or write past them.
     if (view.rowBytes < view.rowSize())
         return "rows shorter than the width";
-    PF_Pixel8* pixels = nullptr;
+    // Each accessor answers only for its own depth (the 8-bit one gives a deep world none).
     const PF_UtilCallbacks* utils = plugin.in_data->utils;
-    if (!utils || !utils->get_pixel_data8 || utils->get_pixel_data8(world, nullptr, &pixels) != PF_Err_NONE ||
-        !pixels)
+    PF_Err err = PF_Err_BAD_CALLBACK_PARAM;
+    if (view.deep) {
+        PF_Pixel16* pixels = nullptr;
+        if (utils && utils->get_pixel_data16)
+            err = utils->get_pixel_data16(world, nullptr, &pixels);
+        view.base = reinterpret_cast<uint8_t*>(pixels);
+    } else {
+        PF_Pixel8* pixels = nullptr;
+        if (utils && utils->get_pixel_data8)
+            err = utils->get_pixel_data8(world, nullptr, &pixels);
+        view.base = reinterpret_cast<uint8_t*>(pixels);
+    }
+    if (err != PF_Err_NONE || !view.base)
         return "no pixels";
-    view.base = reinterpret_cast<uint8_t*>(pixels);
     return {};
 }
 
@@ -93,6 +103,8 @@ PF_Err CmdRender(AEPlugin& plugin)
         return failCommand(plugin, "The output differs from the input layer in size or depth");
 
     const ParamTablePtr table = rebuildParamIdTable(plugin);
+    if (table->ids.empty())
+        return failCommand(plugin, "The drawing process did not describe its parameters");
     const PF_InData& id = *plugin.in_data;
     const int32_t pixelSize = in.deep ? 8 : 4;
     VRPC::rpcTrace("CmdRender(): %dx%d (%d), sample (%d/%u,%d/%u), p_count = %d, time %d/%d\n", in.width,
@@ -116,11 +128,22 @@ PF_Err CmdRender(AEPlugin& plugin)
     if (total < 0 || total > VRPC::MAX_PAYLOAD)
         throw std::runtime_error("send_message_sync -- too big data");
 
-    // Header and text are written in full and the rows are copied over, so the frame-sized
-    // buffer is not cleared first.
-    const auto request = std::make_unique_for_overwrite<uint8_t[]>(size_t(total));
-    uint8_t* rows = VRPC::writeRenderRequest(header, values, request.get());
-    copyRows(rows, in.rowSize(), in.base, in.rowBytes, in.rowSize(), in.height);
+    // The input rows are written straight into the outgoing slot and the drawn rows copied
+    // straight out of the incoming one into the output world: the frame crosses the plug-in
+    // without a buffer of its own.
+    const VRPC::PayloadWriter write = [&](uint8_t* payload) {
+        uint8_t* rows = VRPC::writeRenderRequest(header, values, payload);
+        copyRows(rows, in.rowSize(), in.base, in.rowBytes, in.rowSize(), in.height);
+    };
+    VRPC::RenderReplyView drawn;
+    const VRPC::ReplyReader read = [&](const VRPC::Message& answer, const uint8_t* payload) {
+        drawn = VRPC::readRenderReply(answer.type, payload, size_t(std::max(answer.size, 0)), rowsSize);
+        // Only a whole frame of the right size is written; the output stays untouched otherwise.
+        if (drawn.error == VRPC::RenderReplyError::None)
+            copyRows(out.base, out.rowBytes, drawn.rows, out.rowSize(), out.rowSize(), out.height);
+        // The rows lie in the slot, which the channel reuses once this returns.
+        drawn.rows = nullptr;
+    };
 
     VRPC::Message reply;
     // A host that no longer wants the frame (the user scrubbed on) says so through abort: the
@@ -128,12 +151,13 @@ PF_Err CmdRender(AEPlugin& plugin)
     bool aborted = false;
     const auto abort = plugin.in_data->inter.abort;
     const PF_ProgPtr effect = plugin.in_data->effect_ref;
-    VRPC::send_message_sync(connectionBroker(), VRPC::M2S_Render, 0, request.get(), int32_t(total), reply,
-                            VRPC::renderDeadline(total), [&] { return aborted = abort && abort(effect) != PF_Err_NONE; });
+    VRPC::send_request(connectionBroker(), VRPC::M2S_Render, int32_t(total), write, read, reply,
+                       VRPC::renderDeadline(total), [&] { return aborted = abort && abort(effect) != PF_Err_NONE; });
     if (aborted)
         return PF_Interrupt_CANCEL;
+    if (reply.type == VRPC::Msg_None)
+        drawn = VRPC::RenderReplyView{};
 
-    const VRPC::RenderReplyView drawn = VRPC::readRenderReply(reply, rowsSize);
     switch (drawn.error) {
     case VRPC::RenderReplyError::None: break;
     case VRPC::RenderReplyError::NoReply:
@@ -142,13 +166,12 @@ PF_Err CmdRender(AEPlugin& plugin)
     case VRPC::RenderReplyError::ShortHeader:
         return failCommand(plugin, "The drawing process sent a malformed answer");
     case VRPC::RenderReplyError::NotDrawn:
-        // The child's own status is the host's answer.
-        VRPC::rpcLog("CmdRender(): the child answered with status %d\n", drawn.status);
-        return drawn.status;
+        // The child's status is its own number, not one of the host's error codes.
+        return failCommand(plugin, "The drawing process could not draw this frame (status " +
+                                       std::to_string(drawn.status) + ")");
     case VRPC::RenderReplyError::WrongSize:
         return failCommand(plugin, "The drawing process answered with a frame of the wrong size");
     }
-    copyRows(out.base, out.rowBytes, drawn.rows, out.rowSize(), out.rowSize(), out.height);
     return PF_Err_NONE;
 }
 

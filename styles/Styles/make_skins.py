@@ -8,7 +8,11 @@ WindowText (10)."""
 import os
 import re
 import struct
+import sys
 import zlib
+
+sys.dont_write_bytecode = True  # no cache folder beside the committed skins
+import modern_skins  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -164,6 +168,57 @@ def transform_palette(text, shade):
     return re.sub(r'(active|inactive|disabled)="([\d;]+)"', repl, text)
 
 
+# The old slider look: a groove 7 pixels high (filled blue left of the handle, grey right of
+# it, with rounded end caps) and a raised knob. Drawn at one size: that style does not scale.
+OLD_BLUE = [(45, 95, 138), (74, 134, 192), (91, 151, 209), (106, 165, 220), (91, 151, 209),
+            (74, 134, 192), (45, 95, 138)]
+OLD_GREY = [(122, 122, 122), (181, 181, 181), (196, 196, 196), (208, 208, 208), (196, 196, 196),
+            (181, 181, 181), (122, 122, 122)]
+
+
+def old_groove_column(colours):
+    return [[c + (255,)] for c in colours]
+
+
+def old_cap(colours, inner_first):
+    """A 2 x 7 end cap: the border colour with cut corners beside one column of the fill."""
+    clear = (0, 0, 0, 0)
+    edge = [clear] + [colours[0] + (255,)] * 5 + [clear]
+    fill = [c + (255,) for c in colours]
+    columns = [fill, edge] if inner_first else [edge, fill]
+    return [[columns[0][y], columns[1][y]] for y in range(7)]
+
+
+def old_handle():
+    w, h = 11, 19
+    outline = (80, 80, 80, 255)
+    rows = []
+    for y in range(h):
+        shade = 244 - (244 - 189) * y // (h - 1)
+        row = []
+        for x in range(w):
+            corner = (x in (0, w - 1)) and (y in (0, h - 1))
+            if corner:
+                row.append((0, 0, 0, 0))
+            elif x in (0, w - 1) or y in (0, h - 1):
+                row.append(outline)
+            elif x in (3, 5, 7) and 6 <= y <= 12:
+                row.append((138, 138, 138, 255))
+            else:
+                row.append((shade, shade, shade, 255))
+        rows.append(row)
+    return png(w, h, rows)
+
+
+def old_slider_skins():
+    out = os.path.join("..", "oldstyle", "skin")
+    write_bytes(os.path.join(out, "slider_blue_brush.png"), png(1, 7, old_groove_column(OLD_BLUE)))
+    write_bytes(os.path.join(out, "slider_grey_brush.png"), png(1, 7, old_groove_column(OLD_GREY)))
+    write_bytes(os.path.join(out, "slider_left_brush.png"), png(2, 7, old_cap(OLD_BLUE, False)))
+    write_bytes(os.path.join(out, "slider_right_brush.png"), png(2, 7, old_cap(OLD_GREY, True)))
+    write_bytes(os.path.join(out, "slider_brush.png"), old_handle())
+
+
 def main():
     for mark in ("normal", "checked", "partial"):
         for state in STATES:
@@ -200,19 +255,29 @@ def main():
                 text = text.replace("</palette>", extra + "</palette>")
             write(f"{look}/{name}", text)
 
+    modern_skins.write_looks(write, write_bytes, svg, png)
+    old_slider_skins()
     write_qrc()
 
 
 def write_qrc():
-    """Lists every file under this folder in ../styles.qrc (paths under ":/Styles/")."""
+    """Lists every file under this folder in ../styles.qrc (paths under ":/Styles/"), and the old
+    style's skins (paths under ":/OldStyle/")."""
     files = []
     for root, _, names in os.walk(HERE):
         for name in names:
-            if name.endswith(".py"):
+            if name.endswith(".py") or "__pycache__" in root:
                 continue
             files.append(os.path.relpath(os.path.join(root, name), HERE))
     lines = ['<!DOCTYPE RCC>', '<RCC version="1.0">', '  <qresource prefix="/Styles">']
     lines += [f'    <file alias="{f}">Styles/{f}</file>' for f in sorted(files)]
+    lines += ['  </qresource>']
+    # The old slider style's skins, under ":/OldStyle/".
+    old = os.path.join(HERE, "..", "oldstyle")
+    old_files = sorted(os.path.relpath(os.path.join(root, name), old)
+                       for root, _, names in os.walk(os.path.join(old, "skin")) for name in names)
+    lines += ['  <qresource prefix="/OldStyle">']
+    lines += [f'    <file alias="{f}">oldstyle/{f}</file>' for f in old_files]
     lines += ['  </qresource>', '</RCC>', '']
     with open(os.path.join(HERE, "..", "styles.qrc"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines))

@@ -7,6 +7,7 @@
 #include "styles/PelqaPainters.h"
 #include "styles/PelqaStyle.h"
 #include "styles/tests/TestApplication.h"
+#include "styles/tests/TestImages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,24 +38,6 @@ std::unique_ptr<PelqaStyle> makeStyle(double scale)
     auto style = std::make_unique<PelqaStyle>();
     style->setScale(scale);
     return style;
-}
-
-QImage blank(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-// Bounding box of the pixels that are not transparent.
-QRect paintedBounds(const QImage& image)
-{
-    QRect bounds;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) != 0)
-                bounds |= QRect(x, y, 1, 1);
-    return bounds;
 }
 
 // A style whose skin images are all missing.
@@ -443,16 +426,6 @@ QImage drawToolButton(const PelqaStyle& style, QToolButton& button, QStyle::Stat
     QPainter p(&image);
     style.drawComplexControl(QStyle::CC_ToolButton, &option, &p, &button);
     return image;
-}
-
-QRect boundsWhere(const QImage& image, const std::function<bool(QRgb)>& test)
-{
-    QRect bounds;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (test(image.pixel(x, y)))
-                bounds |= QRect(x, y, 1, 1);
-    return bounds;
 }
 
 TEST(PelqaComplexControls, AboutBoxButtons)

@@ -92,6 +92,25 @@ TEST(ScreenScale, FullHdScreenTakesTheStoredScaleAndScalesOpenWindowsReversibly)
         EXPECT_EQ(layout->contentsMargins(), step.margins);
         EXPECT_EQ(QApplication::font().pixelSize(), int(12 * step.installed));
     }
+
+    // A style that does not scale is installed at 1.0 whatever is stored, windows and font back
+    // at their unscaled sizes; the next PelqaStyle scales them again.
+    settings.setValue(QStringLiteral("UIScale"), 2.0);
+    settings.sync();
+    const struct {
+        const char* style;
+        double installed;
+        QSize window;
+    } styles[] = {{"PelqaOldStyle", 1.0, {300, 200}}, {"PelqaStyle", 2.0, {600, 400}}};
+    for (const auto& step : styles) {
+        SCOPED_TRACE(step.style);
+        applyUIScaleSetting(createStyle(QString::fromLatin1(step.style)));
+        EXPECT_EQ(QApplication::style()->objectName(), QLatin1String(step.style));
+        EXPECT_DOUBLE_EQ(currentUIScale(), step.installed);
+        EXPECT_DOUBLE_EQ(PelqaApplication::instance()->styleScale(), step.installed);
+        EXPECT_EQ(window.minimumSize(), step.window);
+        EXPECT_EQ(QApplication::font().pixelSize(), int(12 * step.installed));
+    }
     settings.remove(QStringLiteral("UIScale"));
 }
 

@@ -2,8 +2,10 @@
 // scale grid and the style names.
 
 #include "appkit/PelqaApplication.h"
+#include "styles/ModernStyle.h"
 #include "styles/PelqaStyle.h"
 #include "styles/UIScale.h"
+#include "styles/oldstyle/PelqaOldStyle.h"
 #include "styles/tests/TestApplication.h"
 
 #include <QFormLayout>
@@ -20,6 +22,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <typeinfo>
 
 namespace Pelqa::Style {
 namespace {
@@ -186,13 +189,28 @@ TEST(UIScale, StyleByName)
     TestApplication::ensure();
     const struct {
         const char* name;
+        const std::type_info& type;
         const char* objectName;
-    } cases[] = {{"PelqaStyle", "PelqaStyle"}, {"DarkStyle", "DarkStyle"}, {"MidStyle", "MidStyle"},
-                 {"pelqaoldstyle", "PelqaStyle"}, {"", "PelqaStyle"}, {"Fusion", "PelqaStyle"}};
+        const char* resourcePath;
+    } cases[] = {
+        {"PelqaStyle", typeid(PelqaStyle), "PelqaStyle", ":/Styles/PelqaStyle/"},
+        {"DarkStyle", typeid(DarkStyle), "DarkStyle", ":/Styles/DarkStyle/"},
+        {"MidStyle", typeid(MidStyle), "MidStyle", ":/Styles/MidStyle/"},
+        {"ModernStyle", typeid(ModernStyle), "ModernStyle", ":/Styles/ModernStyle/"},
+        {"ModernGray", typeid(ModernGray), "ModernGray", ":/Styles/ModernGray/"},
+        {"PelqaOldStyle", typeid(PelqaOldStyle), "PelqaOldStyle", ":/OldStyle/"},
+        // Names are exact: another letter case or an unknown name gives the default style.
+        {"moderngray", typeid(PelqaStyle), "PelqaStyle", ":/Styles/PelqaStyle/"},
+        {"pelqaoldstyle", typeid(PelqaStyle), "PelqaStyle", ":/Styles/PelqaStyle/"},
+        {"", typeid(PelqaStyle), "PelqaStyle", ":/Styles/PelqaStyle/"},
+        {"Fusion", typeid(PelqaStyle), "PelqaStyle", ":/Styles/PelqaStyle/"},
+    };
     for (const auto& c : cases) {
         std::unique_ptr<QStyle> style(createStyle(QString::fromLatin1(c.name)));
-        ASSERT_TRUE(qobject_cast<PelqaStyle*>(style.get())) << c.name;
+        ASSERT_TRUE(style) << c.name;
+        EXPECT_EQ(typeid(*style), c.type) << c.name;
         EXPECT_EQ(style->objectName(), QLatin1String(c.objectName)) << c.name;
+        EXPECT_EQ(style->property("ResourcePath").toString(), QLatin1String(c.resourcePath)) << c.name;
     }
 }
 

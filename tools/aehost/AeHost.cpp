@@ -1,9 +1,11 @@
 #include "tools/aehost/AeHost.h"
 
 #include "tools/aehost/HostCallbacks.h"
+#include "tools/aehost/ParamRecords.h"
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -171,8 +173,7 @@ int AeHost::registrations() const
 PF_InData AeHost::makeInData(const RenderSettings* settings) const
 {
     PF_InData in{};
-    in.inter.add_param = &addParamCallback;
-    in.inter.abort = &abortCallback;
+    in.inter = interactCallbacks();
     in.utils = utilCallbacks();
     in.effect_ref = reinterpret_cast<PF_ProgPtr>(const_cast<AeHost*>(this));
     in.quality = 1;
@@ -203,9 +204,10 @@ AeHost::Snapshot AeHost::snapshotParams() const
     return out;
 }
 
-CommandResult AeHost::call(PF_Cmd cmd, PF_ParamDef** params, PF_LayerDef* output, void* extra,
+CommandResult AeHost::call(PF_Cmd cmd, ParamRecords* records, PF_LayerDef* output, void* extra,
                            const RenderSettings* settings)
 {
+    PF_ParamDef** params = records ? records->list() : nullptr;
     PF_InData in;
     PF_OutData out{};
     {
@@ -247,6 +249,10 @@ CommandResult AeHost::call(PF_Cmd cmd, PF_ParamDef** params, PF_LayerDef* output
         result.message = out.return_msg;
     if ((out.out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE) && result.message.empty())
         violation("PF_OutFlag_DISPLAY_ERROR_MESSAGE without a message");
+    if (records) {
+        for (const size_t i : records->damaged())
+            violation("the plug-in wrote past the end of parameter record " + std::to_string(i));
+    }
     if (cmd == PF_Cmd_PARAMS_SETUP && err == PF_Err_NONE && context.added &&
         size_t(out.num_params) != context.added->size() + 1)
         violation("num_params is " + std::to_string(out.num_params) + " after adding " +
@@ -311,80 +317,87 @@ CommandResult AeHost::render(World& input, World& output, const RenderSettings& 
         std::lock_guard lock(mutex_);
         snapshot = snapshotParams();
     }
-    std::vector<PF_ParamDef>& defs = snapshot.defs;
-    defs[0].param_type = PF_Param_LAYER;
-    defs[0].u.ld = input.world();
-    std::vector<PF_ParamDef*> params;
-    for (PF_ParamDef& d : defs)
-        params.push_back(&d);
-    std::set<const PF_EffectWorld*> worlds{&defs[0].u.ld, &output.world()};
+    ParamRecords records(snapshot.defs);
+    records[0].param_type = PF_Param_LAYER;
+    records[0].u.ld = input.world();
+    std::set<const PF_EffectWorld*> worlds{&records[0].u.ld, &output.world()};
     commandContext().worlds = &worlds;
     const std::vector<uint8_t> before = options_.checkWorlds ? input.pixels() : std::vector<uint8_t>();
-    const std::vector<PF_ParamDef> defsBefore = defs;
-    CommandResult r = call(PF_Cmd_RENDER, params.data(), &output.world(), nullptr, &settings);
+    CommandResult r = call(PF_Cmd_RENDER, &records, &output.world(), nullptr, &settings);
     commandContext().worlds = nullptr;
     if (options_.checkWorlds && input.pixels() != before)
         violation("the render wrote into the input layer");
     if (options_.checkWorlds && !output.paddingIntact())
         violation("the render wrote into the output's row padding");
-    for (size_t i = 1; i < defs.size(); ++i) {
-        if (!sameValue(defs[i], defsBefore[i]))
+    for (size_t i = 1; i < snapshot.defs.size(); ++i) {
+        if (!sameValue(records[i], snapshot.defs[i]))
             violation("the render changed the value of record " + std::to_string(i));
     }
     return r;
 }
 
+bool AeHost::wantsInterfaceUpdates() const
+{
+    if (setupFlags_ & PF_OutFlag_SEND_UPDATE_PARAMS_UI)
+        return true;
+    return std::any_of(params_.begin(), params_.end(),
+                       [](const auto& p) { return (p->def.flags & PF_ParamFlag_SUPERVISE) != 0; });
+}
+
 CommandResult AeHost::userChange(int index, const std::function<void(PF_ParamDef&)>& edit)
 {
     Snapshot snapshot;
+    bool supervised = false;
+    bool wantsUi = false;
     {
         std::lock_guard lock(mutex_);
         if (index < 1 || size_t(index) >= params_.size())
             throw std::out_of_range("no parameter " + std::to_string(index));
         edit(params_[size_t(index)]->def);
         snapshot = snapshotParams();
+        supervised = (params_[size_t(index)]->def.flags & PF_ParamFlag_SUPERVISE) != 0;
+        wantsUi = wantsInterfaceUpdates();
     }
-    std::vector<PF_ParamDef>& defs = snapshot.defs;
     CommandResult r;
-    if (defs[size_t(index)].flags & PF_ParamFlag_SUPERVISE) {
-        for (PF_ParamDef& d : defs)
+    // Only a supervised parameter's change is announced.
+    if (supervised) {
+        for (PF_ParamDef& d : snapshot.defs)
             d.uu.change_flags = 0;
-        const std::vector<PF_ParamDef> before = defs;
-        std::vector<PF_ParamDef*> params;
-        for (PF_ParamDef& d : defs)
-            params.push_back(&d);
+        ParamRecords records(snapshot.defs);
         PF_UserChangedParamExtra extra{index};
-        r = call(PF_Cmd_USER_CHANGED_PARAM, params.data(), nullptr, &extra, nullptr);
+        r = call(PF_Cmd_USER_CHANGED_PARAM, &records, nullptr, &extra, nullptr);
         std::lock_guard lock(mutex_);
-        for (size_t i = 1; i < defs.size() && i < params_.size(); ++i) {
+        for (size_t i = 1; i < snapshot.defs.size() && i < params_.size(); ++i) {
             // Records that a set-up has replaced meanwhile keep their own values.
             if (params_[i] != snapshot.keep[i])
                 continue;
-            const bool changed = !sameValue(defs[i], before[i]);
-            if (changed && !(defs[i].uu.change_flags & PF_ChangeFlag_CHANGED_VALUE))
+            const PF_ParamDef& after = records[i];
+            const bool changed = !sameValue(after, snapshot.defs[i]);
+            if (changed && !(after.uu.change_flags & PF_ChangeFlag_CHANGED_VALUE))
                 violations_.push_back("USER_CHANGED_PARAM: record " + std::to_string(i) +
                                       " changed without PF_ChangeFlag_CHANGED_VALUE");
-            if (changed)
-                params_[i]->def.u = defs[i].u;
-            if (defs[i].param_type == PF_Param_POPUP)
+            if (!changed)
+                continue;
+            copyRecordValue(params_[i]->def, after);
+            if (after.param_type == PF_Param_POPUP)
                 params_[i]->def.u.pd.u.namesptr = params_[i]->items.c_str();
-            if (defs[i].param_type == PF_Param_BUTTON)
+            if (after.param_type == PF_Param_BUTTON)
                 params_[i]->def.u.button_d.u.namesptr = params_[i]->caption.c_str();
         }
         if (r.err != PF_Err_NONE)
             return r;
     }
+    // A host sends the interface update only to a plug-in that asked for it.
+    if (!wantsUi)
+        return r;
     {
         std::lock_guard lock(mutex_);
         snapshot = snapshotParams();
     }
-    const std::vector<PF_ParamDef> before = defs;
-    std::vector<PF_ParamDef*> params;
-    for (PF_ParamDef& d : defs)
-        params.push_back(&d);
-    CommandResult ui = call(PF_Cmd_UPDATE_PARAMS_UI, params.data(), nullptr, nullptr, nullptr);
-    for (size_t i = 1; i < defs.size(); ++i) {
-        if (!sameValue(defs[i], before[i]))
+    ParamRecords records(snapshot.defs);
+    const CommandResult ui = call(PF_Cmd_UPDATE_PARAMS_UI, &records, nullptr, nullptr, nullptr);
+    for (size_t i = 1; i < snapshot.defs.size(); ++i) {
+        if (!sameValue(records[i], snapshot.defs[i]))
             violation("UPDATE_PARAMS_UI changed the value of record " + std::to_string(i));
     }
     return ui.err != PF_Err_NONE ? ui : r;

@@ -19,6 +19,8 @@
 
 namespace Pelqa::AeTestHost {
 
+class ParamRecords;
+
 struct HostOptions {
     A_long applId = PF_APPL_ID_AE;
     PF_SpecVersion apiVersion{13, 28};
@@ -64,7 +66,8 @@ public:
     // 8-bit or deep worlds (a deep input needs PF_OutFlag_DEEP_COLOR_AWARE from global set-up).
     CommandResult render(World& input, World& output, const RenderSettings& settings = {});
     // Changes record index as a user would (edit writes the new value); a supervised record is
-    // then announced with PF_Cmd_USER_CHANGED_PARAM, and PF_Cmd_UPDATE_PARAMS_UI follows.
+    // then announced with PF_Cmd_USER_CHANGED_PARAM, and PF_Cmd_UPDATE_PARAMS_UI follows when
+    // the plug-in asked for interface updates (an out flag, or any supervised parameter).
     CommandResult userChange(int index, const std::function<void(PF_ParamDef&)>& edit);
     CommandResult globalSetdown();
 
@@ -92,8 +95,11 @@ public:
     void setAbort(bool abort) { abort_ = abort; }
 
 private:
-    CommandResult call(PF_Cmd cmd, PF_ParamDef** params, PF_LayerDef* output, void* extra,
+    CommandResult call(PF_Cmd cmd, ParamRecords* records, PF_LayerDef* output, void* extra,
                        const RenderSettings* settings);
+    // Whether the plug-in gets PF_Cmd_UPDATE_PARAMS_UI: it asked at global set-up, or it
+    // supervises a parameter. Called with mutex_ held.
+    bool wantsInterfaceUpdates() const;
     PF_InData makeInData(const RenderSettings* settings) const;
     // The records as they stand, for one command. The texts they point at belong to the
     // records in `keep`, which live as long as the snapshot even when set-up replaces them.

@@ -1,12 +1,17 @@
 #include "tools/aehost/HostCallbacks.h"
 
+#include "tools/aehost/ParamRecords.h"
+
 #include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace Pelqa::AeTestHost {
 
@@ -18,6 +23,50 @@ void report(const std::string& text)
 {
     if (g_hooks)
         g_hooks->violation(text);
+}
+
+// Every slot of every table the host hands out holds a function of its own. The slots this host
+// does not serve hold a trap that reports which table and byte offset were called: a plug-in
+// whose declarations are laid out differently from the host's calls one of these instead of the
+// function it meant, and the run fails with the place it went wrong.
+enum TableId : size_t { kInteractTable, kUtilTable, kAnsiTable, kParamUtilsTable, kUtilityTable, kTableCount };
+const char* const kTableNames[kTableCount] = {"interaction callbacks", "utility callbacks", "\"PF ANSI Suite\"",
+                                              "\"PF Param Utils Suite\"", "\"AEGP Utility Suite\""};
+
+void reportWrongSlot(size_t table, size_t slot)
+{
+    const std::string text = std::string("the plug-in called the ") + kTableNames[table] + " slot at byte " +
+                             std::to_string(slot * sizeof(void*)) + ", which this host does not serve";
+    std::fprintf(stderr, "aehost: %s\n", text.c_str());
+    report(text);
+}
+
+template <size_t Table, size_t Slot>
+PF_Err trap()
+{
+    reportWrongSlot(Table, Slot);
+    return PF_Err_INVALID_CALLBACK;
+}
+
+// Fills every pointer-sized slot of a table of `bytes` bytes with its trap, except the slots at
+// the byte offsets in `data` (fields that hold no function).
+template <size_t Table, size_t... Slot>
+void fillTraps(void* table, size_t bytes, std::initializer_list<size_t> data, std::index_sequence<Slot...>)
+{
+    using Trap = PF_Err (*)();
+    const Trap traps[] = {&trap<Table, Slot>...};
+    for (size_t i = 0; i < sizeof...(Slot) && (i + 1) * sizeof(void*) <= bytes; ++i) {
+        if (std::find(data.begin(), data.end(), i * sizeof(void*)) == data.end())
+            std::memcpy(static_cast<char*>(table) + i * sizeof(void*), &traps[i], sizeof(Trap));
+    }
+}
+
+template <size_t Table, typename T>
+T trapped(std::initializer_list<size_t> data = {})
+{
+    T table{};
+    fillTraps<Table>(&table, sizeof(T), data, std::make_index_sequence<sizeof(T) / sizeof(void*)>());
+    return table;
 }
 
 // Host memory handles: a handle is a pointer to the host's pointer to the block.
@@ -134,7 +183,7 @@ PF_Err registerWithAEGP(AEGP_GlobalRefcon, const A_char* name, AEGP_PluginID* id
 }
 
 const PF_ANSICallbacksSuite1 kAnsi = [] {
-    PF_ANSICallbacksSuite1 s{};
+    auto s = trapped<kAnsiTable, PF_ANSICallbacksSuite1>();
     s.sprintf = &ansiSprintf;
     s.strcpy = &ansiStrcpy;
     return s;
@@ -142,12 +191,12 @@ const PF_ANSICallbacksSuite1 kAnsi = [] {
 const PF_HandleSuite1 kHandleSuite{&hostNewHandle, &hostLockHandle, &hostUnlockHandle, &hostDisposeHandle,
                                    &hostGetHandleSize, &hostResizeHandle};
 const PF_ParamUtilsSuite3 kParamUtils = [] {
-    PF_ParamUtilsSuite3 s{};
+    auto s = trapped<kParamUtilsTable, PF_ParamUtilsSuite3>();
     s.PF_UpdateParamUI = &updateParamUI;
     return s;
 }();
 const AEGP_UtilitySuite3 kUtility = [] {
-    AEGP_UtilitySuite3 s{};
+    auto s = trapped<kUtilityTable, AEGP_UtilitySuite3>();
     s.AEGP_RegisterWithAEGP = &registerWithAEGP;
     return s;
 }();
@@ -157,11 +206,12 @@ struct KnownSuite {
     A_long version;
     const void* suite;
 };
+// Names and version numbers as a real host serves them, not taken from the plug-in's headers.
 const KnownSuite kSuites[] = {
-    {kPFANSISuite, kPFANSISuiteVersion1, &kAnsi},
-    {kPFHandleSuite, kPFHandleSuiteVersion, &kHandleSuite},
-    {kPFParamUtilsSuite, kPFParamUtilsSuiteVersion3, &kParamUtils},
-    {kAEGPUtilitySuite, kAEGPUtilitySuiteVersion3, &kUtility},
+    {"PF ANSI Suite", 1, &kAnsi},
+    {"PF Handle Suite", 2, &kHandleSuite},
+    {"PF Param Utils Suite", 3, &kParamUtils},
+    {"AEGP Utility Suite", 7, &kUtility},
 };
 
 constexpr SPErr kSuiteNotFound = 'S' << 24 | '!' << 16 | 'F' << 8 | 'd';
@@ -281,7 +331,8 @@ PF_Err addParam(PF_ProgPtr, PF_ParamIndex index, PF_ParamDefPtr def)
     if (!def)
         return PF_Err_BAD_CALLBACK_PARAM;
     auto record = std::make_unique<ParamRecord>();
-    record->def = *def;
+    // A host reads the public record size, whatever the plug-in declares.
+    std::memcpy(&record->def, def, std::min(sizeof(PF_ParamDef), ParamRecords::kRecordSize));
     checkNewParam(*def, int(commandContext().added->size()) + 1);
     // The plug-in's texts need only live for the call: the host keeps its own copies.
     if (def->param_type == PF_Param_POPUP && def->u.pd.u.namesptr) {
@@ -298,16 +349,23 @@ PF_Err addParam(PF_ProgPtr, PF_ParamIndex index, PF_ParamDefPtr def)
     return PF_Err_NONE;
 }
 
+bool worldOfThisCommand(const PF_EffectWorld* world)
+{
+    return commandContext().worlds && commandContext().worlds->count(world);
+}
+
+// A real host's accessors answer only for their own depth: null for a world of the other one.
 PF_Err getPixelData8(PF_EffectWorld* world, PF_PixelPtr pixels0, PF_Pixel8** out)
 {
     if (!out)
         return PF_Err_BAD_CALLBACK_PARAM;
     *out = nullptr;
-    if (!commandContext().worlds || !commandContext().worlds->count(world)) {
+    if (!worldOfThisCommand(world)) {
         report("get_pixel_data8 on a world this command was not given");
         return PF_Err_BAD_CALLBACK_PARAM;
     }
-    *out = pixels0 ? pixels0 : world->data;
+    if (!(world->world_flags & PF_WorldFlag_DEEP))
+        *out = pixels0 ? pixels0 : world->data;
     return PF_Err_NONE;
 }
 
@@ -316,21 +374,36 @@ PF_Err getPixelData16(PF_EffectWorld* world, PF_PixelPtr pixels0, PF_Pixel16** o
     if (!out)
         return PF_Err_BAD_CALLBACK_PARAM;
     *out = nullptr;
-    if (!commandContext().worlds || !commandContext().worlds->count(world) || !(world->world_flags & PF_WorldFlag_DEEP)) {
-        report("get_pixel_data16 on a world that is not a deep world of this command");
+    if (!worldOfThisCommand(world)) {
+        report("get_pixel_data16 on a world this command was not given");
         return PF_Err_BAD_CALLBACK_PARAM;
     }
-    *out = reinterpret_cast<PF_Pixel16*>(pixels0 ? pixels0 : world->data);
+    if (world->world_flags & PF_WorldFlag_DEEP)
+        *out = reinterpret_cast<PF_Pixel16*>(pixels0 ? pixels0 : world->data);
     return PF_Err_NONE;
 }
 
+// The utility callbacks' own handle functions: the same service as the handle suite's, but
+// functions of their own, so that a call through the wrong table still shows.
+PF_Handle utilNewHandle(A_u_longlong size) { return hostNewHandle(size); }
+void* utilLockHandle(PF_Handle h) { return hostLockHandle(h); }
+void utilUnlockHandle(PF_Handle h) { hostUnlockHandle(h); }
+void utilDisposeHandle(PF_Handle h) { hostDisposeHandle(h); }
+A_u_longlong utilGetHandleSize(PF_Handle h) { return hostGetHandleSize(h); }
+
 PF_UtilCallbacks kUtils = [] {
-    PF_UtilCallbacks u{};
+    // The ANSI block's trailing long and the table's last one hold no function.
+    auto u = trapped<kUtilTable, PF_UtilCallbacks>(
+        {offsetof(PF_UtilCallbacks, ansi.unused_longA), offsetof(PF_UtilCallbacks, reserved)});
+    u.host_new_handle = reinterpret_cast<void*>(&utilNewHandle);
+    u.host_lock_handle = reinterpret_cast<void*>(&utilLockHandle);
+    u.host_unlock_handle = reinterpret_cast<void*>(&utilUnlockHandle);
+    u.host_dispose_handle = reinterpret_cast<void*>(&utilDisposeHandle);
+    u.host_get_handle_size = reinterpret_cast<void*>(&utilGetHandleSize);
     u.get_pixel_data8 = &getPixelData8;
     u.get_pixel_data16 = &getPixelData16;
     return u;
 }();
-
 
 } // namespace
 
@@ -355,9 +428,15 @@ PF_UtilCallbacks* utilCallbacks()
     return &kUtils;
 }
 
-PF_Err addParamCallback(PF_ProgPtr effect, PF_ParamIndex index, PF_ParamDefPtr def)
+PF_InteractCallbacks interactCallbacks()
 {
-    return addParam(effect, index, def);
+    static const PF_InteractCallbacks table = [] {
+        auto t = trapped<kInteractTable, PF_InteractCallbacks>();
+        t.add_param = &addParam;
+        t.abort = &abortCallback;
+        return t;
+    }();
+    return table;
 }
 
 PF_Err abortCallback(PF_ProgPtr)

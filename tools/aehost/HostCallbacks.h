@@ -33,7 +33,8 @@ void setHostHooks(HostHooks* hooks);
 
 const SPBasicSuite* basicSuite();
 PF_UtilCallbacks* utilCallbacks();
-PF_Err addParamCallback(PF_ProgPtr effect, PF_ParamIndex index, PF_ParamDefPtr def);
+// add_param and abort; every other slot reports a call as a violation.
+PF_InteractCallbacks interactCallbacks();
 PF_Err abortCallback(PF_ProgPtr effect);
 
 // Host memory handles not yet disposed of.

@@ -1,6 +1,10 @@
-// Draws the application icon files "GrafelVideo_<N>x<N>.png" (a sheet of paper with pencil
-// strokes) into the directory given as the only argument. The files in resources/appicon were
-// made with it; run it again after changing the drawing.
+// Draws the product's icon (a sheet of paper with pencil strokes):
+//   pelqa_draw_appicon DIR                        the application icon files
+//                                                 "GrafelVideo_<N>x<N>.png" (resources/appicon)
+//   pelqa_draw_appicon --plugin-icon NAME DIR     the OpenFX plug-in icon, NAME.png (128 pixels)
+//                                                 and NAME.svg, NAME being the plug-in identifier
+//                                                 (resources/pluginicon)
+// The files in resources/ were made with it; run it again after changing the drawing.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QSvgGenerator>
 
 #include <cstdio>
 
@@ -21,11 +26,9 @@ QPainterPath strokePath(double y0, double bend)
     return path;
 }
 
-QImage drawIcon(int n)
+// The icon on a square of n by n units of the painter's device.
+void paintIcon(QPainter& p, int n)
 {
-    QImage image(n, n, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(n, n);
 
@@ -51,7 +54,37 @@ QImage drawIcon(int n)
     p.drawPolygon(QPolygonF({QPointF(0.1, -0.06), QPointF(0.1, 0.06), QPointF(0.0, 0.0)}));
     p.setBrush(QColor(60, 60, 66));
     p.drawPolygon(QPolygonF({QPointF(0.035, -0.021), QPointF(0.035, 0.021), QPointF(0.0, 0.0)}));
+}
+
+QImage drawIcon(int n)
+{
+    QImage image(n, n, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    paintIcon(p, n);
+    p.end();
     return image;
+}
+
+bool writeSvgIcon(const QString& path, int n)
+{
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(QSize(n, n));
+    svg.setViewBox(QRect(0, 0, n, n));
+    svg.setTitle(QStringLiteral("Grafel Video"));
+    QPainter p;
+    if (!p.begin(&svg))
+        return false;
+    paintIcon(p, n);
+    return p.end();
+}
+
+bool written(bool ok, const QString& path)
+{
+    if (!ok)
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return ok;
 }
 
 } // namespace
@@ -59,17 +92,26 @@ QImage drawIcon(int n)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output directory>\n", argv[0]);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 3 && args[0] == QLatin1String("--plugin-icon")) {
+        constexpr int kPluginIconSize = 128;
+        const QDir out(args[2]);
+        const QString png = out.filePath(args[1] + QStringLiteral(".png"));
+        const QString svg = out.filePath(args[1] + QStringLiteral(".svg"));
+        return written(drawIcon(kPluginIconSize).save(png), png) && written(writeSvgIcon(svg, kPluginIconSize), svg)
+                   ? 0
+                   : 1;
+    }
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: %s <output directory>\n       %s --plugin-icon <name> <output directory>\n",
+                     argv[0], argv[0]);
         return 1;
     }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QDir out(args[0]);
     for (int n : {16, 24, 32, 48, 64, 96, 128}) {
         const QString path = out.filePath(QStringLiteral("GrafelVideo_%1x%1.png").arg(n));
-        if (!drawIcon(n).save(path)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        if (!written(drawIcon(n).save(path), path))
             return 1;
-        }
     }
     return 0;
 }

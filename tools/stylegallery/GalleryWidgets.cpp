@@ -225,6 +225,63 @@ QComboBox* combo(bool withItems)
     return box;
 }
 
+// Widgets with the drawing variants the modern look reads from widget properties; the first
+// row holds no text, so its pixels depend on the style alone.
+QFrame* shapedFrame(const char* shape, QFrame::Shape frameShape, QFrame::Shadow shadow)
+{
+    auto* frame = new QFrame;
+    frame->setProperty("pelqaShape", QString::fromLatin1(shape));
+    frame->setFrameShape(frameShape);
+    frame->setFrameShadow(shadow);
+    frame->setFixedSize(30, 20);
+    return frame;
+}
+
+QWidget* modernFrames()
+{
+    auto* noDown = new QScrollBar(Qt::Horizontal);
+    noDown->setProperty("noDownBorder", true);
+    noDown->setRange(0, 100);
+    noDown->setPageStep(30);
+    noDown->setValue(60);
+    noDown->setFixedWidth(80);
+    auto* noSides = new QScrollBar(Qt::Vertical);
+    noSides->setProperty("noScrollLeftBorder", true);
+    noSides->setProperty("noScrollRightBorder", true);
+    noSides->setRange(0, 100);
+    noSides->setPageStep(50);
+    noSides->setFixedHeight(40);
+    return row({shapedFrame("RoundedFill", QFrame::StyledPanel, QFrame::Raised),
+                shapedFrame("RoundedBox", QFrame::Panel, QFrame::Sunken),
+                shapedFrame("RoundedFillBack", QFrame::StyledPanel, QFrame::Plain), noDown, noSides});
+}
+
+QWidget* modernEdits()
+{
+    auto* edit = new QLineEdit(QStringLiteral("Rounded"));
+    edit->setProperty("qlineEditModernStyle", true);
+    edit->setMaximumWidth(90);
+    auto* square = new QPushButton(QStringLiteral("Square"));
+    square->setProperty("RectangularPushButton", true);
+    return row({edit, square});
+}
+
+QWidget* modernBoxes()
+{
+    auto* arrow = new QSpinBox;
+    arrow->setProperty("SpinBoxDownArrow", true);
+    arrow->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    arrow->setValue(7);
+    auto* left = new QComboBox;
+    left->setProperty("leftTextAlign", true);
+    left->addItem(QStringLiteral("Left"));
+    left->setMinimumWidth(80);
+    auto* placeholder = new QComboBox;
+    placeholder->setProperty("PlaceholderText", QStringLiteral("Choose"));
+    placeholder->setMinimumWidth(80);
+    return row({arrow, left, placeholder});
+}
+
 } // namespace
 
 const std::vector<GalleryRow>& galleryRows()
@@ -302,6 +359,9 @@ const std::vector<GalleryRow>& galleryRows()
         {QStringLiteral("Splitter and size grip"), splitterAndGrip},
         {QStringLiteral("Tool box"), toolBox},
         {QStringLiteral("Frames"), frames},
+        {QStringLiteral("Modern frames"), modernFrames},
+        {QStringLiteral("Modern edits"), modernEdits},
+        {QStringLiteral("Modern boxes"), modernBoxes},
     };
     return rows;
 }
@@ -330,7 +390,7 @@ std::unique_ptr<QWidget> makeGalleryCell(const GalleryRow& galleryRow, CellLook 
 std::unique_ptr<QWidget> buildGallery()
 {
     auto gallery = std::make_unique<QWidget>();
-    gallery->setWindowTitle(QStringLiteral("PelqaStyle gallery"));
+    gallery->setWindowTitle(QStringLiteral("%1 gallery").arg(QApplication::style()->objectName()));
     auto* grid = new QGridLayout(gallery.get());
     grid->setContentsMargins(12, 12, 12, 12);
     grid->setSpacing(6);
@@ -345,6 +405,46 @@ std::unique_ptr<QWidget> buildGallery()
         ++line;
     }
     return gallery;
+}
+
+} // namespace Pelqa::Gallery
+
+namespace Pelqa::Gallery {
+
+void fitToSizeHint(QWidget& window)
+{
+    // adjustSize() would cap the window at two thirds of the screen and squeeze the rows.
+    window.ensurePolished();
+    if (window.layout())
+        window.layout()->activate();
+    window.resize(window.sizeHint());
+    if (window.layout())
+        window.layout()->activate();
+}
+
+QStringList rowsBelowSizeHint(const QWidget& gallery)
+{
+    QStringList squeezed;
+    const auto* grid = qobject_cast<const QGridLayout*>(gallery.layout());
+    if (!grid)
+        return squeezed;
+    for (int line = 1; line < grid->rowCount(); ++line) {
+        QLayoutItem* label = grid->itemAtPosition(line, 0);
+        const auto* title = label ? qobject_cast<const QLabel*>(label->widget()) : nullptr;
+        const QString name = title ? title->text() : QString::number(line);
+        for (int column = 1; column < grid->columnCount(); ++column) {
+            QLayoutItem* item = grid->itemAtPosition(line, column);
+            const QWidget* cell = item ? item->widget() : nullptr;
+            if (!cell)
+                continue;
+            const QSize hint = cell->sizeHint().expandedTo(cell->minimumSizeHint());
+            if (cell->height() < hint.height() || cell->width() < hint.width()) {
+                squeezed << name;
+                break;
+            }
+        }
+    }
+    return squeezed;
 }
 
 } // namespace Pelqa::Gallery

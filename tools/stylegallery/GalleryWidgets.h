@@ -1,9 +1,10 @@
 #pragma once
-// The widget gallery of PelqaStyle: one row per kind of widget the style draws, one column per
+// The widget gallery of the kit's styles: one row per kind of widget the style draws, one column per
 // look (enabled, disabled, fake-disabled). The gallery tool renders it for review; the
 // reference-image test renders single cells of it. GUI thread only.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -27,7 +28,14 @@ const GalleryRow* findGalleryRow(const QString& name);
 // One cell: the row's widget in the given look.
 std::unique_ptr<QWidget> makeGalleryCell(const GalleryRow& row, CellLook look);
 
-// Every row in every look, with row and column titles.
+// Every row in every look, with row and column titles, drawn by the installed style.
 std::unique_ptr<QWidget> buildGallery();
+
+// Sizes a window to its layout's size hint, whatever the screen (large scales need a window
+// taller than the screen).
+void fitToSizeHint(QWidget& window);
+
+// The gallery's rows with a cell smaller than it asks for: squeezed, drawn wrong.
+QStringList rowsBelowSizeHint(const QWidget& gallery);
 
 } // namespace Pelqa::Gallery

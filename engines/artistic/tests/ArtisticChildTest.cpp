@@ -78,3 +78,11 @@ TEST(ArtisticChild, RendersFramesAndRefusesBrokenRequests)
     ASSERT_EQ(reply.type, V::S2M_Rendered);
     EXPECT_EQ(replyStatus(reply), 0);
 }
+
+// A clip is often drawn in pieces (render nodes, a re-render after a restart): one frame with
+// the same values must come out of every process with the same bytes, grain included.
+TEST(ArtisticChild, OneFrameGivesTheSameBytesInTwoProcesses)
+{
+    const Bytes request = renderPayload(96, 64, ArtisticTest::valuesText({}, 1), 1, 7);
+    EXPECT_TRUE(sameBytesInTwoProcesses(PELQA_ARTISTIC_CHILD, request));
+}

@@ -94,3 +94,11 @@ TEST(ClassicChild, RendersAtBothDepthsAndOddRequests)
     ASSERT_EQ(reply.type, V::S2M_Rendered);
     EXPECT_EQ(replyStatus(reply), 1);
 }
+
+// A clip is often drawn in pieces (render nodes, a re-render after a restart): one frame with
+// the same values must come out of every process with the same bytes, grain included.
+TEST(ClassicChild, OneFrameGivesTheSameBytesInTwoProcesses)
+{
+    const Bytes request = renderPayload(96, 64, ClassicTest::valuesText({}, 1), 1, 7);
+    EXPECT_TRUE(sameBytesInTwoProcesses(PELQA_CLASSIC_CHILD, request));
+}

@@ -1,6 +1,5 @@
 #include "engines/common/bench/FilterBench.h"
 
-#include "engines/common/NoiseTableTesting.h"
 #include "engines/common/bench/BenchChild.h"
 
 #include <QImage>
@@ -113,7 +112,7 @@ uint64_t fnv1a(std::vector<unsigned char> const& bytes)
     return h;
 }
 
-// One line per size, preset and picture; run with one worker.
+// One line per size, preset and picture; run with one worker and the grain every process has.
 int printHashes(FilterBenchEngine const& engine, std::vector<std::string> const& looks,
                 std::vector<FrameSize> const& sizes)
 {
@@ -123,7 +122,6 @@ int printHashes(FilterBenchEngine const& engine, std::vector<std::string> const&
             if (!draw)
                 return 2;
             for (char const* picture : kPictures) {
-                NoiseTableTestAccess::fixSeed(1234u);
                 std::vector<unsigned char> const source = loadFrame(picture, size);
                 std::vector<unsigned char> drawn(source.size());
                 draw(source.data(), drawn.data());

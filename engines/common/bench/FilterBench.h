@@ -3,9 +3,9 @@
 // 1920x1080 and 3840x2160, one worker against all workers, milliseconds per frame, speed-up and
 // peak memory, each configuration in a child process of the benchmark (the worker count is fixed
 // when the pool starts, and each configuration gets its own peak memory that way); and --hashes,
-// one hash per drawing with one worker and a fixed noise seed; --range-ends, a search over the
-// ends of the edition's value ranges for the slowest frames. An edition brings only its presets,
-// its parameter table and the call that draws a frame.
+// one hash per drawing with one worker (the grain is the same in every process); --range-ends, a
+// search over the ends of the edition's value ranges for the slowest frames. An edition brings
+// only its presets, its parameter table and the call that draws a frame.
 
 #include "engines/common/params/ParamTable.h"
 

@@ -9,7 +9,6 @@
 // --values id=v,id=v: the default values and that choice, with one worker and with the search's
 // worker count, without a limit; --out DIR saves the one-worker drawings of both.
 
-#include "engines/common/NoiseTableTesting.h"
 #include "engines/common/bench/BenchChild.h"
 #include "engines/common/bench/FilterBench.h"
 
@@ -319,8 +318,6 @@ int runValuesChild(FilterBenchEngine const& engine, FrameSize size, int frames, 
 {
     if (!engine.prepareValues)
         return 2;
-    // The grain of the hash listing, so that saved drawings compare between programs.
-    NoiseTableTestAccess::fixSeed(1234u);
     std::vector<unsigned char> const source = loadBenchFrame(size);
     std::vector<unsigned char> drawn(source.size());
     auto const first = std::chrono::steady_clock::now();

@@ -36,6 +36,23 @@ TEST(NoiseTable, FixedSeedGivesReproducibleGaussianValues)
     EXPECT_TRUE(std::equal(first.begin(), first.begin() + 1000, table.data()));
 }
 
+// A clip re-rendered with a later build, or on another machine, must keep its grain: a few values
+// of the table every process starts with, as the first release with this seed drew them.
+TEST(NoiseTable, ShippedSeedKeepsItsGrain)
+{
+    NoiseTableTestAccess::fixSeed(NoiseTable::kSeed);
+    NoiseTable& table = NoiseTable::instance();
+    table.grow(3 * 1920 * 1080);
+    struct Known {
+        std::size_t index;
+        float value;
+    };
+    Known const known[] = {{0, -0x1.3d7d66p-1f}, {1, -0x1.2bcd2cp+0f}, {65536, 0x1.34fe28p+1f},
+                           {3 * 1920 * 1080 - 1, 0x1.004cfap+1f}};
+    for (Known const& k : known)
+        EXPECT_EQ(table.data()[k.index], k.value) << k.index;
+}
+
 TEST(NoiseTable, RefusesMoreThanItsReserve)
 {
     EXPECT_THROW(NoiseTable::instance().grow(NoiseTable::kCapacity + 1), std::length_error);

@@ -345,10 +345,13 @@ void trace(Tracer<Shared> const& tr, int tries, float widthFactor, float minimum
     std::reverse(ys, ys + K);
     tr.follow(K, xs, ys, -step);
 
-    // The weaker the start, the longer a stroke must be; at a strength of -0.05 or below no
-    // length suffices (the quotient would divide by zero or turn negative and accept anything).
+    // The weaker the start, the longer a stroke must be. A negative strength (a shading start
+    // where earlier strokes already made the canvas darker than the target) makes the quotient
+    // negative, so such a stroke needs at most a few points. A strength of exactly 0 has no
+    // length to ask for and is rejected (the quotient would be infinite, or not a number when
+    // the minimum length is 0 too).
     float const strength = 5.0f * best + 0.25f;
-    if (!(strength > 0.0f) || !(static_cast<float>(K) > minimumLength / strength + 2.5f))
+    if (strength == 0.0f || !(static_cast<float>(K) > minimumLength / strength + 2.5f))
         return;
     tr.paint(K, xs, ys, r, tone, tr.T[p]);
     if (tr.mode == kShadingStroke)

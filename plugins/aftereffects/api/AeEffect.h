@@ -1,9 +1,10 @@
 #pragma once
 // The records a host passes with every command (PF_InData, PF_OutData), the two callback tables
 // they carry, and the entry point's signature: our own declarations, names and field order as
-// the SDK guide lists them. Callback entries this plug-in never calls are declared as plain
-// pointers under their documented names, so the table's shape stays the documented one; the
-// sound records are declared for their size only.
+// the SDK guide lists them, laid out as a host built for 64-bit Linux lays them out (8-byte
+// pointers and handles, natural alignment). Callback entries this plug-in never calls are
+// declared as plain pointers under their documented names, so the table's shape stays the
+// documented one; the sound records are declared for their size only.
 
 #include "plugins/aftereffects/api/AeEffectWorld.h"
 #include "plugins/aftereffects/api/AeParamDef.h"
@@ -42,8 +43,27 @@ typedef struct PF_InteractCallbacks {
     void* reserved[10];
 } PF_InteractCallbacks;
 
-// Graphics and utility callbacks (PF_InData::utils). The two tables the guide embeds here
-// (ANSI maths, 19 entries; colour conversions, 8 entries) take their documented room.
+// The ANSI block embedded in the utility callbacks: the entries of "PF ANSI Suite" (AeSuites.h,
+// which this plug-in calls) and one trailing long, which with the pointers' alignment makes the
+// block 160 bytes.
+typedef struct PF_ANSICallbacksBlock {
+    PF_ANSICallbacksSuite1 procs;
+    A_long unused_longA[1];
+} PF_ANSICallbacksBlock;
+
+// Colour-space conversions embedded in the utility callbacks.
+typedef struct PF_ColorCallbacks {
+    void* RGBtoHLS;
+    void* HLStoRGB;
+    void* RGBtoYIQ;
+    void* YIQtoRGB;
+    void* Luminance;
+    void* Hue;
+    void* Lightness;
+    void* Saturation;
+} PF_ColorCallbacks;
+
+// Graphics and utility callbacks (PF_InData::utils).
 typedef struct _PF_UtilCallbacks {
     void* begin_sampling;
     void* subpixel_sample;
@@ -71,8 +91,8 @@ typedef struct _PF_UtilCallbacks {
     void* host_dispose_handle;
     void* get_callback_addr;
     void* app;
-    void* ansi[19];
-    void* colorCB[8];
+    PF_ANSICallbacksBlock ansi;
+    PF_ColorCallbacks colorCB;
     void* get_platform_data;
     void* host_get_handle_size;
     void* iterate_origin_non_clip_src;
@@ -85,7 +105,8 @@ typedef struct _PF_UtilCallbacks {
     void* iterate16;
     void* iterate_origin16;
     void* iterate_origin_non_clip_src16;
-    // The first pixel of a world, for either depth; pixels0 may be null.
+    // The first pixel of a world. Each answers only for its own depth: the 8-bit one gives null
+    // for a deep world and the 16-bit one for an 8-bit world. pixels0 may be null.
     PF_Err (*get_pixel_data8)(PF_EffectWorld* worldP, PF_PixelPtr pixels0, PF_Pixel8** pixPP);
     PF_Err (*get_pixel_data16)(PF_EffectWorld* worldP, PF_PixelPtr pixels0, PF_Pixel16** pixPP);
     A_long reserved[1];

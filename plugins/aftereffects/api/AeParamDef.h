@@ -1,8 +1,8 @@
 #pragma once
 // An effect parameter (PF_ParamDef) and the value records of the kinds this plug-in declares:
-// our own declarations, names, numbers and field order as the SDK guide lists them. The guide
-// leaves the size of the value union open (it holds further kinds this plug-in never uses); the
-// reserve at its end keeps room for them.
+// our own declarations, names, numbers and field order as the SDK guide lists them, laid out as
+// a 64-bit Linux host lays them out. A host hands out records of exactly this size: reading a
+// record as anything larger reads past the host's memory.
 
 #include "plugins/aftereffects/api/AeEffectWorld.h"
 #include "plugins/aftereffects/api/AeTypes.h"
@@ -69,7 +69,31 @@ enum {
 
 typedef A_short PF_Precision;
 typedef A_short PF_ValueDisplayFlags;
-typedef A_long PF_FSliderFlags;
+typedef A_u_long PF_FSliderFlags;
+
+// The value records of every kind. This plug-in declares angles, checkboxes, colours, popups,
+// float sliders and buttons; the other kinds are declared because the union's size, and with
+// it every record the host hands out, is that of its largest member.
+
+typedef struct PF_SliderDef {
+    PF_ParamValue value;
+    A_char value_str[PF_MAX_PARAM_VALUE_LEN + 1];
+    A_char value_desc[PF_MAX_PARAM_DESCRIPTION_LEN + 1];
+    PF_ParamValue valid_min, valid_max;
+    PF_ParamValue slider_min, slider_max;
+    PF_ParamValue dephault;
+} PF_SliderDef;
+
+typedef struct PF_FixedSliderDef {
+    PF_Fixed value;
+    A_char value_str[PF_MAX_PARAM_VALUE_LEN + 1];
+    A_char value_desc[PF_MAX_PARAM_DESCRIPTION_LEN + 1];
+    PF_Fixed valid_min, valid_max;
+    PF_Fixed slider_min, slider_max;
+    PF_Fixed dephault;
+    PF_Precision precision;
+    PF_ValueDisplayFlags display_flags;
+} PF_FixedSliderDef;
 
 typedef struct PF_AngleDef {
     PF_Fixed value; // degrees, 16.16
@@ -93,6 +117,13 @@ typedef struct PF_ColorDef {
     PF_Pixel dephault;
 } PF_ColorDef;
 
+typedef struct PF_PointDef {
+    PF_Fixed x_value, y_value;
+    A_char reserved[3];
+    PF_Boolean restrict_bounds;
+    PF_Fixed x_dephault, y_dephault;
+} PF_PointDef;
+
 typedef struct PF_PopupDef {
     PF_ParamValue value; // counted from 1
     A_short num_choices;
@@ -105,7 +136,7 @@ typedef struct PF_PopupDef {
 typedef struct PF_FloatSliderDef {
     PF_FpLong value;
     PF_FpLong phase;
-    A_char value_desc[PF_MAX_EFFECT_PARAM_NAME_LEN + 1];
+    A_char value_desc[PF_MAX_PARAM_DESCRIPTION_LEN + 1];
     PF_FpShort valid_min, valid_max;
     PF_FpShort slider_min, slider_max;
     PF_FpShort dephault;
@@ -113,9 +144,24 @@ typedef struct PF_FloatSliderDef {
     PF_ValueDisplayFlags display_flags;
     PF_FSliderFlags fs_flags;
     PF_FpShort curve_tolerance;
-    PF_FpShort useExponent;
+    PF_Boolean useExponent;
     PF_FpShort exponent;
 } PF_FloatSliderDef;
+
+typedef PF_Handle PF_ArbitraryH;
+typedef struct PF_ArbitraryDef {
+    A_short id;
+    A_short pad;
+    PF_ArbitraryH dephault;
+    PF_ArbitraryH value;
+    void* refconPV;
+} PF_ArbitraryDef;
+
+typedef struct PF_PathDef {
+    A_u_long path_id;
+    A_long reserved0;
+    A_long dephault;
+} PF_PathDef;
 
 typedef struct PF_ButtonDef {
     PF_ParamValue value;
@@ -124,16 +170,27 @@ typedef struct PF_ButtonDef {
     } u;
 } PF_ButtonDef;
 
+typedef struct PF_Point3DDef {
+    PF_FpLong x_value, y_value, z_value;
+    PF_FpLong x_dephault, y_dephault, z_dephault;
+    char reserved[16];
+} PF_Point3DDef;
+
+// Exactly as large as its largest member (the layer record); a host's records end there.
 typedef union PF_ParamDefUnion {
     PF_LayerDef ld;
+    PF_SliderDef sd;
+    PF_FixedSliderDef fd;
     PF_AngleDef ad;
     PF_CheckBoxDef bd;
     PF_ColorDef cd;
+    PF_PointDef td;
     PF_PopupDef pd;
     PF_FloatSliderDef fs_d;
+    PF_ArbitraryDef arb_d;
+    PF_PathDef path_d;
     PF_ButtonDef button_d;
-    // Room for the kinds not declared here.
-    A_u_char reserved[256];
+    PF_Point3DDef point3d_d;
 } PF_ParamDefUnion;
 
 typedef struct PF_ParamDef {

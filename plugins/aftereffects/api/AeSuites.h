@@ -10,7 +10,11 @@
 extern "C" {
 
 typedef A_long SPErr;
-typedef int32_t SPBoolean;
+// One byte, as on the host platform whose 64-bit layout Linux shares; the other platform
+// returns a 32-bit int here. Read as one byte, either host's true (1) and false (0) come out
+// right, since the answer arrives in a register whose low byte holds the value; read as 32 bits,
+// a one-byte answer would bring the register's stale upper bytes with it.
+typedef uint8_t SPBoolean;
 
 typedef struct SPBasicSuite {
     SPErr (*AcquireSuite)(const char* name, A_long version, const void** suite);
@@ -48,7 +52,7 @@ typedef struct PF_ANSICallbacksSuite1 {
 } PF_ANSICallbacksSuite1;
 
 inline constexpr char kPFHandleSuite[] = "PF Handle Suite";
-// The version this plug-in asks for; the table's entries are those of the first version.
+// The handle suite's first table, served under version number 2.
 inline constexpr A_long kPFHandleSuiteVersion = 2;
 
 typedef struct PF_HandleSuite1 {
@@ -79,22 +83,40 @@ typedef struct PF_ParamUtilsSuite3 {
 } PF_ParamUtilsSuite3;
 
 inline constexpr char kAEGPUtilitySuite[] = "AEGP Utility Suite";
-inline constexpr A_long kAEGPUtilitySuiteVersion3 = 3;
+// The suite's third table, served under version number 7 (the numbers count every revision of
+// the suite; 3 is its first table, which ends after AEGP_GetMainHWND).
+inline constexpr A_long kAEGPUtilitySuiteVersion3 = 7;
 
 typedef A_long AEGP_PluginID;
 typedef struct _AEGP_GlobalRefcon* AEGP_GlobalRefcon;
 
 typedef struct AEGP_UtilitySuite3 {
     void* AEGP_ReportInfo;
-    void* AEGP_GetDriverSpecVersion;
+    void* AEGP_GetDriverPluginInitFuncVersion;
+    void* AEGP_GetDriverImplementationVersion;
     void* AEGP_StartQuietErrors;
     void* AEGP_EndQuietErrors;
-    void* AEGP_GetLastErrorMessage;
     void* AEGP_StartUndoGroup;
     void* AEGP_EndUndoGroup;
     PF_Err (*AEGP_RegisterWithAEGP)(AEGP_GlobalRefcon global_refcon, const A_char* plugin_name,
                                     AEGP_PluginID* plugin_id);
-    // Later entries are not declared: the plug-in only reads the host's table up to here.
+    void* AEGP_GetMainHWND;
+    void* AEGP_ShowHideAllFloaters;
+    void* AEGP_PaintPalGetForeColor;
+    void* AEGP_PaintPalGetBackColor;
+    void* AEGP_PaintPalSetForeColor;
+    void* AEGP_PaintPalSetBackColor;
+    void* AEGP_CharPalGetFillColor;
+    void* AEGP_CharPalGetStrokeColor;
+    void* AEGP_CharPalSetFillColor;
+    void* AEGP_CharPalSetStrokeColor;
+    void* AEGP_CharPalIsFillColorUIFrontmost;
+    void* AEGP_ConvertFpLongToHSFRatio;
+    void* AEGP_ConvertHSFRatioToFpLong;
+    void* AEGP_CauseIdleRoutinesToBeCalled;
+    void* AEGP_GetSuppressInteractiveUI;
+    void* AEGP_WriteToOSConsole;
+    void* AEGP_WriteToDebugLog;
 } AEGP_UtilitySuite3;
 
 } // extern "C"

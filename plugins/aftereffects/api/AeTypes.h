@@ -129,6 +129,8 @@ enum {
     PF_OutFlag_I_SHRINK_BUFFER = 1 << 12,
     PF_OutFlag_WORKS_IN_PLACE = 1 << 13,
     PF_OutFlag_DEEP_COLOR_AWARE = 1 << 25,
+    // The host sends PF_Cmd_UPDATE_PARAMS_UI (as it does anyway once a parameter is supervised).
+    PF_OutFlag_SEND_UPDATE_PARAMS_UI = 1 << 26,
 };
 
 // Largest channel value of a 16-bit pixel.
@@ -138,6 +140,8 @@ inline constexpr A_long PF_MAX_CHAN16 = 32768;
 // Text lengths, without the terminating zero.
 inline constexpr int PF_MAX_EFFECT_NAME_LEN = 31;
 inline constexpr int PF_MAX_EFFECT_PARAM_NAME_LEN = 31;
+inline constexpr int PF_MAX_PARAM_DESCRIPTION_LEN = 31;
+inline constexpr int PF_MAX_PARAM_VALUE_LEN = 31;
 inline constexpr int PF_MAX_EFFECT_MSG_LEN = 255;
 
 // Application ids in PF_InData::appl_id, as four-character codes.

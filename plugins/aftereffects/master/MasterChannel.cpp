@@ -2,6 +2,7 @@
 
 #include "channel/ProcessOwner.h"
 #include "channel/RpcLog.h"
+#include "plugins/aftereffects/master/ChildLoadCheck.h"
 #include "plugins/aftereffects/master/ChildTask.h"
 
 #include <dirent.h>
@@ -48,6 +49,7 @@ struct MasterState {
     std::mutex mutex; // guards the fields; the child task has its own lock
     std::string baseName;
     std::shared_ptr<ChildTask> child;
+    std::string childPath; // of the last child started
     std::string appLog;
     bool logsChosen = false;
     ChildWatch watch;
@@ -249,6 +251,7 @@ bool initChild(const std::string& path)
     {
         std::lock_guard lock(s.mutex);
         s.child = child;
+        s.childPath = path;
     }
     const bool running = child->isRunning();
     rpcTrace("initChild() result: %d\n", int(running));
@@ -290,6 +293,15 @@ std::string childEndDescription()
     if (WIFSIGNALED(*status))
         return "was killed by signal " + std::to_string(WTERMSIG(*status));
     const int code = WEXITSTATUS(*status);
+    if (loaderMayHaveRefused(code)) {
+        std::string path;
+        {
+            std::lock_guard lock(state().mutex);
+            path = state().childPath;
+        }
+        if (std::string reason = loadFailureReason(path, machineGlibcVersion()); !reason.empty())
+            return reason;
+    }
     // The child program's own exit codes.
     switch (code) {
     case 2: return "exited with status 2: it could not open the channel";

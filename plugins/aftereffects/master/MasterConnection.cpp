@@ -109,9 +109,11 @@ ConnectResult attempt(ConnectionState& s, const MasterConstants& constants)
     if (!initChild(constants.childExecutable())) {
         rpcTrace("initConnection(): initChild() failed\n");
         const std::string why = childEndDescription();
+        const std::string message =
+            why.empty() ? std::string("The drawing program did not start") : "The drawing program " + why;
+        rpcError("%s", message.c_str());
         teardown(s);
-        return counted(s, {ConnectOutcome::Failed, why.empty() ? std::string("The drawing program did not start")
-                                                               : "The drawing program " + why});
+        return counted(s, {ConnectOutcome::Failed, message});
     }
     rpcTrace("initConnection(): initChild() - OK\n");
     rpcTrace("child pid after launch = %d\n", childPid());

@@ -1,6 +1,7 @@
 // The built bundle with the real Esquisse child program inside: a deep world, whose channels run
-// from 0 to 32768, comes back drawn as the same picture as its 8-bit twin. A plug-in or child
-// that took 16-bit channels as 0..65535 would draw a different (washed-out) picture.
+// from 0 to 32768, comes back drawn as the same picture as its 8-bit twin (a plug-in or child
+// that took 16-bit channels as 0..65535 would draw a different, washed-out picture); and the
+// About box opened through the plug-in finds the product page shipped in the bundle.
 
 #include "plugins/aftereffects/tests/AeFixture.h"
 #include "tools/aehost/AeHost.h"
@@ -8,16 +9,34 @@
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 using namespace Pelqa::AeTestHost;
 using namespace Pelqa::AE::Test;
 
+namespace {
+
+// Channel files and the plug-in's logs, for the whole test program: the plug-in chooses its log
+// files once per process.
+const fs::path& scratch()
+{
+    static const TempDir dir;
+    return dir.path();
+}
+
+void useScratch()
+{
+    setenv("PELQA_RPC_DIR", scratch().c_str(), 1);
+    setenv("XDG_DATA_HOME", scratch().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+} // namespace
+
 TEST(AeEndToEnd, DeepWorldDrawsLikeItsEightBitTwin)
 {
-    TempDir dir;
-    setenv("PELQA_RPC_DIR", dir.path().c_str(), 1);
-    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    useScratch();
     // One worker: the drawing is then the same from one frame to the next.
     setenv("PELQA_WORKERS", "1", 1);
     AeHost host(PELQA_AE_BUNDLE);
@@ -64,4 +83,39 @@ TEST(AeEndToEnd, DeepWorldDrawsLikeItsEightBitTwin)
     EXPECT_NE(out8.pixels(), in8.pixels()); // it did draw
     host.globalSetdown();
     EXPECT_EQ(host.violationReport(), "");
+}
+
+// The options command opens the About box of the child inside the bundle, and its button leads
+// to the product page shipped in that same bundle.
+TEST(AeEndToEnd, AboutBoxFindsTheProductPageInTheBundle)
+{
+    useScratch();
+    setenv("PELQA_RPC_LOG", "1", 1);
+    setenv("PELQA_ABOUT_AUTOCLOSE_MS", "200", 1);
+    {
+        AeHost host(PELQA_AE_BUNDLE);
+        ASSERT_EQ(host.globalSetup().err, PF_Err_NONE);
+        EXPECT_EQ(host.dialog().err, PF_Err_NONE);
+        host.globalSetdown();
+        EXPECT_EQ(host.violationReport(), "");
+    }
+    unsetenv("PELQA_ABOUT_AUTOCLOSE_MS");
+    unsetenv("PELQA_RPC_LOG");
+
+    const std::string said = "[VMain] About box, product page";
+    std::string line;
+    for (const auto& entry : fs::directory_iterator(scratch() / "PELQA/Logs")) {
+        if (entry.path().filename().string().rfind("PelqaRPC_", 0) != 0)
+            continue;
+        std::ifstream log(entry.path());
+        for (std::string l; std::getline(log, l);) {
+            if (const size_t at = l.find(said); at != std::string::npos)
+                line = l.substr(at);
+        }
+    }
+    const std::string shipped = fs::canonical(PELQA_AE_BUNDLE).string() + "/Contents/Resources/product-page/";
+    ASSERT_EQ(line.rfind(said + ": ", 0), 0u) << line;
+    const std::string page = line.substr(said.size() + 2);
+    EXPECT_EQ(fs::weakly_canonical(page).string().rfind(shipped, 0), 0u) << page;
+    EXPECT_TRUE(fs::exists(page)) << page;
 }

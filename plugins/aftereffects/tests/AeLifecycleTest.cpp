@@ -8,6 +8,9 @@
 
 #include <signal.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace Pelqa::AeTestHost;
 using namespace Pelqa::AE::Test;
 
@@ -18,6 +21,16 @@ CommandResult renderOnce(AeHost& host)
     World in(8, 4, false), out(8, 4, false);
     in.fillPattern(1);
     return host.render(in, out);
+}
+
+// Connects and declares the parameters, then kills the child as a crash would.
+void setUpThenKillChild(AeHost& host, const StubEnvironment& env)
+{
+    ASSERT_EQ(host.globalSetup().err, PF_Err_NONE);
+    ASSERT_EQ(host.paramsSetup().err, PF_Err_NONE);
+    const int first = launches(env.record).at(0);
+    kill(first, SIGKILL);
+    ASSERT_TRUE(processGone(first));
 }
 
 } // namespace
@@ -95,11 +108,7 @@ TEST(AeLifecycle, DeadChildIsStartedAgainByTheNextCommand)
 {
     StubEnvironment env;
     AeHost host(env.bundle);
-    ASSERT_EQ(host.globalSetup().err, PF_Err_NONE);
-    ASSERT_EQ(host.paramsSetup().err, PF_Err_NONE);
-    const int first = launches(env.record).at(0);
-    kill(first, SIGKILL);
-    ASSERT_TRUE(processGone(first));
+    ASSERT_NO_FATAL_FAILURE(setUpThenKillChild(host, env));
     const CommandResult r = renderOnce(host);
     EXPECT_EQ(r.err, PF_Err_NONE) << r.message;
     EXPECT_EQ(launches(env.record).size(), 2u);
@@ -111,12 +120,8 @@ TEST(AeLifecycle, DeadChildThatCannotStartFailsWithAMessage)
 {
     StubEnvironment env;
     AeHost host(env.bundle);
-    ASSERT_EQ(host.globalSetup().err, PF_Err_NONE);
-    ASSERT_EQ(host.paramsSetup().err, PF_Err_NONE);
-    const int first = launches(env.record).at(0);
+    ASSERT_NO_FATAL_FAILURE(setUpThenKillChild(host, env));
     env.removeChild();
-    kill(first, SIGKILL);
-    ASSERT_TRUE(processGone(first));
     World in(8, 4, false), out(8, 4, false);
     const std::vector<uint8_t> before = out.pixels();
     const CommandResult r = host.render(in, out);
@@ -152,5 +157,32 @@ TEST(AeLifecycle, MissingChildProgramIsReported)
     EXPECT_NE(r.message.find("GrafelVideoEsquisseMain' not found!"), std::string::npos) << r.message;
     host.globalSetdown();
     EXPECT_EQ(host.liveHandles(), 0);
+    EXPECT_EQ(host.violationReport(), "");
+}
+
+// After a connection that once worked, a restart that fails is tried again by later commands,
+// each attempt after a growing pause: a child that fails to start twice is running by the third.
+TEST(AeLifecycle, FailedRestartIsTriedAgainAfterAPause)
+{
+    StubEnvironment env;
+    env.set("PELQA_STUB_FAIL_LAUNCHES", "2,3");
+    AeHost host(env.bundle);
+    ASSERT_NO_FATAL_FAILURE(setUpThenKillChild(host, env));
+
+    const CommandResult failed = renderOnce(host); // launch 2 fails
+    EXPECT_EQ(failed.err, PF_Interrupt_CANCEL);
+    EXPECT_NE(failed.message.find("Re-init connection failed"), std::string::npos) << failed.message;
+    EXPECT_EQ(renderOnce(host).err, PF_Interrupt_CANCEL); // within the pause: no new launch
+    EXPECT_EQ(launches(env.record).size(), 2u);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(renderOnce(host).err, PF_Interrupt_CANCEL); // launch 3 fails
+    EXPECT_EQ(launches(env.record).size(), 3u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const CommandResult drawn = renderOnce(host); // launch 4 starts
+    EXPECT_EQ(drawn.err, PF_Err_NONE) << drawn.message;
+    EXPECT_EQ(launches(env.record).size(), 4u);
+    EXPECT_EQ(renderOnce(host).err, PF_Err_NONE);
+    host.globalSetdown();
     EXPECT_EQ(host.violationReport(), "");
 }

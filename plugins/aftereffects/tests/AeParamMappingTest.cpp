@@ -6,6 +6,7 @@
 #include "channel/ParamDescription.h"
 #include "plugins/aftereffects/ParamDefs.h"
 #include "plugins/aftereffects/tests/AeFixture.h"
+#include "plugins/testsupport/DecimalComma.h"
 #include "tools/aehost/AeHost.h"
 
 #include <cstring>
@@ -155,11 +156,17 @@ TEST(AeParamRules, ChangesApplyWhenForcedOrDifferent)
         {"force true", 10.0, true, 10.0},
         {"value nan", 10.0, false, 10.0},
         {"value tall", 10.0, false, 10.0},
+        // Held to the record's valid range.
+        {"value 1e30", 10.0, true, 1000.0},
+        {"value -1e30", 10.0, true, -50.0},
+        {"value 1000.5", 10.0, true, 1000.0},
     };
     for (const Case& c : cases) {
         PF_ParamDef def{};
         def.param_type = PF_Param_FLOAT_SLIDER;
         def.u.fs_d.value = c.current;
+        def.u.fs_d.valid_min = -50;
+        def.u.fs_d.valid_max = 1000;
         const VRPC::ParamTree e = entry(std::string("param {\n") + c.entry + "\n}\n");
         EXPECT_EQ(AE::applyChange(def, e), c.written) << c.entry;
         EXPECT_NEAR(def.u.fs_d.value, c.after, 1e-6) << c.entry;
@@ -172,6 +179,42 @@ TEST(AeParamRules, ChangesApplyWhenForcedOrDifferent)
     popup.u.pd.value = 1;
     EXPECT_FALSE(AE::applyChange(popup, entry("param { value 4 force true }")));
     EXPECT_EQ(popup.u.pd.value, 1);
+    // An angle stays within its record's range.
+    PF_ParamDef angle{};
+    angle.param_type = PF_Param_ANGLE;
+    angle.u.ad.valid_min = -90 * 65536;
+    angle.u.ad.valid_max = 90 * 65536;
+    EXPECT_TRUE(AE::applyChange(angle, entry("param { value 170 }")));
+    EXPECT_EQ(angle.u.ad.value, 90 * 65536);
+}
+
+// The child's answers never reach the input layer (record 0), whatever id they name.
+TEST(AeParamMapping, AnswersNamingTheLayerAreIgnored)
+{
+    Session s(kDescription, "param { id 0 value 1 force true }\nparam { id 5 value 1e30 force true }\n",
+              "param { id 0 hidden true disabled true }\n");
+    ASSERT_EQ(s.host.paramsSetup().err, PF_Err_NONE);
+    const CommandResult r = s.host.userChange(3, [](PF_ParamDef& d) { d.u.fs_d.value = 40; });
+    EXPECT_EQ(r.err, PF_Err_NONE) << r.message;
+    const std::vector<ParamRecord> p = s.host.params();
+    EXPECT_EQ(p[0].def.ui_flags, 0);
+    EXPECT_EQ(p[3].def.u.fs_d.value, 90.0); // 1e30 held to the slider's maximum
+    // The host reports PF_UpdateParamUI on record 0 as a violation (checked when s ends).
+}
+
+// A description that cannot be read declares nothing: set-up and render refuse with a message
+// instead of drawing with values the user never set.
+TEST(AeParamMapping, UnreadableDescriptionIsRefused)
+{
+    Session s("param { id 1 type slider\n");
+    const CommandResult setup = s.host.paramsSetup();
+    EXPECT_EQ(setup.err, PF_Interrupt_CANCEL);
+    EXPECT_NE(setup.message.find("did not describe its parameters"), std::string::npos) << setup.message;
+    World in(4, 2, false), out(4, 2, false);
+    const CommandResult render = s.host.render(in, out);
+    EXPECT_EQ(render.err, PF_Interrupt_CANCEL);
+    EXPECT_NE(render.message.find("did not describe its parameters"), std::string::npos) << render.message;
+    EXPECT_TRUE(recorded(s.env.record, VRPC::M2S_Render).empty());
 }
 
 TEST(AeParamRules, RecordsHoldWhatTheHostCanShow)
@@ -192,4 +235,32 @@ TEST(AeParamRules, RecordsHoldWhatTheHostCanShow)
     const std::string name = std::string(30, 'x') + "\xc3\xa9";
     AE::setParamName(def, name);
     EXPECT_EQ(std::string(def.name), std::string(30, 'x'));
+}
+
+// Under a host locale with a decimal comma every number still crosses the wire in the classic
+// form, both ways: the description's fractions, the values text and the child's answers.
+TEST(AeParamMapping, NumbersOnTheWireIgnoreTheHostLocale)
+{
+    using namespace Pelqa::PluginTest;
+    const std::string change = "param\n{\n    " + std::string(kDecimalWrittenId) + "\n    " + kDecimalChange + "\n}\n";
+    Session s(kDecimalDescription, change.c_str());
+    const DecimalCommaLocale german;
+    ASSERT_EQ(s.host.paramsSetup().err, PF_Err_NONE);
+    std::vector<ParamRecord> p = s.host.params();
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[1].def.u.ad.dephault, PF_Fixed(kDecimalAngleDefault * 65536));
+    EXPECT_EQ(p[2].def.u.fs_d.valid_min, float(kDecimalSliderMin));
+    EXPECT_EQ(p[2].def.u.fs_d.valid_max, float(kDecimalSliderMax));
+    EXPECT_EQ(p[2].def.u.fs_d.dephault, float(kDecimalSliderDefault));
+
+    const CommandResult r = s.host.userChange(2, [](PF_ParamDef& d) { d.u.fs_d.value = kDecimalWritten; });
+    EXPECT_EQ(r.err, PF_Err_NONE) << r.message;
+    const auto sent = recorded(s.env.record, VRPC::M2S_ParamChanged);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_GT(sent[0].size(), 12u);
+    const std::string values(sent[0].begin() + 12, sent[0].end());
+    EXPECT_NE(values.find(kDecimalWrittenValue), std::string::npos) << values;
+    EXPECT_NE(values.find(kDecimalWrittenId), std::string::npos) << values;
+    p = s.host.params();
+    EXPECT_EQ(p[2].def.u.fs_d.value, kDecimalChangeValue);
 }

@@ -104,10 +104,14 @@ TEST(AeRenderBridge, WorldsComeBackDrawn)
 
 TEST(AeRenderBridge, BadAnswersLeaveTheOutputUntouched)
 {
+    // Every failure of the child becomes an error code the host knows, with a message.
     struct Case {
         const char* mode;
-        PF_Err err;
-    } cases[] = {{"status-1", 1}, {"short-reply", PF_Interrupt_CANCEL}, {"wrong-size", PF_Interrupt_CANCEL}};
+        const char* said;
+    } cases[] = {{"status-1", "(status 1)"},
+                 {"status-minus-5", "(status -5)"},
+                 {"short-reply", "wrong size"},
+                 {"wrong-size", "wrong size"}};
     StubEnvironment env;
     AeHost host(env.bundle);
     for (const Case& c : cases) {
@@ -121,10 +125,9 @@ TEST(AeRenderBridge, BadAnswersLeaveTheOutputUntouched)
         out.fillPattern(9);
         const std::vector<uint8_t> before = out.pixels();
         const CommandResult r = host.render(in, out);
-        EXPECT_EQ(r.err, c.err) << r.message;
-        if (c.err == PF_Interrupt_CANCEL) {
-            EXPECT_FALSE(r.message.empty());
-        }
+        EXPECT_EQ(r.err, PF_Interrupt_CANCEL) << r.message;
+        EXPECT_NE(r.message.find(c.said), std::string::npos) << r.message;
+        EXPECT_TRUE(r.outFlags & PF_OutFlag_DISPLAY_ERROR_MESSAGE);
         EXPECT_EQ(out.pixels(), before);
         host.globalSetdown();
     }

@@ -3,11 +3,14 @@
 // and blue inverted (255 - v, or 32768 - v for 2-byte channels) and alpha kept, each on a thread
 // of its own after a short random pause so replies overtake each other.
 //
-// $PELQA_STUB_MODE: "ok" (default), "bad-handshake", "status-1" (refuses renders),
+// $PELQA_STUB_MODE: "ok" (default), "bad-handshake", "status-1" and "status-minus-5" (refuse
+// renders with that status),
 // "short-reply" (status 0 without rows), "wrong-size" (one row too few), "die-on-render",
 // "echo" (rows back unchanged at once, for measuring the bridge).
 // $PELQA_STUB_RENDER_PAUSE_MS: a fixed pause before each render's answer (a slow drawing).
 // $PELQA_STUB_UI: a file whose text answers M2S_UpdateUI (an empty change text otherwise).
+// $PELQA_STUB_FAIL_LAUNCHES: launch numbers, counted from 1 and separated by commas, on which
+// the child exits at once (a child that fails to start).
 
 #include "channel/Message.h"
 #include "channel/RenderWire.h"
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,9 +53,9 @@ void render(Message request)
     }
     RenderReplyHeader head{};
     RenderRequest r;
-    if (mode == "status-1" || mode == "short-reply" ||
+    if (mode == "status-1" || mode == "status-minus-5" || mode == "short-reply" ||
         parseRenderRequest(request, r) != RenderRequestError::None) {
-        head.status = mode == "short-reply" ? 0 : 1;
+        head.status = mode == "short-reply" ? 0 : mode == "status-minus-5" ? -5 : 1;
         reply(request, S2M_Rendered, &head, sizeof(head));
         return;
     }
@@ -87,11 +91,26 @@ void handler(Message& m)
     }
 }
 
+// Whether this launch is one that is to fail: its number is the count of launches recorded.
+bool launchFails()
+{
+    const std::string dir = env("PELQA_STUB_RECORD");
+    const std::string failing = "," + env("PELQA_STUB_FAIL_LAUNCHES") + ",";
+    if (dir.empty() || failing == ",,")
+        return false;
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        n += e.path().filename().string().rfind("argv-", 0) == 0;
+    return failing.find("," + std::to_string(n) + ",") != std::string::npos;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     recordLaunch(argc, argv);
+    if (launchFails())
+        return 3;
     if (argc < 4)
         return 2;
     return serve(argv[1], handler);

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QSvgRenderer>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,6 +73,24 @@ TEST(PluginRecord, FieldsAndEntryPoints)
     // Nothing but the two entry points is visible to a host.
     EXPECT_EQ(bundle.symbol("_ZN5Pelqa4VRPC10sharedNameB5cxx11Ev"), nullptr);
     EXPECT_EQ(bundle.symbol("_ZN5Pelqa4VRPC10sharedNameEv"), nullptr);
+}
+
+// Hosts show the effect with the PNG or SVG icon in Contents/Resources named after the identifier
+// the plug-in record gives.
+TEST(PluginRecord, IconsAreNamedAfterTheIdentifier)
+{
+    Host host;
+    Bundle bundle(host, builtBundlePath());
+    auto get = reinterpret_cast<OfxPlugin* (*)(int)>(bundle.symbol("OfxGetPlugin"));
+    ASSERT_TRUE(get && get(0));
+    const fs::path icon = fs::path(builtBundlePath()) / "Contents/Resources" / get(0)->pluginIdentifier;
+    const QImage png(QString::fromStdString(icon.string() + ".png"));
+    EXPECT_FALSE(png.isNull()) << icon << ".png";
+    EXPECT_EQ(png.width(), png.height());
+    EXPECT_GE(png.width(), 64);
+    QSvgRenderer svg(QString::fromStdString(icon.string() + ".svg"));
+    EXPECT_TRUE(svg.isValid()) << icon << ".svg";
+    EXPECT_EQ(svg.viewBox().width(), svg.viewBox().height());
 }
 
 TEST(PluginActions, UnknownActionGivesReplyDefault)

@@ -1,7 +1,7 @@
 // ae-render: draws a picture through an After Effects effect bundle with the test host.
 //
 //   ae-render --bundle B.plugin --input in.png --output out.png [--depth 8|16] [--downsample N]
-//             [--set NAME_OR_INDEX=VALUE]... [--time T] [--list] [--strict]
+//             [--set NAME_OR_INDEX=VALUE]... [--time T] [--also-deep out16.png] [--list] [--strict]
 //
 // The commands run in a host's order: global set-up, parameter set-up, the user's changes (one
 // --set each, in order), render, global set-down. Exit status: 0 done, 1 bad input, 2 a command
@@ -29,13 +29,16 @@ struct Options {
     A_long time = 0;
     bool list = false;
     bool strict = false;
+    // The same frame once more as a deep world, in the same session (so with the same child).
+    std::string alsoDeep;
     std::vector<std::pair<std::string, std::string>> sets;
 };
 
 int usage(const char* why)
 {
     std::fprintf(stderr, "ae-render: %s\nusage: ae-render --bundle B --input IN --output OUT [--depth 8|16] "
-                         "[--downsample 1|2|4|...] [--set NAME_OR_INDEX=VALUE]... [--time T] [--list] [--strict]\n",
+                         "[--downsample 1|2|4|...] [--set NAME_OR_INDEX=VALUE]... [--time T] [--also-deep OUT16] [--list] "
+                         "[--strict]\n",
                  why);
     return 1;
 }
@@ -73,6 +76,8 @@ bool parse(int argc, char** argv, Options& o, std::string& why)
             }
         } else if (a == "--time") {
             o.time = std::atoi(v);
+        } else if (a == "--also-deep") {
+            o.alsoDeep = v;
         } else if (a == "--set") {
             const std::string s = v;
             const size_t eq = s.find('=');
@@ -88,6 +93,8 @@ bool parse(int argc, char** argv, Options& o, std::string& why)
     }
     if (o.bundle.empty())
         why = "no --bundle";
+    else if (!o.alsoDeep.empty() && o.deep)
+        why = "--also-deep goes with an 8-bit render";
     else if (!o.list && (o.input.empty() || o.output.empty()))
         why = "--input and --output are needed";
     return why.empty();
@@ -229,21 +236,27 @@ int main(int argc, char** argv)
         if (o.downsample > 1)
             image = image.scaled(std::max(1, image.width() / o.downsample), std::max(1, image.height() / o.downsample),
                                  Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        World in = worldFromImage(image, o.deep);
-        World out(in.width(), in.height(), o.deep);
         RenderSettings settings;
         settings.downsampleX = settings.downsampleY = PF_RationalScale{1, A_u_long(o.downsample)};
         settings.time = o.time;
-        r = host.render(in, out, settings);
-        if (r.err != PF_Err_NONE) {
-            std::fprintf(stderr, "ae-render: render failed (%d): %s\n", r.err, r.message.c_str());
-            host.globalSetdown();
-            return 2;
-        }
-        if (!imageFromWorld(out).save(QString::fromStdString(o.output))) {
-            host.globalSetdown();
-            std::fprintf(stderr, "ae-render: cannot write %s\n", o.output.c_str());
-            return 1;
+        std::vector<std::pair<bool, std::string>> renders{{o.deep, o.output}};
+        if (!o.alsoDeep.empty())
+            renders.emplace_back(true, o.alsoDeep);
+        for (const auto& [deep, output] : renders) {
+            World in = worldFromImage(image, deep);
+            World out(in.width(), in.height(), deep);
+            r = host.render(in, out, settings);
+            if (r.err != PF_Err_NONE) {
+                std::fprintf(stderr, "ae-render: %d-bit render failed (%d): %s\n", deep ? 16 : 8, r.err,
+                             r.message.c_str());
+                host.globalSetdown();
+                return 2;
+            }
+            if (!imageFromWorld(out).save(QString::fromStdString(output))) {
+                host.globalSetdown();
+                std::fprintf(stderr, "ae-render: cannot write %s\n", output.c_str());
+                return 1;
+            }
         }
         host.globalSetdown();
         if (!host.violations().empty()) {

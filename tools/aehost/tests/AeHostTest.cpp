@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
+#include <string>
 
 using namespace Pelqa::AeTestHost;
 
@@ -52,9 +55,88 @@ TEST(AeHost, EachFaultIsReported)
         {"error-without-message", "PF_OutFlag_DISPLAY_ERROR_MESSAGE without a message"},
         {"leak-handle", "1 handle(s) never disposed of"},
         {"double-dispose", "dispose of an unknown (or already disposed) handle"},
+        {"wrong-slot", "called the utility callbacks slot at byte 520"},
+        {"param-overwrite", "wrote past the end of parameter record 1"},
     };
     for (const auto& c : cases) {
         const std::string report = runSession(c.fault);
         EXPECT_NE(report.find(c.reported), std::string::npos) << c.fault << ":\n" << report;
     }
 }
+
+TEST(AeHost, PixelAccessorsAnswerOnlyTheirOwnDepth)
+{
+    const struct {
+        const char* fault;
+        bool deep;
+        PF_Err err;
+    } cases[] = {
+        {"", false, PF_Err_NONE},
+        {"", true, PF_Err_NONE},
+        // The 8-bit accessor gives a deep world no pixels.
+        {"deep-through-8", true, PF_Err_BAD_CALLBACK_PARAM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fault) + (c.deep ? " deep" : " 8-bit"));
+        setenv("FAKE_AE_FAULT", c.fault, 1);
+        AeHost host(FAKE_AE_BUNDLE);
+        host.globalSetup();
+        host.paramsSetup();
+        World in(5, 3, c.deep, 8), out(5, 3, c.deep, 8);
+        in.fillPattern(4);
+        const CommandResult r = host.render(in, out);
+        EXPECT_EQ(r.err, c.err);
+        if (c.err == PF_Err_NONE) {
+            EXPECT_EQ(out.pixels(), in.pixels());
+        }
+        host.globalSetdown();
+        EXPECT_EQ(host.violationReport(), "");
+    }
+}
+
+TEST(AeHost, InterfaceUpdatesGoOnlyToPluginsThatAskForThem)
+{
+    void* fake = dlopen(FAKE_AE_BUNDLE "/Contents/Linux-x86-64/FakeEffect.so", RTLD_NOW | RTLD_NOLOAD);
+    if (!fake) {
+        // Not loaded yet: a first session loads it.
+        runSession("");
+        fake = dlopen(FAKE_AE_BUNDLE "/Contents/Linux-x86-64/FakeEffect.so", RTLD_NOW | RTLD_NOLOAD);
+    }
+    ASSERT_NE(fake, nullptr);
+    using Count = int (*)(PF_Cmd);
+    const auto count = reinterpret_cast<Count>(dlsym(fake, "FakeEffectCommandCount"));
+    ASSERT_NE(count, nullptr);
+    const struct {
+        const char* fault;
+        int changed, updates;
+    } cases[] = {
+        {"", 0, 0},          // nothing supervised, no flag: the change goes unannounced
+        {"supervise", 1, 1}, // a supervised parameter brings both
+        {"ui-flag", 0, 1},   // PF_OutFlag_SEND_UPDATE_PARAMS_UI alone brings the update
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        setenv("FAKE_AE_FAULT", c.fault, 1);
+        AeHost host(FAKE_AE_BUNDLE);
+        host.globalSetup();
+        host.paramsSetup();
+        const int changedBefore = count(PF_Cmd_USER_CHANGED_PARAM);
+        const int updatesBefore = count(PF_Cmd_UPDATE_PARAMS_UI);
+        host.userChange(1, [](PF_ParamDef& d) { d.u.pd.value = 2; });
+        EXPECT_EQ(count(PF_Cmd_USER_CHANGED_PARAM) - changedBefore, c.changed);
+        EXPECT_EQ(count(PF_Cmd_UPDATE_PARAMS_UI) - updatesBefore, c.updates);
+        host.globalSetdown();
+        EXPECT_EQ(host.violationReport(), "");
+    }
+    dlclose(fake);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Reading a record as larger than the host's is found only by the sanitizer: the read itself
+// changes nothing a check could see afterwards.
+TEST(AeHostDeathTest, ReadingPastAParameterRecordTripsTheSanitizer)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(runSession("param-overread"), "use-after-poison");
+}
+#endif

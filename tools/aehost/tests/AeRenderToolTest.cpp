@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -32,11 +33,11 @@ struct Scratch {
     fs::path dir;
 };
 
-int run(const Scratch& s, const std::string& args)
+int run(const Scratch& s, const std::string& args, const std::string& extraEnv = "")
 {
     // Channel files and logs stay in the scratch directory; the child needs no display.
     const std::string env = "PELQA_RPC_DIR=" + s.dir.string() + " XDG_DATA_HOME=" + s.dir.string() +
-                            " QT_QPA_PLATFORM=offscreen ";
+                            " QT_QPA_PLATFORM=offscreen " + extraEnv + " ";
     const std::string cmd = env + AE_RENDER + std::string(" --bundle ") + PELQA_AE_BUNDLE + " " + args +
                             " > " + (s.dir / "out.txt").string() + " 2>&1";
     const int status = std::system(cmd.c_str());
@@ -70,6 +71,37 @@ TEST(AeRenderTool, DrawsPicturesAtBothDepths)
     }
 }
 
+// The same picture through the strict host at both depths, half size, with the real Esquisse
+// child: the 16-bit frame comes back as the 8-bit one, within one 8-bit level per channel. Both
+// frames are drawn by one child (its noise is drawn anew per process) with one worker (so the
+// strokes repeat from one frame to the next).
+TEST(AeRenderTool, DeepPictureMatchesItsEightBitTwin)
+{
+    Scratch s;
+    const std::string input = std::string(PELQA_TESTDATA_DIR) + "/coffee.png";
+    const fs::path out8 = s.dir / "drawn8.png", out16 = s.dir / "drawn16.png";
+    ASSERT_EQ(run(s, "--strict --downsample 2 --input " + input + " --output " + out8.string() + " --also-deep " +
+                         out16.string(),
+                  "PELQA_WORKERS=1"),
+              0);
+    const QImage eight = QImage(QString::fromStdString(out8.string())).convertToFormat(QImage::Format_ARGB32);
+    const QImage deep = QImage(QString::fromStdString(out16.string())).convertToFormat(QImage::Format_RGBA64);
+    ASSERT_EQ(eight.size(), deep.size());
+    ASSERT_FALSE(eight.isNull());
+    int far = 0;
+    for (int y = 0; y < eight.height(); ++y) {
+        const auto* e = reinterpret_cast<const QRgb*>(eight.constScanLine(y));
+        const auto* d = reinterpret_cast<const QRgba64*>(deep.constScanLine(y));
+        for (int x = 0; x < eight.width(); ++x) {
+            const int pairs[4][2] = {{qRed(e[x]), d[x].red8()}, {qGreen(e[x]), d[x].green8()},
+                                     {qBlue(e[x]), d[x].blue8()}, {qAlpha(e[x]), d[x].alpha8()}};
+            for (const auto& p : pairs)
+                far += std::abs(p[0] - p[1]) > 1;
+        }
+    }
+    EXPECT_EQ(far, 0);
+}
+
 TEST(AeRenderTool, ExitStatuses)
 {
     Scratch s;
@@ -77,6 +109,7 @@ TEST(AeRenderTool, ExitStatuses)
     EXPECT_EQ(run(s, "--input /nonexistent.png --output x.png"), 1);
     EXPECT_EQ(run(s, "--list --set"), 1);
     EXPECT_EQ(run(s, "--list --depth 12"), 1);
+    EXPECT_EQ(run(s, "--list --depth 16 --also-deep x.png"), 1);
     const std::string input = std::string(PELQA_TESTDATA_DIR) + "/coffee.png";
     EXPECT_EQ(run(s, "--input " + input + " --output x.png --set NoSuchParameter=1"), 1);
     EXPECT_EQ(run(s, "--input " + input + " --output x.png --set Width=900"), 1);

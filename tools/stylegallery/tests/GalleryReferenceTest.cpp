@@ -1,7 +1,8 @@
-// A few gallery cells, drawn by PelqaStyle, against reference pictures kept in the repository,
-// so that any change of the drawing shows up in review; and the skin metrics of the installed
-// style at the same scales. The cells hold no text: their pixels
-// depend on the style alone, not on the fonts of the machine.
+// A few gallery cells, drawn by each style of the kit, against reference pictures kept in the
+// repository, so that any change of the drawing shows up in review; the skin metrics of the
+// installed style at the same scales; and the whole gallery at each scale, whose rows must get
+// at least the size they ask for. The cells hold no text: their pixels depend on the style
+// alone, not on the fonts of the machine.
 
 #include "styles/UIScale.h"
 #include "tools/stylegallery/GalleryWidgets.h"
@@ -29,18 +30,30 @@ QApplication& application()
     static int argc = 1;
     static char name[] = "pelqa_gallery_reference_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: a function-local application would be torn down among the exit-time
+    // destructors, after some of Qt's own globals, and its cleanup routines then crash.
+    static auto* app = new QApplication(argc, argv);
+    return *app;
 }
 
-const char* const checkedRows[] = {"Indicators", "Empty combo box", "Sliders", "Plain progress", "Scroll bars"};
+const char* const checkedRows[] = {"Indicators", "Empty combo box", "Sliders", "Plain progress", "Scroll bars",
+                                   "Modern frames"};
+
+// Each style with its check-box skin's designed size.
+struct StyleCase {
+    const char* name;
+    int indicator;
+};
+const StyleCase styles[] = {{"PelqaStyle", 12}, {"ModernStyle", 14}, {"ModernGray", 14}};
 const char* const lookNames[] = {"enabled", "disabled", "fakedisabled"};
 
-QString fileName(const QString& row, int look, double scale)
+// PelqaStyle's pictures keep their plain names; the other styles' start with the style's name.
+QString fileName(const QString& style, const QString& row, int look, double scale)
 {
     QString slug = row.toLower();
     slug.replace(QLatin1Char(' '), QLatin1Char('-'));
-    return QStringLiteral("%1-%2-%3.png").arg(slug, QLatin1String(lookNames[look]), QString::number(scale, 'f', 1));
+    const QString prefix = style == QLatin1String("PelqaStyle") ? QString() : style.toLower() + QLatin1Char('-');
+    return prefix + QStringLiteral("%1-%2-%3.png").arg(slug, QLatin1String(lookNames[look]), QString::number(scale, 'f', 1));
 }
 
 // Pixels that differ by more than a rounding step in any channel.
@@ -58,18 +71,30 @@ int differingPixels(const QImage& a, const QImage& b)
     return count;
 }
 
-void checkCellsAt(double scale)
+void checkCellsAt(const StyleCase& styleCase, double scale)
 {
     application();
-    Style::applyUIScale(Style::createStyle(QStringLiteral("PelqaStyle")), scale);
+    const QString styleName = QString::fromLatin1(styleCase.name);
+    Style::applyUIScale(Style::createStyle(styleName), scale);
     if (Style::currentUIScale() != scale)
         GTEST_SKIP() << "this screen cannot show scale " << scale << " (run under Xvfb)";
+    SCOPED_TRACE(styleCase.name);
     // Skins are loaded at the scale already: their metrics are the designed sizes times the
     // scale, the size grip's shadow rows taken off once.
     const QStyle* style = QApplication::style();
-    EXPECT_EQ(style->pixelMetric(QStyle::PM_IndicatorWidth), int(12 * scale));
-    EXPECT_EQ(style->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight), int(12 * scale));
+    ASSERT_EQ(style->objectName(), styleName);
+    EXPECT_EQ(style->pixelMetric(QStyle::PM_IndicatorWidth), int(styleCase.indicator * scale));
+    EXPECT_EQ(style->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight), int(styleCase.indicator * scale));
     EXPECT_EQ(style->pixelMetric(QStyle::PM_SizeGripSize), int(16 * scale));
+
+    // The whole gallery: no row squeezed below the size it asks for, whatever the screen.
+    {
+        const auto gallery = buildGallery();
+        gallery->show();
+        fitToSizeHint(*gallery);
+        QApplication::processEvents();
+        EXPECT_EQ(rowsBelowSizeHint(*gallery).join(QStringLiteral(", ")).toStdString(), "");
+    }
 
     const bool update = qEnvironmentVariableIntValue("PELQA_UPDATE_GALLERY_REFERENCES") == 1;
     const QDir references(QStringLiteral(PELQA_GALLERY_REFERENCES));
@@ -85,7 +110,7 @@ void checkCellsAt(double scale)
             cell->adjustSize();
             QApplication::processEvents();
             const QImage actual = cell->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-            const QString name = fileName(row->name, look, scale);
+            const QString name = fileName(styleName, row->name, look, scale);
             if (update) {
                 ASSERT_TRUE(actual.save(references.filePath(name))) << qPrintable(name);
                 continue;
@@ -103,12 +128,14 @@ void checkCellsAt(double scale)
 
 TEST(GalleryReference, CellsMatchAtScale1)
 {
-    checkCellsAt(1.0);
+    for (const StyleCase& style : styles)
+        checkCellsAt(style, 1.0);
 }
 
 TEST(GalleryReference, CellsMatchAtScale2)
 {
-    checkCellsAt(2.0);
+    for (const StyleCase& style : styles)
+        checkCellsAt(style, 2.0);
 }
 
 } // namespace

@@ -114,6 +114,41 @@ TEST(StrokeTracer, ShadingStrokeAcceptanceRadiusAndPointLimit)
     EXPECT_NEAR(p.c(4, 4), target * (1.0f - std::pow(0.5f, float(M))), 1e-5);
 }
 
+// A stroke is kept when K > minimumLength / (5 best + 0.25) + 2.5. Shading strokes give
+// best = T - C at their start, so a canvas already darker than the target makes the strength
+// negative, and the length asked for is then at most a few points; a strength of exactly 0 asks
+// for no finite length and is rejected. The walk is held in place, so K = M.
+TEST(StrokeTracer, AcceptanceFollowsTheStrengthOfTheStart)
+{
+    // In float, 5 * -0.05f rounds to exactly -0.25f: a start darker by 0.05f is the zero case.
+    ASSERT_EQ(5.0f * (0.0f - 0.05f) + 0.25f, 0.0f);
+    struct Case {
+        char const* what;
+        float target, canvas, widthFactor, minimumLength;
+        int M;
+        bool kept;
+    };
+    Case const cases[] = {
+        // strength 1.5: the threshold is 10 / 1.5 + 2.5 = 9.17 points
+        {"positive, too short", 0.25f, 0.0f, 1.6f, 10.0f, 9, false},
+        {"positive, long enough", 0.25f, 0.0f, 1.6f, 10.0f, 10, true},
+        // strength 0: an infinite threshold, or not a number with a minimum length of 0
+        {"zero", 0.0f, 0.05f, 1.6f, 10.0f, 40, false},
+        {"zero, minimum 0", 0.0f, 0.05f, 1.6f, 0.0f, 40, false},
+        // strength -0.25: the threshold is -37.5, so one point is enough
+        {"negative, one point", 0.0f, 0.1f, 1.6f, 10.0f, 1, true},
+        // strength -4.75: the threshold is 2 / -4.75 + 2.5 = 2.08 points
+        {"strongly negative, two points", 0.0f, 1.0f, 0.5f, 2.0f, 2, false},
+        {"strongly negative, three points", 0.0f, 1.0f, 0.5f, 2.0f, 3, true},
+    };
+    for (Case const& c : cases) {
+        Planes p(9, 9, c.target, c.M);
+        std::fill(p.C.begin(), p.C.end(), c.canvas);
+        p.trace(kShadingStroke, c.M, c.widthFactor, c.minimumLength, 4, 4);
+        EXPECT_EQ(p.c(4, 4) != c.canvas, c.kept) << c.what;
+    }
+}
+
 TEST(StrokeTracer, ShadingCopiesWithoutDispersionRepaintTheStroke)
 {
     int const M = 4;

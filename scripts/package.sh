@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Makes the installable bundles from a build and checks them:
+#   bash scripts/package.sh DIR       (the build in build/, or $BUILD_DIR)
+# DIR gets GrafelVideoArtistic.ofx.bundle (OpenFX) and GrafelVideoEsquisse.plugin (After
+# Effects): each plug-in with its child program, the Qt libraries and plug-ins that program loads
+# and the C++ runtime (`cmake --install --strip`). Then every ELF file in them is checked
+# (packaging/check_bundle.py) and each bundle's size is printed.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+if [ $# -ne 1 ]; then
+  echo "usage: bash scripts/package.sh DIR" >&2
+  exit 2
+fi
+out=$1
+build=${BUILD_DIR:-$root/build}
+bundles=(GrafelVideoArtistic.ofx.bundle GrafelVideoEsquisse.plugin)
+cmake --build "$build" --target GrafelVideoArtistic GrafelVideoEsquisse
+mkdir -p "$out"
+# Files of an earlier package that the build no longer makes must not stay behind.
+for b in "${bundles[@]}"; do
+  rm -rf "${out:?}/$b"
+done
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! cmake --install "$build" --prefix "$out" --strip >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+grep -v '^-- \(Installing\|Up-to-date\)' "$log" || true
+python3 "$root/packaging/check_bundle.py" --readme "$root/README.md" "${bundles[@]/#/$out/}"
+for b in "${bundles[@]}"; do
+  echo "$(du -sh "$out/$b" | cut -f1)  $out/$b"
+done
