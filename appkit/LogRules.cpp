@@ -1,11 +1,19 @@
 #include "appkit/LogRules.h"
 
 #include <QFile>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QRegularExpression>
-#include <QTextStream>
 
+#include <cerrno>
 #include <cstring>
+#include <optional>
+#include <algorithm>
+#include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Pelqa {
 
@@ -83,23 +91,64 @@ LogRules defaultLogRules()
             LogRule{QStringLiteral("qt"), LogRule::Info, LogRule::Prefix}};
 }
 
-void splitLogRules(const QString& text, LogRules& rules, QString& errors)
+bool splitLogRules(const QString& text, LogRules& rules, QString& errors)
 {
     QString body = text;
     if (const int hash = body.indexOf(QLatin1Char('#')); hash >= 0)
         body = body.left(hash).trimmed();
     if (body.isEmpty())
-        return;
+        return true;
     static const QRegularExpression separators(QStringLiteral("[;\n]"));
     for (const QString& piece : body.split(separators)) {
         // Blank pieces come from a trailing ';' or an empty line; they are not rules.
         if (piece.trimmed().isEmpty())
             continue;
+        if (rules.size() >= kMaxLogRules)
+            return false;
         LogRule rule;
         if (rule.parse(piece, errors))
             rules.push_back(rule);
     }
+    return true;
 }
+
+namespace {
+
+// The first `limit` bytes of a regular file, or nothing when it is not one or cannot be read.
+// O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer that never comes.
+std::optional<QByteArray> readRegularFile(const QString& path, int64_t limit, bool& cut)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray bytes(int(std::min<int64_t>(st.st_size, limit) + 1), Qt::Uninitialized);
+    int64_t have = 0;
+    while (have < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + have, size_t(bytes.size() - have));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        have += n;
+    }
+    ::close(fd);
+    // One byte more than the limit was asked for only to learn that the file goes on.
+    cut = have > limit;
+    bytes.truncate(int(std::min(have, limit)));
+    return bytes;
+}
+
+} // namespace
 
 LogRulesFileText readLogRulesFile(const QString& path, const QString& applicationSection,
                                   QString& errors)
@@ -107,15 +156,22 @@ LogRulesFileText readLogRulesFile(const QString& path, const QString& applicatio
     LogRulesFileText result;
     if (path.isEmpty())
         return result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    bool cut = false;
+    const std::optional<QByteArray> bytes = readRegularFile(path, kMaxLogRulesFileBytes, cut);
+    if (!bytes) {
         errors += QStringLiteral("Error opening \"") + path + QStringLiteral("\"\n");
         return result;
     }
-    QTextStream stream(&file);
+    QString text = QString::fromUtf8(*bytes);
+    if (cut) {
+        errors += QStringLiteral("Logger WARNING: \"") + path +
+                  QStringLiteral("\" is larger than %1 bytes; the rest is ignored\n")
+                      .arg(kMaxLogRulesFileBytes);
+        // The last line may have been cut in the middle of a rule.
+        text.truncate(std::max(0, text.lastIndexOf(QLatin1Char('\n'))));
+    }
     QString* section = nullptr;
-    QString line;
-    while (stream.readLineInto(&line)) {
+    for (QString line : text.split(QLatin1Char('\n'))) {
         if (const int hash = line.indexOf(QLatin1Char('#')); hash >= 0)
             line.truncate(hash);
         line = line.trimmed();
@@ -134,25 +190,93 @@ LogRulesFileText readLogRulesFile(const QString& path, const QString& applicatio
     return result;
 }
 
+namespace {
+
+// The rules seen so far, for "which of them covers this one": prefix rules in a trie over their
+// patterns, exact rules by pattern. Each entry keeps the index of its rule; where several rules
+// share a pattern the one added last counts.
+class CoverIndex {
+public:
+    void add(const LogRule& rule, size_t index)
+    {
+        if (rule.mode == LogRule::Exact) {
+            exact_[rule.pattern] = index;
+            return;
+        }
+        int node = 0;
+        for (const QChar c : rule.pattern) {
+            const uint64_t key = uint64_t(node) << 16 | c.unicode();
+            auto [it, added] = children_.try_emplace(key, int(nodes_.size()));
+            if (added)
+                nodes_.push_back(kNone);
+            node = it->second;
+        }
+        nodes_[size_t(node)] = index;
+    }
+
+    // The index of the rule added last among those that cover `rule`, or kNone.
+    size_t lastCovering(const LogRule& rule) const
+    {
+        size_t found = kNone;
+        const auto keep = [&found](size_t index) {
+            if (index != kNone && (found == kNone || index > found))
+                found = index;
+        };
+        keep(nodes_[0]);
+        int node = 0;
+        for (const QChar c : rule.pattern) {
+            const auto it = children_.find(uint64_t(node) << 16 | c.unicode());
+            if (it == children_.end())
+                break;
+            node = it->second;
+            keep(nodes_[size_t(node)]);
+        }
+        if (rule.mode == LogRule::Exact) {
+            if (const auto it = exact_.constFind(rule.pattern); it != exact_.constEnd())
+                keep(it.value());
+        }
+        return found;
+    }
+
+    static constexpr size_t kNone = size_t(-1);
+
+private:
+    // nodes_[n]: the rule whose prefix pattern ends at trie node n; node 0 is the empty pattern.
+    std::vector<size_t> nodes_{kNone};
+    std::unordered_map<uint64_t, int> children_;
+    QHash<QString, size_t> exact_;
+};
+
+} // namespace
+
 void compactLogRules(LogRules& rules)
 {
-    for (size_t i = 0; i < rules.size();) {
-        bool dead = false;
-        for (size_t j = i + 1; j < rules.size() && !dead; ++j)
-            dead = rules[j].covers(rules[i]);
-        if (dead)
-            rules.erase(rules.begin() + ptrdiff_t(i));
-        else
-            ++i;
-    }
-    for (size_t k = rules.size(); k-- > 1;) {
-        for (size_t j = k; j-- > 0;) {
-            if (rules[j].covers(rules[k])) {
-                if (rules[j].level == rules[k].level)
-                    rules.erase(rules.begin() + ptrdiff_t(k));
-                break;
-            }
+    // A rule that a later rule covers decides nothing: the later one always overrides it.
+    // Whether a later rule covers rule i depends only on the rules after it, so one pass from the
+    // end decides them all.
+    std::vector<bool> dead(rules.size(), false);
+    {
+        CoverIndex later;
+        for (size_t i = rules.size(); i-- > 0;) {
+            dead[i] = later.lastCovering(rules[i]) != CoverIndex::kNone;
+            later.add(rules[i], i);
         }
+    }
+    LogRules live;
+    live.reserve(rules.size());
+    for (size_t i = 0; i < rules.size(); ++i)
+        if (!dead[i])
+            live.push_back(rules[i]);
+
+    // A rule that repeats the level of the nearest earlier rule covering it changes nothing. Each
+    // rule is judged against all the rules before it, including ones dropped for this reason.
+    CoverIndex earlier;
+    rules.clear();
+    for (size_t k = 0; k < live.size(); ++k) {
+        const size_t cover = earlier.lastCovering(live[k]);
+        if (k == 0 || cover == CoverIndex::kNone || live[cover].level != live[k].level)
+            rules.push_back(live[k]);
+        earlier.add(live[k], k);
     }
 }
 
@@ -160,9 +284,12 @@ LogRules compileLogRules(const QString& environment, const LogRulesFileText& fil
                          QString& errors)
 {
     LogRules rules = defaultLogRules();
-    splitLogRules(environment, rules, errors);
-    splitLogRules(file.common, rules, errors);
-    splitLogRules(file.application, rules, errors);
+    bool complete = splitLogRules(environment, rules, errors);
+    complete = complete && splitLogRules(file.common, rules, errors);
+    complete = complete && splitLogRules(file.application, rules, errors);
+    if (!complete)
+        errors += QStringLiteral("Logger WARNING: more than %1 logging rules; the rest are ignored\n")
+                      .arg(kMaxLogRules);
     compactLogRules(rules);
     return rules;
 }

@@ -35,16 +35,25 @@ struct LogRule {
 
 using LogRules = std::vector<LogRule>;
 
+// What the rules may cost at start-up: a rules file is read up to this many bytes, and at most
+// this many rules (the two defaults included) are kept. Each limit, when reached, adds a
+// "Logger WARNING" line to the errors.
+inline constexpr int64_t kMaxLogRulesFileBytes = 64 * 1024;
+inline constexpr size_t kMaxLogRules = 1000;
+
 // "*=critical" then "qt*=info".
 LogRules defaultLogRules();
 
 // Parses every rule of a text separated by ';' or newlines (a '#' ends the text) and
-// appends the valid ones.
-void splitLogRules(const QString& text, LogRules& rules, QString& errors);
+// appends the valid ones, while the list holds fewer than kMaxLogRules. False when rules were
+// left out for that reason.
+bool splitLogRules(const QString& text, LogRules& rules, QString& errors);
 
 // The rule texts of a rules file's "[common]" section and of the section named
 // `applicationSection`, each line followed by ';'. A file that exists but cannot be read
-// adds `Error opening "<path>"` and a newline to errors.
+// adds `Error opening "<path>"` and a newline to errors. Only a regular file is read, opened
+// without blocking (a FIFO or a device planted at the name must not hold the program up), and
+// only its first kMaxLogRulesFileBytes.
 struct LogRulesFileText {
     QString common;
     QString application;
@@ -53,7 +62,7 @@ LogRulesFileText readLogRulesFile(const QString& path, const QString& applicatio
                                   QString& errors);
 
 // Drops rules that a later rule covers, then rules that repeat the level of the nearest
-// earlier rule that covers them.
+// earlier rule that covers them. Linear in the rules' total length.
 void compactLogRules(LogRules& rules);
 
 // Defaults, then the environment text, then the file's sections; compacted.

@@ -215,6 +215,12 @@ void categoryFilter(QLoggingCategory* category)
         s.previousFilter(category);
 }
 
+void writeSelectedLine(QtMsgType type, const char* category, const QString& text)
+{
+    const QMessageLogContext context(nullptr, 0, nullptr, category);
+    messageHandler(type, context, text);
+}
+
 void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     // Something inside the handler (a Qt call while opening the file) may log itself;

@@ -28,6 +28,11 @@ void setLogFilePath(const char* utf8Path);
 // message handler. Runs once per process.
 void initLogger();
 
+// Writes one line as the message handler does, without asking the rules: for lines that a switch
+// of their own has already selected (the engines' timing lines), which the default rules would
+// drop.
+void writeSelectedLine(QtMsgType type, const char* category, const QString& text);
+
 // Installed into Qt by initLogger().
 void categoryFilter(QLoggingCategory* category);
 void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text);

@@ -4,6 +4,7 @@
 #include "appkit/Languages.h"
 #include "appkit/Logger.h"
 #include "appkit/ProductInfo.h"
+#include "appkit/SettingsFiles.h"
 #include "resources/AppResources.h"
 
 #include <QComboBox>
@@ -35,6 +36,14 @@ QString productNameText()
     return QString::fromUtf8(productName);
 }
 
+// The user scope, once its files and the system's have been checked: the first QSettings of the
+// program reads them whole.
+QSettings::Scope checkedUserScope()
+{
+    avoidUnreadableSettingsFiles(kOrganisation, productNameText());
+    return QSettings::UserScope;
+}
+
 // Loads one catalogue into `translator` (emptied when the file is missing) and says so in
 // "lib.kernel". A missing English catalogue is normal: the texts are English already.
 void loadCatalogue(QTranslator& translator, const QString& path, bool missingIsNormal)
@@ -50,7 +59,7 @@ void loadCatalogue(QTranslator& translator, const QString& path, bool missingIsN
 PelqaApplication::PelqaApplication(int& argc, char** argv)
     : QApplication(argc, argv),
       supportedLanguages_(Languages::parseCodes(QLatin1String(Languages::builtinSupported))),
-      settingsBackend_(QSettings::UserScope, kOrganisation, productNameText()),
+      settingsBackend_(checkedUserScope(), kOrganisation, productNameText()),
       settings_(&settingsBackend_)
 {
     qCDebug(lcKernel, "PelqaApplication ctor\n");

@@ -17,11 +17,26 @@
 namespace Pelqa::VRPC {
 namespace {
 
-// The shutdown flag of the broker published last: what shutdownRequested() reports. Each broker sets
-// only its own flag, so a broker that outlives its unpublishing (a sender still holds it) cannot
-// end the channel of the broker made after it.
-std::mutex g_flagMutex;
-std::shared_ptr<std::atomic<bool>> g_currentFlag;
+// The process's broker and what goes with it. One per process: a forked copy starts without one
+// and never reaches the broker it inherited, which is the original's.
+struct Registry {
+    // Guards creating, publishing and reading the broker.
+    std::recursive_mutex mutex;
+    BrokerHolder published;
+    // A broker that destroyBroker unpublished while a sender still held it. It no longer touches
+    // another broker's flag or files, but it still maps two slots: a new broker waits for it.
+    std::weak_ptr<BrokerBase> lingering;
+    // The shutdown flag of the broker published last: what shutdownRequested() reports. Each
+    // broker sets only its own flag, so a broker that outlives its unpublishing (a sender still
+    // holds it) cannot end the channel of the broker made after it.
+    std::mutex flagMutex;
+    std::shared_ptr<std::atomic<bool>> currentFlag;
+};
+
+Registry& registry()
+{
+    return processWideObject<Registry>();
+}
 // The broker whose receiver runs on this thread (null elsewhere). Lets a handler's shutdown skip
 // the join of its own thread without touching the thread object that another thread may be
 // joining, and keeps a handler from destroying the broker that runs it.
@@ -77,8 +92,9 @@ uint64_t randomWaiterBase()
 
 bool shutdownRequested()
 {
-    std::lock_guard lock(g_flagMutex);
-    return g_currentFlag && g_currentFlag->load(std::memory_order_acquire);
+    Registry& r = registry();
+    std::lock_guard lock(r.flagMutex);
+    return r.currentFlag && r.currentFlag->load(std::memory_order_acquire);
 }
 uint64_t watchedPid() { return g_watchedPid.load(std::memory_order_acquire); }
 void setWatchedPid(uint64_t pid) { g_watchedPid.store(pid, std::memory_order_release); }
@@ -130,6 +146,10 @@ BrokerBase::~BrokerBase()
 
 void BrokerBase::signalShutdown()
 {
+    // A forked copy must not end the original's channel: the shutdown bytes live in memory that
+    // both processes map.
+    if (!owner_.isCurrent())
+        return;
     shutdown_->store(true, std::memory_order_seq_cst);
     for (Pump* pump : {incoming_.get(), outgoing_.get()}) {
         if (!pump)
@@ -158,9 +178,19 @@ void BrokerBase::signalShutdown()
 
 void BrokerBase::shutdown()
 {
+    if (!owner_.isCurrent())
+        return;
     rpcTrace("BrokerBase dtor, basename = %s\n", baseName_.c_str());
     signalShutdown();
     joinReceiver();
+}
+
+void BrokerBase::refuseInForkedCopy() const
+{
+    // The slots are shared with the original process, whose child would take the message and
+    // whose receiver would get the reply: a copy that wrote here would break both.
+    if (!owner_.isCurrent())
+        throw std::runtime_error("the channel belongs to the process that opened it, not to this forked copy");
 }
 
 void BrokerBase::joinReceiver()
@@ -244,6 +274,7 @@ void BrokerBase::send_message_async(uint32_t type, uint64_t reply_to, const void
     const std::string_view name = messageTypeName(int32_t(type));
     rpcTrace("BrokerBase::send_message_async() : type = %d [%.*s] (%d bytes), %s\n", int(type),
              int(name.size()), name.data(), xlen, waiterTag(reply_to));
+    refuseInForkedCopy();
     if (xlen > MAX_PAYLOAD)
         throw std::runtime_error("send_message_async -- too big data");
     if (extra == nullptr && xlen > 0) {
@@ -306,6 +337,7 @@ void BrokerBase::sendSync(uint32_t type, uint64_t reply_to, int32_t xlen,
                           std::chrono::milliseconds deadline,
                           const std::function<bool()>& cancelled)
 {
+    refuseInForkedCopy();
     if (t_receiverOf == this) {
         // Its reply could only be delivered by this very thread: it would wait forever.
         rpcLog("send_message_sync( %d ) - called from a message handler, not sent\n", int(type));
@@ -604,20 +636,6 @@ void BrokerBase::watchdogThread()
 // ---- the process's broker -------------------------------------------------------------------
 
 namespace {
-BrokerHolder& published()
-{
-    static BrokerHolder holder;
-    return holder;
-}
-
-// A broker that destroyBroker unpublished while a sender still held it. It no longer touches
-// another broker's flag or files, but it still maps two slots: a new broker waits for it.
-std::weak_ptr<BrokerBase>& lingering()
-{
-    static std::weak_ptr<BrokerBase> broker;
-    return broker;
-}
-
 constexpr auto kLetGoWait = std::chrono::seconds(5);
 
 // Waits up to kLetGoWait for the other holders of broker to let go; true when they did.
@@ -632,36 +650,37 @@ bool waitForOtherHolders(const BrokerHolder& broker)
 
 std::recursive_mutex& brokerMutex()
 {
-    static std::recursive_mutex m;
-    return m;
+    return registry().mutex;
 }
 
 BrokerHolder createBroker(const std::string& baseName, Role role, MessageHandler handler)
 {
-    std::lock_guard lock(brokerMutex());
-    if (published())
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    if (r.published)
         throw std::logic_error("createBroker: a broker exists already");
-    if (BrokerHolder old = lingering().lock()) {
+    if (BrokerHolder old = r.lingering.lock()) {
         if (!waitForOtherHolders(old))
             throw std::runtime_error("createBroker: the previous channel is still in use");
     }
     auto broker = std::make_shared<BrokerBase>(baseName, role, std::move(handler));
     {
         // The process now reports the state of its published broker.
-        std::lock_guard flagLock(g_flagMutex);
-        g_currentFlag = broker->shutdown_;
+        std::lock_guard flagLock(r.flagMutex);
+        r.currentFlag = broker->shutdown_;
     }
     broker->outgoing().header()->writer_pid = processHandleFromPid(currentProcessId());
     if (role == Slave && watchedPid() == 0)
         setWatchedPid(broker->incoming().header()->writer_pid);
-    published() = broker;
+    r.published = broker;
     return broker;
 }
 
 BrokerHolder getBroker()
 {
-    std::lock_guard lock(brokerMutex());
-    return published();
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    return r.published;
 }
 
 void destroyBroker()
@@ -676,8 +695,9 @@ void destroyBroker()
     }
     BrokerHolder broker;
     {
-        std::lock_guard lock(brokerMutex());
-        broker = std::move(published());
+        Registry& r = registry();
+        std::lock_guard lock(r.mutex);
+        broker = std::move(r.published);
     }
     if (!broker)
         return;
@@ -686,8 +706,9 @@ void destroyBroker()
     // is set; give them a moment so that the files are gone when this returns.
     if (!waitForOtherHolders(broker)) {
         rpcLog("destroyBroker: broker still in use, released by its last user\n");
-        std::lock_guard lock(brokerMutex());
-        lingering() = broker;
+        Registry& r = registry();
+        std::lock_guard lock(r.mutex);
+        r.lingering = broker;
     }
     broker.reset();
 }

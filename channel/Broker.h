@@ -3,7 +3,9 @@
 // hands replies to their waiting senders and runs the handler for requests, the slave's watchdog
 // on the master process, the asynchronous and synchronous sends and the shutdown.
 //
-// Thread rules: every public member may be called from any thread. The handler runs on the
+// Thread rules: every public member may be called from any thread of the process that made the
+// broker. In a copy of that process made by fork() the sends throw and shutdown does nothing:
+// the slots and the child are the original's. The handler runs on the
 // receiver thread, one message at a time, and the incoming slot stays taken while it runs.
 // A handler must not destroy the broker (destroyBroker then only shuts the channel down) and must
 // not make a synchronous send: only the receiver thread running it could deliver the reply.
@@ -130,6 +132,8 @@ private:
     void signalShutdown();
     void joinReceiver();
     void joinWatchdog();
+    // Throws in a process forked from the one that made the broker.
+    void refuseInForkedCopy() const;
     // Takes the outgoing slot, or finds the channel ended (also when the slot stays taken past
     // the slot's deadline or the request's own end: the channel is then shut down), or the
     // sender gave up.

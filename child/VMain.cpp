@@ -201,8 +201,11 @@ int VMain(int argc, char** argv)
         Pelqa::setLogFilePath(argv[3]);
         Pelqa::initLogger();
         // The engines' per-frame timing lines belong in the application log, which the engines
-        // cannot reach themselves (they have no Qt).
-        Pelqa::setTimingSink([](const char* line) { qDebug("%s", line); });
+        // cannot reach themselves (they have no Qt). Their own switch selected them: the log's
+        // rules, which keep only critical lines by default, are not asked again.
+        Pelqa::setTimingSink([](const char* line) {
+            Pelqa::writeSelectedLine(QtDebugMsg, "default", QString::fromUtf8(line));
+        });
 
         rpcTrace("System info:\n\t%s\n", Pelqa::systemInfoText().c_str());
         rpcTrace("[VMain] Start\n");

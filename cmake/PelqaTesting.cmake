@@ -21,17 +21,21 @@ function(pelqa_add_test name)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  # Child programs read and write the user's settings (the interface language among them): tests
-  # get a settings location of their build's own, so that neither the user's choices nor
-  # another test run's change what they see.
-  # (Two properties: a list in one would be split up on its way through gtest_discover_tests.)
-  set(props TIMEOUT ${T_TIMEOUT} ENVIRONMENT "PELQA_TESTDATA=${PROJECT_SOURCE_DIR}/testdata"
-    ENVIRONMENT_MODIFICATION "XDG_CONFIG_HOME=set:${PROJECT_BINARY_DIR}/test-config")
+  # The main (testmain/) gives every test process its own home, data and config folders.
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest pelqa_test_main GTest::gmock Threads::Threads)
+  set(props TIMEOUT ${T_TIMEOUT} ENVIRONMENT "PELQA_TESTDATA=${PROJECT_SOURCE_DIR}/testdata")
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ${props})
+endfunction()
+
+# pelqa_own_test_folders(<test>): for a test that runs a program of ours rather than a test
+# program (which gets them from its main): a home, data and config folder of its own in the build.
+function(pelqa_own_test_folders test)
+  set(home ${PROJECT_BINARY_DIR}/test-homes/${test})
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "HOME=${home}" "XDG_DATA_HOME=${home}/data"
+    "XDG_CONFIG_HOME=${home}/config" "XDG_CACHE_HOME=${home}/cache" "XDG_STATE_HOME=${home}/state")
 endfunction()
 
 # pelqa_add_benchmark(<name> SOURCES <files...> LIBS <targets...>): built, never run by ctest.

@@ -64,6 +64,15 @@ void clearFontWeight(QWidget* w)
     w->setFont(font);
 }
 
+// The box inside the kit's spin-box wrappers (PelqaSpinBox, PelqaSpinBoxDbl), found by the
+// wrappers' common class name so that the styles need not link the wrappers.
+QAbstractSpinBox* wrappedSpinBox(QWidget* w)
+{
+    if (!w->inherits("Pelqa::GUI::SpinBoxWrapper"))
+        return nullptr;
+    return w->findChild<QAbstractSpinBox*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 // The combo-box and spin-box arrows, put into the cache before the first paint needs them.
 void cacheArrowImages()
 {
@@ -103,6 +112,8 @@ void ModernStyle::polish(QWidget* w)
         setFontWeight(w, boldWeight);
     if (w->property("unBoldFont").toBool())
         setFontWeight(w, normalWeight);
+    if (QAbstractSpinBox* inner = wrappedSpinBox(w))
+        inner->setAlignment(Qt::AlignCenter);
     if (auto* spin = qobject_cast<QSpinBox*>(w))
         spin->setAlignment(Qt::AlignCenter);
     if (auto* spin = qobject_cast<QDoubleSpinBox*>(w))
@@ -127,6 +138,8 @@ void ModernStyle::unpolish(QWidget* w)
     // Every widget polish made bold goes back to the inherited weight.
     if (takesBoldFont(w))
         clearFontWeight(w);
+    if (QAbstractSpinBox* inner = wrappedSpinBox(w))
+        inner->setAlignment(Qt::AlignLeft);
     if (auto* spin = qobject_cast<QDoubleSpinBox*>(w))
         spin->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     if (auto* box = qobject_cast<QGroupBox*>(w)) {

@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <random>
 
 using Pelqa::LogRule;
 using Pelqa::LogRules;
@@ -129,6 +138,129 @@ TEST(LogRulesCompile, UnreadableRulesFileIsReported)
     errors.clear();
     Pelqa::readLogRulesFile(dir.path() + "/missing.txt", "grafelvideo", errors);
     EXPECT_EQ(errors, "Error opening \"" + dir.path() + "/missing.txt\"\n");
+}
+
+// A rules file is read only when it is a regular file, without waiting for anything, and only up
+// to its limit: a FIFO at the name (nobody writing to it) must not hold the start-up, and a huge
+// file must not cost its size in memory and rules.
+TEST(LogRulesFile, OnlyRegularFilesAndOnlyTheirBeginningAreRead)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.path() + "/fifo.txt";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.path() + "/folder.txt";
+    ASSERT_TRUE(QDir().mkdir(folder));
+    QByteArray large = "[common]\nfirst=debug\n";
+    while (large.size() <= Pelqa::kMaxLogRulesFileBytes)
+        large += "# padding to make the file larger than what is read of it\n";
+    large += "beyond=debug\n";
+    const QString big = dir.path() + "/big.txt";
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(large);
+    }
+
+    struct Case {
+        const char* what;
+        QString path;
+        QString common;
+        QString errors;
+    };
+    const Case cases[] = {
+        {"FIFO", fifo, "", "Error opening \"" + fifo + "\"\n"},
+        {"directory", folder, "", "Error opening \"" + folder + "\"\n"},
+        {"larger than the limit", big, "first=debug;",
+         "Logger WARNING: \"" + big + "\" is larger than 65536 bytes; the rest is ignored\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString errors;
+        auto read = std::async(std::launch::async, [&] { return Pelqa::readLogRulesFile(c.path, "grafelvideo", errors); });
+        if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "reading the rules file waits";
+            // Lets the blocked reader go on.
+            ::close(::open(QFile::encodeName(c.path).constData(), O_WRONLY | O_NONBLOCK));
+        }
+        const Pelqa::LogRulesFileText text = read.get();
+        EXPECT_EQ(text.common, c.common);
+        EXPECT_EQ(errors, c.errors);
+    }
+}
+
+// However many rules the sources hold, at most kMaxLogRules are kept (the first ones), and the
+// log says so.
+TEST(LogRulesCompile, RuleCountIsCapped)
+{
+    QString environment;
+    for (int i = 0; i < 3000; ++i)
+        environment += QString("c%1=debug;").arg(i);
+    Pelqa::LogRulesFileText file;
+    file.common = "late=debug;";
+    QString errors;
+    const LogRules rules = Pelqa::compileLogRules(environment, file, errors);
+    EXPECT_EQ(rules.size(), Pelqa::kMaxLogRules);
+    EXPECT_EQ(rules.back().pattern, QString("c%1").arg(Pelqa::kMaxLogRules - 3));
+    EXPECT_EQ(errors, "Logger WARNING: more than 1000 logging rules; the rest are ignored\n");
+}
+
+// The two compaction passes as they are defined, rule against rule: the reference for the linear
+// version on many random lists.
+LogRules compactedByDefinition(LogRules rules)
+{
+    for (size_t i = 0; i < rules.size();) {
+        bool dead = false;
+        for (size_t j = i + 1; j < rules.size() && !dead; ++j)
+            dead = rules[j].covers(rules[i]);
+        if (dead)
+            rules.erase(rules.begin() + ptrdiff_t(i));
+        else
+            ++i;
+    }
+    for (size_t k = rules.size(); k-- > 1;) {
+        for (size_t j = k; j-- > 0;) {
+            if (rules[j].covers(rules[k])) {
+                if (rules[j].level == rules[k].level)
+                    rules.erase(rules.begin() + ptrdiff_t(k));
+                break;
+            }
+        }
+    }
+    return rules;
+}
+
+TEST(LogRulesCompact, AgreesWithTheDefinitionOnRandomLists)
+{
+    // Few short patterns, so that covering rules are common.
+    const char* patterns[] = {"", "a", "ab", "abc", "b", "ba", "abd"};
+    const int32_t levels[] = {LogRule::Debug, LogRule::Info, LogRule::Warning, LogRule::Critical, LogRule::Fatal};
+    std::mt19937 random(7);
+    for (int round = 0; round < 3000; ++round) {
+        LogRules rules(size_t(random() % 24));
+        for (LogRule& rule : rules) {
+            rule.pattern = patterns[random() % std::size(patterns)];
+            rule.mode = rule.pattern.isEmpty() || random() % 2 ? LogRule::Prefix : LogRule::Exact;
+            rule.level = levels[random() % std::size(levels)];
+        }
+        LogRules compacted = rules;
+        Pelqa::compactLogRules(compacted);
+        ASSERT_EQ(Pelqa::describeLogRules(compacted), Pelqa::describeLogRules(compactedByDefinition(rules)))
+            << "round " << round << ":\n" << Pelqa::describeLogRules(rules).toStdString();
+    }
+}
+
+// Its cost grows with the rules' length, not with its square: a hundred thousand rules (far more
+// than are ever kept) take well under a second; comparing each with each took minutes.
+TEST(LogRulesCompact, ManyRulesTakeLinearTime)
+{
+    LogRules rules;
+    for (int i = 0; i < 100000; ++i)
+        rules.push_back(LogRule{QString("lib.part%1.sub%2").arg(i % 997).arg(i), i % 2 ? LogRule::Debug : LogRule::Info,
+                                i % 3 ? LogRule::Exact : LogRule::Prefix});
+    const auto start = std::chrono::steady_clock::now();
+    Pelqa::compactLogRules(rules);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_FALSE(rules.empty());
 }
 
 TEST(LogRulesFilter, LastMatchingRuleDecidesEachLevel)

@@ -4,8 +4,7 @@
 // needs no plane of its own) and each finished row of means handed to an emitter (so that a
 // filter can combine them at once instead of storing them).
 
-#include "appkit/JobsPool.h"
-#include "engines/common/WorkerCount.h"
+#include "engines/common/Parallel.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -112,12 +111,9 @@ void boxMeans(int radius, int w, int h, Load const& load, Emit const& emit)
     // Each band pays for filling its column sums over 2r+1 rows, so bands are kept tall
     // compared with the window.
     uint32_t const minRows = static_cast<uint32_t>(std::max(32, 4 * r));
-    JobsPool::parallelFor(
-        0, static_cast<uint32_t>(h),
-        [&](uint32_t from, uint32_t to) {
-            boxMeanBand<K>(r, w, h, load, emit, static_cast<int>(from), static_cast<int>(to));
-        },
-        minRows, workerCount());
+    forEachRange(static_cast<std::size_t>(h), minRows, [&](uint32_t from, uint32_t to) {
+        boxMeanBand<K>(r, w, h, load, emit, static_cast<int>(from), static_cast<int>(to));
+    });
 }
 
 } // namespace Pelqa::Detail

@@ -25,6 +25,14 @@ const VRPC::MasterConstants& masterConstants()
 
 VRPC::BrokerHolder connectionBroker()
 {
+    // A copy of the host process made by fork() inherits the load action's outcome but none of
+    // the connection: it starts a drawing process of its own before its first request.
+    if (VRPC::connectionInherited()) {
+        const VRPC::ConnectResult result = VRPC::connectChild(masterConstants());
+        if (!result.connected())
+            throw std::runtime_error("this forked copy of the host could not start its own drawing process: " +
+                                     result.message);
+    }
     return VRPC::getBroker();
 }
 

@@ -16,7 +16,8 @@ int initConnection();
 // Quit message, broker deleted (channel files removed), child stopped and reaped.
 void doneConnection();
 
-// The connection's broker, or null when there is none.
+// The connection's broker, or null when there is none. In a copy of a connected host made by
+// fork(), the copy's own connection, made on first use; throws when that fails.
 VRPC::BrokerHolder connectionBroker();
 
 } // namespace Pelqa::OFX

@@ -5,6 +5,7 @@
 #include "styles/ModernDrawing.h"
 #include "styles/ModernStyle.h"
 #include "styles/UIScale.h"
+#include "styles/spinbox/PelqaSpinBox.h"
 #include "styles/tests/TestApplication.h"
 
 #include <QComboBox>
@@ -359,9 +360,16 @@ TEST(ModernStyle, PolishBoldsAndUnpolishRestoresAcrossScaleChanges)
     auto* box = new QGroupBox(QStringLiteral("Box"));
     auto* unbold = new QComboBox;
     unbold->setProperty("unBoldFont", true);
+    auto* wrapped = new GUI::PelqaSpinBox;
+    auto* wrappedDouble = new GUI::PelqaSpinBoxDbl;
     for (QWidget* w : {static_cast<QWidget*>(button), static_cast<QWidget*>(tree), static_cast<QWidget*>(list),
-                       static_cast<QWidget*>(spin), static_cast<QWidget*>(box), static_cast<QWidget*>(unbold)})
+                       static_cast<QWidget*>(spin), static_cast<QWidget*>(box), static_cast<QWidget*>(unbold),
+                       static_cast<QWidget*>(wrapped), static_cast<QWidget*>(wrappedDouble)})
         layout->addWidget(w);
+    // The wrappers' own boxes, as the style finds them.
+    auto inner = [](QWidget* wrapper) {
+        return wrapper->findChild<QAbstractSpinBox*>(QString(), Qt::FindDirectChildrenOnly);
+    };
     window.ensurePolished();
     for (QWidget* w : window.findChildren<QWidget*>())
         w->ensurePolished();
@@ -374,6 +382,8 @@ TEST(ModernStyle, PolishBoldsAndUnpolishRestoresAcrossScaleChanges)
     EXPECT_EQ(unbold->font().weight(), 50);
     EXPECT_TRUE(box->isFlat());
     EXPECT_EQ(spin->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(inner(wrapped)->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(inner(wrappedDouble)->alignment(), Qt::AlignCenter);
     EXPECT_TRUE(tree->testAttribute(Qt::WA_Hover));
     // Polish put the arrows into the cache, from the look's own directory.
     QPixmap arrow;
@@ -392,6 +402,8 @@ TEST(ModernStyle, PolishBoldsAndUnpolishRestoresAcrossScaleChanges)
         EXPECT_EQ(w->font().weight(), 50) << w->metaObject()->className();
     EXPECT_FALSE(box->isFlat());
     EXPECT_EQ(spin->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_TRUE(inner(wrapped)->alignment() & Qt::AlignLeft);
+    EXPECT_TRUE(inner(wrappedDouble)->alignment() & Qt::AlignLeft);
     EXPECT_EQ(button->font().pixelSize(), 12);
 
     // ... and later scale changes still reach them.

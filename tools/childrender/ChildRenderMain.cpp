@@ -15,7 +15,7 @@
 #include "plugins/aftereffects/master/MasterConnection.h"
 #include "plugins/aftereffects/master/RequestDeadlines.h"
 #include "tools/childrender/ChildValues.h"
-#include "tools/ofxhost/render/ScratchChannelDir.h"
+#include "tools/picturefiles/PictureFiles.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -194,16 +194,36 @@ int run(const Options& o)
     }
 
     auto values = ChildRender::defaultValues(description);
+    const auto chooserEntry = std::find_if(description.begin(), description.end(), [](const auto& entry) {
+        return entry.second.get("type", "") == "combobox" && entry.second.get("supervise", false);
+    });
+    const int32_t chooser = chooserEntry == description.end() ? -1 : chooserEntry->second.get<int32_t>("id", -1);
     if (!o.preset.empty()) {
         const int32_t p = ChildRender::presetValue(description, o.preset);
-        const auto chooser = std::find_if(description.begin(), description.end(), [](const auto& entry) {
-            return entry.second.get("type", "") == "combobox" && entry.second.get("supervise", false);
-        });
-        if (p == 0 || chooser == description.end()) {
+        if (p == 0 || chooser < 0) {
             std::cerr << "child-render: no preset named \"" << o.preset << "\" (see --list)\n";
             return 1;
         }
-        ChildRender::setValue(values, chooser->second.get<int32_t>("id"), std::to_string(p));
+        ChildRender::setValue(values, chooser, std::to_string(p));
+    }
+    // The child draws a chosen preset's values in place of the text's: given values count only
+    // with the chooser on "Custom". Set it so, unless the chooser itself is given.
+    const bool chooserGiven =
+        std::any_of(o.sets.begin(), o.sets.end(), [&](const auto& set) { return set.first == chooser; });
+    if (!o.sets.empty() && chooser >= 0 && !chooserGiven) {
+        if (!o.preset.empty()) {
+            std::cerr << "child-render: the preset's values would replace those of --set: give --preset or "
+                         "--set, or the chooser's value with --set "
+                      << chooser << "=N\n";
+            return 2;
+        }
+        const int32_t custom = ChildRender::presetValue(description, "Custom");
+        if (custom == 0) {
+            std::cerr << "child-render: the child's preset chooser has no \"Custom\", so its preset would replace "
+                         "the values of --set\n";
+            return 1;
+        }
+        ChildRender::setValue(values, chooser, std::to_string(custom));
     }
     for (const auto& [id, value] : o.sets) {
         if (!ChildRender::setValue(values, id, value)) {
@@ -212,11 +232,7 @@ int run(const Options& o)
         }
     }
 
-    QImage picture(QString::fromStdString(o.in));
-    if (picture.isNull()) {
-        std::cerr << "child-render: cannot read " << o.in << "\n";
-        return 1;
-    }
+    QImage picture = PictureFiles::readPicture(o.in, PictureFiles::kLargestFramePixels);
     if (o.width > 0)
         picture = picture.scaled(o.width, o.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     picture = picture.convertToFormat(QImage::Format_ARGB32);
@@ -242,10 +258,7 @@ int run(const Options& o)
         std::cerr << "child-render: the child did not draw the picture (status " << drawn.status << ")\n";
         return 1;
     }
-    if (!imageOfRows(drawn.rows, header.width, header.height, o.deep).save(QString::fromStdString(o.out))) {
-        std::cerr << "child-render: cannot write " << o.out << "\n";
-        return 1;
-    }
+    PictureFiles::writePicture(imageOfRows(drawn.rows, header.width, header.height, o.deep), o.out);
     return 0;
 }
 
@@ -258,7 +271,6 @@ int main(int argc, char** argv)
     std::string error;
     if (!parse(argc, argv, options, error))
         return usage(error);
-    OfxTestHost::ScratchChannelDir::install();
     try {
         return run(options);
     } catch (const std::exception& e) {

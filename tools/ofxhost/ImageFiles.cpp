@@ -1,9 +1,8 @@
 #include "tools/ofxhost/ImageFiles.h"
 
+#include "tools/picturefiles/PictureFiles.h"
+
 #include <QImage>
-#include <QImageReader>
-#include <QImageWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -25,18 +24,7 @@ uint16_t toShort(float v)
 
 Image readImage(const std::string& path, PixelDepth depth, Components components)
 {
-    // A small file may claim a huge picture: its size is checked against what one frame can be
-    // before anything is decoded or allocated.
-    QImageReader reader(QString::fromStdString(path));
-    const QSize size = reader.size();
-    if (size.isValid() && int64_t(size.width()) * size.height() > kLargestFramePixels)
-        throw std::runtime_error("the picture " + path + " (" + std::to_string(size.width()) + "x" +
-                                 std::to_string(size.height()) +
-                                 ") is larger than one frame can be for the drawing process");
-    const QImage picture = reader.read();
-    if (picture.isNull())
-        throw std::runtime_error("cannot read the picture " + path + ": " +
-                                 reader.errorString().toStdString());
+    const QImage picture = PictureFiles::readPicture(path, kLargestFramePixels);
     const bool alpha = components == Components::RGBA;
     const int w = picture.width(), h = picture.height();
     Image image(w, h, depth, components);
@@ -92,24 +80,10 @@ bool writeImage(const Image& image, const std::string& path, std::string& error)
             }
         }
     }
-    // Written beside the target and renamed over it only when complete, so that a failed write
-    // (a full disk) never replaces a good picture with a truncated one.
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = "cannot write the picture " + path + ": " + file.errorString().toStdString();
-        return false;
-    }
-    QImageWriter writer(&file, "png");
-    // Qt maps 0..100 onto zlib's levels 0..9; 20 is level 1, the fastest that still compresses.
-    // Frames are written on the render threads, and the default level costs seconds per 4K frame.
-    writer.setCompression(20);
-    if (!writer.write(q)) {
-        error = "cannot write the picture " + path + ": " + writer.errorString().toStdString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = "cannot write the picture " + path + ": " + file.errorString().toStdString();
+    try {
+        PictureFiles::writePicture(q, path);
+    } catch (const std::exception& e) {
+        error = e.what();
         return false;
     }
     return true;

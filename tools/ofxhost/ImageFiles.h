@@ -1,9 +1,10 @@
 #pragma once
-// Reading and writing pictures for the test host through Qt. RGBA images are premultiplied, as
-// OpenFX images usually are; 16-bit and float images are written as 16-bit PNGs.
+// Pictures to the test host's images and back (the files themselves through
+// tools/picturefiles). RGBA images are premultiplied, as OpenFX images usually are; 16-bit and
+// float images are written with 16 bits per channel (as PNG: a format without them keeps 8).
 
-#include "channel/PumpHeader.h"
 #include "tools/ofxhost/Image.h"
+#include "tools/picturefiles/PictureFiles.h"
 
 #include <cstdint>
 
@@ -11,10 +12,9 @@
 
 namespace Pelqa::OfxTestHost {
 
-// The most pixels one frame can have: its 8-bit A, R, G, B rows must fit one channel message.
-inline constexpr int64_t kLargestFramePixels = int64_t(Pelqa::VRPC::MAX_PAYLOAD) / 4;
+using PictureFiles::kLargestFramePixels;
 
-// Throws std::runtime_error when the file cannot be read or holds a picture larger than a frame.
+// Throws std::runtime_error when the file cannot be read or claims a picture larger than a frame.
 Image readImage(const std::string& path, PixelDepth depth, Components components);
 // False with a reason when the file cannot be written.
 bool writeImage(const Image& image, const std::string& path, std::string& error);

@@ -13,7 +13,60 @@ namespace {
 
 thread_local std::vector<Param*> t_pluginEdits;
 
+struct OpenEditBlock {
+    ParamSet* set;
+    std::string name;
+};
+// One entry per action running on this thread, innermost last. The first entry stands for the
+// thread itself, for blocks opened outside any action (a thread the plug-in runs by itself).
+thread_local std::vector<std::vector<OpenEditBlock>> t_editBlocks(1);
+
 } // namespace
+
+ActionEditBlocks::ActionEditBlocks()
+{
+    t_editBlocks.emplace_back();
+}
+
+ActionEditBlocks::~ActionEditBlocks()
+{
+    if (t_editBlocks.size() > 1)
+        t_editBlocks.pop_back();
+}
+
+std::vector<std::string> ActionEditBlocks::takeOpen()
+{
+    std::vector<std::string> names;
+    for (const OpenEditBlock& block : t_editBlocks.back())
+        names.push_back(block.name);
+    t_editBlocks.back().clear();
+    return names;
+}
+
+bool openEditBlock(ParamSet* set, const std::string& name, std::string& alreadyOpen)
+{
+    std::vector<OpenEditBlock>& blocks = t_editBlocks.back();
+    for (const OpenEditBlock& block : blocks) {
+        if (block.set == set) {
+            alreadyOpen = block.name;
+            return false;
+        }
+    }
+    blocks.push_back({set, name});
+    return true;
+}
+
+bool closeEditBlock(ParamSet* set)
+{
+    std::vector<OpenEditBlock>& blocks = t_editBlocks.back();
+    for (auto it = blocks.begin(); it != blocks.end(); ++it) {
+        if (it->set == set) {
+            blocks.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
 
 void notePluginEdit(Param* param)
 {
@@ -330,14 +383,12 @@ OfxStatus paramEditBegin(OfxParamSetHandle h, const char* name)
         ParamSet* set = paramSetOf(h, "paramEditBegin");
         if (!set)
             return kOfxStatErrBadHandle;
-        std::lock_guard lock(set->editMutex);
-        if (set->editDepth > 0) {
+        std::string open;
+        if (!openEditBlock(set, name ? name : "", open)) {
             log().violation(std::string("paramEditBegin(\"") + (name ? name : "") + "\") inside the open edit block \"" +
-                            set->editName + "\"");
+                            open + "\"");
             return kOfxStatFailed;
         }
-        set->editDepth = 1;
-        set->editName = name ? name : "";
         return kOfxStatOK;
     });
 }
@@ -348,12 +399,10 @@ OfxStatus paramEditEnd(OfxParamSetHandle h)
         ParamSet* set = paramSetOf(h, "paramEditEnd");
         if (!set)
             return kOfxStatErrBadHandle;
-        std::lock_guard lock(set->editMutex);
-        if (set->editDepth == 0) {
+        if (!closeEditBlock(set)) {
             log().violation("paramEditEnd without paramEditBegin");
             return kOfxStatFailed;
         }
-        set->editDepth = 0;
         return kOfxStatOK;
     });
 }

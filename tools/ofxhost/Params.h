@@ -71,11 +71,6 @@ public:
     // An instance's set: every descriptor parameter copied, values at their defaults.
     void instantiateFrom(const ParamSet& descriptor);
 
-    // Nesting of paramEditBegin/paramEditEnd, checked by the parameter suite.
-    std::mutex editMutex;
-    int editDepth = 0;
-    std::string editName;
-
 private:
     SetKind paramKind_;
     ProtocolLog& log_;

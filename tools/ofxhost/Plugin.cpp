@@ -1,6 +1,7 @@
 #include "tools/ofxhost/Plugin.h"
 
 #include "tools/ofxhost/DescriptorChecks.h"
+#include "tools/ofxhost/PluginEdits.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -139,6 +140,7 @@ OfxStatus Plugin::callAction(const char* action, const void* handle, PropertySet
     if (!record_->mainEntry)
         return kOfxStatErrMissingHostFeature;
     ProtocolLog::ActionScope scope(action);
+    ActionEditBlocks editBlocks;
     OfxStatus status = kOfxStatErrUnknown;
     try {
         status = record_->mainEntry(action, handle, inArgs ? inArgs->handle() : nullptr,
@@ -151,13 +153,8 @@ OfxStatus Plugin::callAction(const char* action, const void* handle, PropertySet
     if (!knownStatus(status))
         host_.log().violation("returned the status " + std::to_string(status) + ", which OpenFX does not define");
     // An edit block must not outlive the action that opened it.
-    if (Effect* effect = Effect::fromHandle(static_cast<OfxImageEffectHandle>(const_cast<void*>(handle)))) {
-        std::lock_guard lock(effect->params().editMutex);
-        if (effect->params().editDepth > 0) {
-            host_.log().violation("the edit block \"" + effect->params().editName + "\" is still open at its end");
-            effect->params().editDepth = 0;
-        }
-    }
+    for (const std::string& name : editBlocks.takeOpen())
+        host_.log().violation("the edit block \"" + name + "\" is still open at its end");
     return status;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/stylegallery/GalleryWidgets.h"
 
 #include "styles/FakeDisabled.h"
+#include "styles/oldstyle/PelqaOldStyle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -256,6 +257,18 @@ QWidget* modernFrames()
                 shapedFrame("RoundedFillBack", QFrame::StyledPanel, QFrame::Plain), noDown, noSides});
 }
 
+// A slider drawn by the kit's old look, whatever the application style: the style belongs to the
+// slider and goes with it.
+QWidget* oldStyleSlider()
+{
+    auto* oldSlider = slider(Qt::Horizontal, QSlider::NoTicks);
+    auto* style = new Style::PelqaOldStyle;
+    style->setParent(oldSlider);
+    oldSlider->setStyle(style);
+    oldSlider->setMinimumWidth(120);
+    return row({oldSlider});
+}
+
 QWidget* modernEdits()
 {
     auto* edit = new QLineEdit(QStringLiteral("Rounded"));
@@ -359,6 +372,7 @@ const std::vector<GalleryRow>& galleryRows()
         {QStringLiteral("Splitter and size grip"), splitterAndGrip},
         {QStringLiteral("Tool box"), toolBox},
         {QStringLiteral("Frames"), frames},
+        {QStringLiteral("Old-style slider"), oldStyleSlider},
         {QStringLiteral("Modern frames"), modernFrames},
         {QStringLiteral("Modern edits"), modernEdits},
         {QStringLiteral("Modern boxes"), modernBoxes},

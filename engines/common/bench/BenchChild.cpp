@@ -62,6 +62,7 @@ ChildFigures runChild(char const* self, std::vector<std::string> const& args, in
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
+    result.text = text;
     if (result.timedOut)
         return result;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||

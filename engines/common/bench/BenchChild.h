@@ -15,6 +15,7 @@ struct ChildFigures {
     long peakKb = 0;
     double firstMs = 0.0;
     bool timedOut = false; // stopped after the time limit
+    std::string text;      // all the child printed (figures first, then any further lines)
 };
 
 // Runs `self` with `args` and PELQA_WORKERS = workers. A child still running after limitMs
@@ -22,7 +23,7 @@ struct ChildFigures {
 ChildFigures runChild(char const* self, std::vector<std::string> const& args, int workers,
                       double limitMs = 0.0);
 
-// What a child prints: "ms cpu-ms peak-kB first-ms".
+// What a child prints first: "ms cpu-ms peak-kB first-ms" and a line end.
 void printChildFigures(double ms, double cpuMs, double firstMs);
 
 // CPU time of the whole process (every thread), in milliseconds.

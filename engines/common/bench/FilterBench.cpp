@@ -1,5 +1,6 @@
 #include "engines/common/bench/FilterBench.h"
 
+#include "engines/common/ParallelMeter.h"
 #include "engines/common/bench/BenchChild.h"
 
 #include <QImage>
@@ -12,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,6 +61,30 @@ void savePng(std::vector<unsigned char> const& frame, FrameSize size, std::strin
     image.save(QString::fromStdString(path));
 }
 
+// Per stage, summed over the timed frames (nanoseconds); in the configuration's process.
+struct StageSums {
+    std::string label;
+    double wall = 0.0, serial = 0.0, work = 0.0, bound = 0.0;
+};
+std::vector<StageSums> g_stageSums;
+bool g_stagesCounted = false;
+
+// The stage-cost sink: frames are drawn on this program's thread, one at a time.
+void addStageCosts(char const*, std::span<StageCost const> stages)
+{
+    if (!g_stagesCounted)
+        return;
+    if (g_stageSums.empty())
+        for (StageCost const& s : stages)
+            g_stageSums.push_back({s.label});
+    for (std::size_t i = 0; i < stages.size() && i < g_stageSums.size(); ++i) {
+        g_stageSums[i].wall += double(stages[i].wallNs);
+        g_stageSums[i].serial += double(stages[i].serialNs);
+        g_stageSums[i].work += double(stages[i].workNs);
+        g_stageSums[i].bound += double(stages[i].boundNs);
+    }
+}
+
 // A preset name as part of a file name: letters and digits, the rest as '_'.
 std::string fileNamePart(std::string name)
 {
@@ -67,10 +94,15 @@ std::string fileNamePart(std::string name)
     return name;
 }
 
-// One configuration, in this process: prints "ms-per-frame cpu-ms-per-frame peak-kB first-frame-ms".
+// One configuration, in this process: prints "ms-per-frame cpu-ms-per-frame peak-kB first-frame-ms",
+// then with `stages` one line per stage: "stage label wall serial work bound" in ms per frame.
 int runConfiguration(FilterBenchEngine const& engine, FrameSize size, std::string const& preset,
-                     int frames, std::string const& outDir)
+                     int frames, std::string const& outDir, bool stages)
 {
+    if (stages) {
+        setParallelMetering(true);
+        setStageCostSink(addStageCosts);
+    }
     DrawFrame const draw = engine.prepare(size, preset.c_str());
     if (!draw) {
         std::fprintf(stderr, "no preset %s\n", preset.c_str());
@@ -88,6 +120,7 @@ int runConfiguration(FilterBenchEngine const& engine, FrameSize size, std::strin
     draw(sources[0].data(), drawn.data());
     double const firstMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
+    g_stagesCounted = true;
     auto const start = std::chrono::steady_clock::now();
     double const cpuStart = processCpuMs();
     for (int f = 0; f < frames; ++f) {
@@ -101,6 +134,9 @@ int runConfiguration(FilterBenchEngine const& engine, FrameSize size, std::strin
     double const ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
     printChildFigures(ms, (processCpuMs() - cpuStart) / frames, firstMs);
+    for (StageSums const& st : g_stageSums)
+        std::printf("stage %s %.3f %.3f %.3f %.3f\n", st.label.c_str(), st.wall / 1.0e6 / frames,
+                    st.serial / 1.0e6 / frames, st.work / 1.0e6 / frames, st.bound / 1.0e6 / frames);
     return 0;
 }
 
@@ -114,7 +150,7 @@ uint64_t fnv1a(std::vector<unsigned char> const& bytes)
 
 // One line per size, preset and picture; run with one worker and the grain every process has.
 int printHashes(FilterBenchEngine const& engine, std::vector<std::string> const& looks,
-                std::vector<FrameSize> const& sizes)
+                std::vector<FrameSize> const& sizes, int column)
 {
     for (FrameSize const size : sizes) {
         for (std::string const& look : looks) {
@@ -125,7 +161,7 @@ int printHashes(FilterBenchEngine const& engine, std::vector<std::string> const&
                 std::vector<unsigned char> const source = loadFrame(picture, size);
                 std::vector<unsigned char> drawn(source.size());
                 draw(source.data(), drawn.data());
-                std::printf("%4dx%-5d %-*s %-14s %016llx\n", size.width, size.height, engine.presetColumn,
+                std::printf("%4dx%-5d %-*s %-14s %016llx\n", size.width, size.height, column,
                             look.c_str(), picture,
                             static_cast<unsigned long long>(fnv1a(drawn)));
                 std::fflush(stdout);
@@ -135,18 +171,71 @@ int printHashes(FilterBenchEngine const& engine, std::vector<std::string> const&
     return 0;
 }
 
-// One configuration in a child process with the given worker count.
-ChildFigures runConfigurationChild(char const* self, FrameSize size, std::string const& preset,
-                                   int frames, int workers, std::string const& outDir)
+// One stage of a configuration, ms per frame: the clock, the processor time outside parallel
+// pieces, the processor time of the pieces, and the least time the pieces could take with the
+// workers the configuration had.
+struct StageFigures {
+    std::string label;
+    double wall = 0.0, serial = 0.0, work = 0.0, bound = 0.0;
+    double cpu() const { return serial + work; }
+    // What the stage takes with nothing else on the machine, workers given.
+    double alone() const { return serial + bound; }
+};
+
+struct Result {
+    ChildFigures figures;
+    std::vector<StageFigures> stages;
+};
+
+// Runs one configuration in a child process with the given worker count.
+Result runConfigurationChild(char const* self, FrameSize size, std::string const& preset, int frames,
+                             int workers, std::string const& outDir, bool stages)
 {
-    ChildFigures const figures =
-        runChild(self, {"--child", std::to_string(size.width), std::to_string(size.height), preset,
-                        std::to_string(frames), outDir.empty() ? "-" : outDir},
-                 workers);
-    if (figures.ms < 0.0)
+    Result result;
+    result.figures = runChild(self,
+                              {"--child", std::to_string(size.width), std::to_string(size.height), preset,
+                               std::to_string(frames), outDir.empty() ? "-" : outDir, stages ? "stages" : "-"},
+                              workers);
+    if (result.figures.ms < 0.0)
         std::fprintf(stderr, "configuration failed: %dx%d %s workers %d\n", size.width, size.height,
                      preset.c_str(), workers);
-    return figures;
+    std::istringstream lines(result.figures.text);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string tag;
+        StageFigures st;
+        if (words >> tag >> st.label >> st.wall >> st.serial >> st.work >> st.bound && tag == "stage")
+            result.stages.push_back(st);
+    }
+    return result;
+}
+
+// Per stage of one size and look: one worker against all, in processor time as well as by the
+// clock, and what each stage would take with all workers alone on the machine.
+void printStages(Result const& one, Result const& many)
+{
+    if (one.stages.size() != many.stages.size() || one.stages.empty())
+        return;
+    std::printf("    %-10s %9s %9s %9s %9s %9s %9s %9s\n", "stage", "ms (1)", "CPU (1)", "ms (all)",
+                "CPU (all)", "serial", "alone", "speed-up");
+    StageFigures total1{"total"}, totalN{"total"};
+    auto row = [](StageFigures const& a, StageFigures const& b) {
+        double const alone = b.alone();
+        std::printf("    %-10s %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.2f\n", a.label.c_str(), a.wall, a.cpu(),
+                    b.wall, b.cpu(), b.serial, alone, alone > 0.0 ? a.cpu() / alone : 0.0);
+    };
+    for (std::size_t i = 0; i < one.stages.size(); ++i) {
+        row(one.stages[i], many.stages[i]);
+        for (auto [sum, st] : {std::pair{&total1, &one.stages[i]}, std::pair{&totalN, &many.stages[i]}}) {
+            sum->wall += st->wall;
+            sum->serial += st->serial;
+            sum->work += st->work;
+            sum->bound += st->bound;
+        }
+    }
+    row(total1, totalN);
 }
 
 } // namespace
@@ -163,10 +252,10 @@ std::vector<unsigned char> loadBenchFrame(FrameSize size)
 
 int runFilterBench(int argc, char** argv, FilterBenchEngine const& engine)
 {
-    if (argc == 7 && std::strcmp(argv[1], "--child") == 0) {
+    if (argc == 8 && std::strcmp(argv[1], "--child") == 0) {
         std::string const out = std::strcmp(argv[6], "-") == 0 ? std::string() : argv[6];
         return runConfiguration(engine, {std::atoi(argv[2]), std::atoi(argv[3])}, argv[4],
-                                std::max(1, std::atoi(argv[5])), out);
+                                std::max(1, std::atoi(argv[5])), out, std::strcmp(argv[7], "stages") == 0);
     }
     if ((argc == 6 || argc == 7) && std::strcmp(argv[1], "--child-values") == 0)
         return runValuesChild(engine, {std::atoi(argv[2]), std::atoi(argv[3])},
@@ -180,11 +269,12 @@ int runFilterBench(int argc, char** argv, FilterBenchEngine const& engine)
     std::vector<FrameSize> sizes = {{1280, 720}, {1920, 1080}, {3840, 2160}};
     std::string outDir;
     bool hashes = false;
+    bool stages = false;
     std::vector<std::string> looks(engine.presets.begin(), engine.presets.end());
     for (int i = 1; i < argc; i += 2) {
         std::string const option = argv[i];
-        if (option == "--hashes") {
-            hashes = true;
+        if (option == "--hashes" || option == "--stages") {
+            (option == "--hashes" ? hashes : stages) = true;
             --i;
             continue;
         }
@@ -195,7 +285,7 @@ int runFilterBench(int argc, char** argv, FilterBenchEngine const& engine)
         } else if (option == "--presets" && engine.presetOption) {
             looks.clear();
             std::string const list = argv[i + 1];
-            for (size_t p = 0; p < engine.presets.size(); ++p)
+            for (std::size_t p = 0; p < engine.presets.size(); ++p)
                 if (list.find(static_cast<char>('0' + p)) != std::string::npos)
                     looks.push_back(engine.presets[p]);
         } else if (option == "--looks" && std::strcmp(argv[i + 1], "all") == 0 && !engine.looks.empty()) {
@@ -212,47 +302,40 @@ int runFilterBench(int argc, char** argv, FilterBenchEngine const& engine)
                                                                   : FrameSize{3840, 2160});
         }
     }
+    int column = engine.presetColumn;
+    for (std::string const& look : looks)
+        column = std::max(column, static_cast<int>(look.size()));
     if (hashes) {
         setenv("PELQA_WORKERS", "1", 1);
-        return printHashes(engine, looks, sizes);
+        return printHashes(engine, looks, sizes, column);
     }
     char const* env = std::getenv("PELQA_WORKERS");
     int const all = env && std::atoi(env) >= 1 ? std::min(std::atoi(env), 16)
                                                : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
 
-    int column = engine.presetColumn;
-    for (std::string const& look : looks)
-        column = std::max(column, static_cast<int>(look.size()));
-    std::printf("%s, %d frame(s) per configuration, all workers = %d, %s\n", engine.filterName, frames,
-                all, loadAverageText().c_str());
-    if (engine.cpuAndFirstFrame) {
-        // CPU ms: the processor time of all threads per frame; on a machine shared with other
-        // work it shows the cost of a frame better than the clock does.
-        // first ms: the first frame of a fresh process, with all workers.
-        std::printf("%-11s %-*s %12s %12s %8s %12s %12s %12s %12s %12s\n", "size", column, "preset",
-                    "1 worker ms", "all ms", "speed-up", "CPU ms (1)", "CPU ms (all)", "first ms",
-                    "peak MB (1)", "peak MB (all)");
-    } else {
-        std::printf("%-11s %-*s %12s %12s %8s %12s %12s\n", "size", column, "preset", "1 worker ms",
-                    "all ms", "speed-up", "peak MB (1)", "peak MB (all)");
-    }
+    std::printf("%s, %d frame(s) per configuration, all workers = %d\n", engine.filterName, frames, all);
+    // CPU ms: the processor time of all threads per frame; on a machine shared with other work it
+    // shows the cost of a frame better than the clock does. first ms: the first frame of a fresh
+    // process, with all workers. load: the machine's one-minute load average after the row.
+    std::printf("%-11s %-*s %11s %9s %8s %10s %12s %9s %11s %13s %6s\n", "size", column, "preset",
+                "1 worker ms", "all ms", "speed-up", "CPU ms (1)", "CPU ms (all)", "first ms", "peak MB (1)",
+                "peak MB (all)", "load");
     for (FrameSize const size : sizes) {
         for (std::string const& look : looks) {
-            ChildFigures const one = runConfigurationChild(argv[0], size, look, frames, 1, outDir);
-            ChildFigures const many = runConfigurationChild(argv[0], size, look, frames, all, std::string());
-            double const speedUp = many.ms > 0 ? one.ms / many.ms : 0.0;
-            if (engine.cpuAndFirstFrame)
-                std::printf("%4dx%-6d %-*s %12.1f %12.1f %8.2f %12.1f %12.1f %12.1f %12.1f %12.1f\n",
-                            size.width, size.height, column, look.c_str(), one.ms, many.ms, speedUp,
-                            one.cpuMs, many.cpuMs, many.firstMs, one.peakKb / 1024.0, many.peakKb / 1024.0);
-            else
-                std::printf("%4dx%-6d %-*s %12.1f %12.1f %8.2f %12.1f %12.1f\n", size.width, size.height,
-                            column, look.c_str(), one.ms, many.ms, speedUp, one.peakKb / 1024.0,
-                            many.peakKb / 1024.0);
+            Result const one = runConfigurationChild(argv[0], size, look, frames, 1, outDir, stages);
+            Result const many = runConfigurationChild(argv[0], size, look, frames, all, std::string(), stages);
+            double const speedUp = many.figures.ms > 0 ? one.figures.ms / many.figures.ms : 0.0;
+            double load = 0.0;
+            getloadavg(&load, 1);
+            std::printf("%4dx%-6d %-*s %11.1f %9.1f %8.2f %10.1f %12.1f %9.1f %11.1f %13.1f %6.1f\n", size.width,
+                        size.height, column, look.c_str(), one.figures.ms, many.figures.ms, speedUp,
+                        one.figures.cpuMs, many.figures.cpuMs, many.figures.firstMs, one.figures.peakKb / 1024.0,
+                        many.figures.peakKb / 1024.0, load);
+            if (stages)
+                printStages(one, many);
             std::fflush(stdout);
         }
     }
-    std::printf("(%s at the end)\n", loadAverageText().c_str());
     return 0;
 }
 

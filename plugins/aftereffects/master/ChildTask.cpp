@@ -109,8 +109,7 @@ std::unique_ptr<ChildTask> ChildTask::start(const std::string& path,
 
 ChildTask::~ChildTask()
 {
-    if (owner_.isCurrent())
-        terminate();
+    terminate();
 }
 
 bool ChildTask::reapLocked()
@@ -142,6 +141,9 @@ bool ChildTask::isRunning()
 
 void ChildTask::terminate(double graceSeconds)
 {
+    // A forked copy of the host must not stop the original's child.
+    if (!owner_.isCurrent())
+        return;
     std::lock_guard lock(mutex_);
     if (reapLocked())
         return;

@@ -35,7 +35,8 @@ public:
     bool isRunning();
     // The spawned pid; stays valid as a number after the child has been reaped.
     pid_t pid() const { return pid_; }
-    // SIGTERM, then SIGKILL if the child is still there after graceSeconds; always reaps.
+    // SIGTERM, then SIGKILL if the child is still there after graceSeconds; always reaps. Does
+    // nothing in a forked copy of the process that started the child.
     void terminate(double graceSeconds = 5.0);
 
     // How the child ended, as waitpid reported it; none while it runs or when the host reaped

@@ -2,6 +2,7 @@
 
 #include "channel/ProcessOwner.h"
 #include "channel/RpcLog.h"
+#include "plugins/aftereffects/master/ChannelFolder.h"
 #include "plugins/aftereffects/master/ChildLoadCheck.h"
 #include "plugins/aftereffects/master/ChildTask.h"
 
@@ -47,7 +48,7 @@ struct ChildWatch {
 
 struct MasterState {
     std::mutex mutex; // guards the fields; the child task has its own lock
-    std::string baseName;
+    ChannelFolder folder;
     std::shared_ptr<ChildTask> child;
     std::string childPath; // of the last child started
     std::string appLog;
@@ -77,16 +78,6 @@ std::shared_ptr<ChildTask> currentChild()
 {
     std::lock_guard lock(state().mutex);
     return state().child;
-}
-
-std::string rpcDirectory()
-{
-    // TMPDIR is where Linux programs are told to put such files.
-    for (const char* name : {"PELQA_RPC_DIR", "TMPDIR", "TMP", "TEMP"}) {
-        if (const char* v = std::getenv(name))
-            return v;
-    }
-    return "/tmp/";
 }
 
 // Reads the number of "<prefix><digits><4 chars>" or returns false. Bounded: a number that
@@ -145,8 +136,8 @@ std::string homeDirectory()
     return {};
 }
 
-// Empty when the user has no folder of their own: then there are no log files, rather than
-// files in a shared place where others could read or plant them.
+} // namespace
+
 std::string logDirectory()
 {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -157,28 +148,25 @@ std::string logDirectory()
     return home.empty() ? std::string() : home + "/.local/share/PELQA/Logs";
 }
 
-} // namespace
-
 std::string sharedName()
 {
     MasterState& s = state();
     std::lock_guard lock(s.mutex);
-    if (s.baseName.empty()) {
-        std::string name = rpcDirectory();
-        if (!name.empty() && name.back() != '/' && name.back() != '\\')
-            name += '/';
-        name += "pelqa-XXXXXX";
-        const int fd = mkstemp(name.data());
-        if (fd < 0) {
-            const std::string why = std::strerror(errno);
-            rpcLog("sharedName(): mkstemp(%s) failed: %s\n", name.c_str(), why.c_str());
-            throw std::runtime_error("Cannot create the channel file " + name + ": " + why);
-        }
-        close(fd);
-        s.baseName = std::move(name);
+    if (!s.folder.exists())
+        s.folder = ChannelFolder::make(channelDirectories());
+    const std::string base = s.folder.baseName();
+    rpcTrace("sharedName() == %s\n", base.c_str());
+    return base;
+}
+
+void releaseChannelFolder()
+{
+    ChannelFolder folder;
+    {
+        std::lock_guard lock(state().mutex);
+        folder = std::move(state().folder);
     }
-    rpcTrace("sharedName() == %s\n", s.baseName.c_str());
-    return s.baseName;
+    folder.remove();
 }
 
 // The file mapped at an address of this process, from the kernel's own list: always absolute,

@@ -13,10 +13,13 @@
 
 namespace Pelqa::VRPC {
 
-// The channel's base name: a file made by mkstemp from "pelqa-XXXXXX" in $PELQA_RPC_DIR, else
-// $TMP, else $TEMP, else /tmp/. Chosen on the first successful call and kept; the file stays.
-// Throws std::runtime_error when the file cannot be made (the connection then fails).
+// The channel's base name, "<folder>/pelqa", inside a private folder made for this connection in
+// the channel directory (ChannelFolder.h): made by the first call after releaseChannelFolder,
+// then kept. Throws std::runtime_error when no directory will take the folder.
 std::string sharedName();
+// Removes the channel's folder with whatever is left in it; the next sharedName makes a new one.
+// Called once the child has mapped the slot files, and when the connection ends.
+void releaseChannelFolder();
 
 // Starts the child program at executable with (base name, trace-log path, app-log path) unless
 // one was started already. Returns whether the child runs. Throws std::runtime_error
@@ -53,6 +56,10 @@ bool setChildPID(uint32_t pid);
 // channel/RpcLog.h); the application log is the child's third argument.
 void initLogFiles();
 std::string appLogPath();
+// The folder of those files: "PELQA/Logs" under $XDG_DATA_HOME (when absolute) or under the home
+// folder's .local/share. Empty when the user has no folder of their own: then there are no log
+// files, rather than files in a shared place where others could read or plant them.
+std::string logDirectory();
 
 // Full path of a file inside the bundle that holds the module this code is linked into
 // (found from the module's own file, never from the current directory). A module at

@@ -3,10 +3,12 @@
 #include "channel/Broker.h"
 #include "channel/ChannelTimeouts.h"
 #include "channel/Message.h"
+#include "channel/ProcessOwner.h"
 #include "channel/ProcessProbes.h"
 #include "channel/RpcLog.h"
 #include "plugins/aftereffects/master/MasterChannel.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <exception>
@@ -24,11 +26,15 @@ struct ConnectionState {
     bool childStarted = false;
 };
 
+// One per process: a copy made by fork() starts with none and makes its own connection.
 ConnectionState& connection()
 {
-    static ConnectionState s;
-    return s;
+    return processWideObject<ConnectionState>();
 }
+
+// The process whose connection succeeded last (0 after its teardown). Plain memory on purpose: a
+// forked copy inherits it, which is how it learns that its original was connected.
+std::atomic<uint32_t> g_connectedProcess{0};
 
 // Quit message, broker, child, in this order; the caller holds the connection mutex.
 void teardown(ConnectionState& s) noexcept
@@ -44,12 +50,15 @@ void teardown(ConnectionState& s) noexcept
             broker.reset();
             destroyBroker();
         }
+        releaseChannelFolder();
         if (s.childStarted) {
             // The child got the quit message: let it finish its own way before it is stopped.
             waitChildExit(std::chrono::milliseconds(2000));
             doneChild();
             s.childStarted = false;
         }
+        uint32_t self = currentProcessId();
+        g_connectedProcess.compare_exchange_strong(self, 0);
     } catch (const std::exception& e) {
         rpcLog("doneConnection: %s\n", e.what());
     } catch (...) {
@@ -59,17 +68,10 @@ void teardown(ConnectionState& s) noexcept
 
 // Tears the connection down when the module goes away (process exit or the host unloading
 // it). Made only after a connection succeeded, so that it is destroyed before the channel's
-// own process-wide objects, which were all made before it.
+// own process-wide objects, which were all made before it. In a forked copy it ends the copy's
+// own connection, if the copy made one: the state it reaches is the copy's.
 struct ConnectionGuard {
-    // A process forked from the host inherits this object but neither the channel's threads
-    // nor the child; only the process that connected may end the connection.
-    const uint32_t owner = currentProcessId();
-
-    ~ConnectionGuard()
-    {
-        if (currentProcessId() == owner)
-            disconnectChild();
-    }
+    ~ConnectionGuard() { disconnectChild(); }
 };
 
 void armConnectionGuard()
@@ -143,6 +145,10 @@ ConnectResult attempt(ConnectionState& s, const MasterConstants& constants)
     if (reported != 0)
         setChildPID(uint32_t(reported));
     rpcTrace("child pid after handshake = %d (%d)\n", childPid(), int(reported));
+    // The child's first message came after it had mapped both slots; their names are gone, and
+    // the folder that held them goes too.
+    releaseChannelFolder();
+    g_connectedProcess.store(self);
     armConnectionGuard();
     return counted(s, {ConnectOutcome::Connected, {}});
 }
@@ -170,6 +176,16 @@ ConnectResult connectChild(const MasterConstants& constants)
         teardown(s);
         return {ConnectOutcome::Error, "unknown error"};
     }
+}
+
+bool connectionInherited()
+{
+    const uint32_t connected = g_connectedProcess.load();
+    if (connected == 0 || connected == currentProcessId())
+        return false;
+    ConnectionState& s = connection();
+    std::lock_guard lock(s.mutex);
+    return !s.outcome;
 }
 
 void disconnectChild()

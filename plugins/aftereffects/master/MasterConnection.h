@@ -7,7 +7,8 @@
 // The state is process-wide and guarded by connectionMutex(). A connection that succeeded is
 // also torn down at process exit (or when the host unloads the module). disconnectChild makes
 // the next connectChild start anew, so a host that sets the plug-in down and up again within
-// one process gets a fresh child and channel.
+// one process gets a fresh child and channel. A copy of the host process made by fork() has a
+// state of its own, empty: it never sends on, signals or ends the original's connection.
 
 #include "plugins/aftereffects/master/MasterConstants.h"
 
@@ -40,6 +41,11 @@ struct ConnectResult {
 // connected, a child that exits shuts the channel down, so that no host thread waits for a reply
 // that cannot come. Never throws; takes connectionMutex().
 ConnectResult connectChild(const MasterConstants& constants);
+
+// Whether this process is a copy of a connected one, made by fork(), that has not connected
+// itself yet. Such a copy inherits none of the connection (the channel, its threads and the
+// child are the original's), so a front end connects it anew before its first request.
+bool connectionInherited();
 
 // The ordered teardown, then forgets the outcome. A no-op when nothing is connected or recorded,
 // so a second call in a row sends no second quit message. Never throws; takes connectionMutex().

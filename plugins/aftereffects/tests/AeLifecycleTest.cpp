@@ -4,6 +4,7 @@
 
 #include "channel/Message.h"
 #include "plugins/aftereffects/tests/AeFixture.h"
+#include "plugins/testsupport/ForkedCopy.h"
 #include "tools/aehost/AeHost.h"
 
 #include <signal.h>
@@ -13,6 +14,8 @@
 
 using namespace Pelqa::AeTestHost;
 using namespace Pelqa::AE::Test;
+using Pelqa::PluginTest::ForkedRun;
+using Pelqa::PluginTest::runInForkedCopy;
 
 namespace {
 
@@ -186,3 +189,64 @@ TEST(AeLifecycle, FailedRestartIsTriedAgainAfterAPause)
     host.globalSetdown();
     EXPECT_EQ(host.violationReport(), "");
 }
+
+// A host that forks gives the copy the plug-in with its connection, but neither the connection's
+// threads nor its child: a command in the copy starts a child of the copy's own, a set-down there
+// ends only what the copy made, and the original renders on with its child.
+enum class InCopy { Exit, Render, Change, Setdown };
+
+struct ForkCase {
+    const char* name;
+    InCopy action;
+    bool copyStartsAChild;
+};
+
+class AeFork : public testing::TestWithParam<ForkCase> {};
+
+TEST_P(AeFork, TheCopyWorksOnItsOwnAndTheOriginalRendersOn)
+{
+    StubEnvironment env;
+    AeHost host(env.bundle);
+    ASSERT_EQ(host.globalSetup().err, PF_Err_NONE);
+    ASSERT_EQ(host.paramsSetup().err, PF_Err_NONE);
+    ASSERT_EQ(renderOnce(host).err, PF_Err_NONE);
+    const int original = launches(env.record).at(0);
+    const int preset = host.paramIndexByName("Preset");
+    ASSERT_GT(preset, 0);
+
+    const ForkedRun copy = runInForkedCopy(
+        [&] {
+            switch (GetParam().action) {
+            case InCopy::Exit: return 0;
+            case InCopy::Render: return renderOnce(host).err == PF_Err_NONE ? 0 : 1;
+            case InCopy::Change:
+                return host.userChange(preset, [](PF_ParamDef& d) { d.u.pd.value = 2; }).err == PF_Err_NONE ? 0 : 1;
+            case InCopy::Setdown: return host.globalSetdown().err == PF_Err_NONE ? 0 : 1;
+            }
+            return 2;
+        },
+        std::chrono::seconds(30));
+    EXPECT_EQ(copy.status, 0);
+    EXPECT_LT(copy.took, std::chrono::seconds(10));
+
+    EXPECT_EQ(::kill(original, 0), 0) << "the original's child was stopped";
+    const CommandResult again = renderOnce(host);
+    EXPECT_EQ(again.err, PF_Err_NONE) << again.message;
+    const std::vector<int> pids = launches(env.record);
+    EXPECT_EQ(pids.size(), GetParam().copyStartsAChild ? 2u : 1u);
+    for (int pid : pids) {
+        if (pid != original) {
+            EXPECT_TRUE(processGone(pid)) << "the copy's child outlived the copy";
+        }
+    }
+    host.globalSetdown();
+    EXPECT_TRUE(processGone(original));
+    EXPECT_EQ(host.violationReport(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AeFork,
+                         testing::Values(ForkCase{"Exit", InCopy::Exit, false},
+                                         ForkCase{"Render", InCopy::Render, true},
+                                         ForkCase{"Change", InCopy::Change, true},
+                                         ForkCase{"Setdown", InCopy::Setdown, false}),
+                         [](const testing::TestParamInfo<ForkCase>& info) { return std::string(info.param.name); });

@@ -4,6 +4,7 @@
 #include "channel/Message.h"
 #include "channel/ParamDescription.h"
 #include "plugins/openfx/tests/PluginFixture.h"
+#include "plugins/testsupport/ForkedCopy.h"
 #include "tools/ofxhost/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@
 
 using namespace Pelqa::OfxTestHost;
 using namespace Pelqa::OFX::Test;
+using Pelqa::PluginTest::ForkedRun;
+using Pelqa::PluginTest::runInForkedCopy;
 using Pelqa::VRPC::M2S_DoDialog;
 using Pelqa::VRPC::M2S_Handshake;
 using Pelqa::VRPC::M2S_ParamChanged;
@@ -195,14 +198,9 @@ TEST(PluginLoad, NothingRemainsAfterTheHostProcessExits)
     const std::vector<int> pids = launches(env.record);
     ASSERT_EQ(pids.size(), 1u);
     EXPECT_TRUE(processGone(pids[0]));
-    int baseFiles = 0, slotFiles = 0;
-    for (const auto& e : fs::directory_iterator(env.dir.path())) {
-        const std::string name = e.path().filename().string();
-        if (name.rfind("pelqa-", 0) == 0)
-            (name.find('_') == std::string::npos ? baseFiles : slotFiles)++;
-    }
-    EXPECT_EQ(baseFiles, 1); // the base-name file stays
-    EXPECT_EQ(slotFiles, 0);
+    // Nothing of the channel: no slot file, no base-name file, no folder.
+    for (const auto& e : fs::directory_iterator(env.dir.path()))
+        EXPECT_NE(e.path().filename().string().rfind("pelqa-", 0), 0u) << e.path();
 }
 
 TEST(PluginLoad, UnloadingTheModuleStopsTheChildFirst)
@@ -222,7 +220,7 @@ TEST(PluginLoad, UnloadingTheModuleStopsTheChildFirst)
     ASSERT_EQ(pids.size(), 1u);
     EXPECT_TRUE(processGone(pids[0]));
     for (const auto& e : fs::directory_iterator(env.dir.path()))
-        EXPECT_EQ(e.path().filename().string().find('_'), std::string::npos) << e.path();
+        EXPECT_NE(e.path().filename().string().rfind("pelqa-", 0), 0u) << e.path();
 }
 
 TEST(PluginRender, ChildKilledDuringARequestFailsWithinSeconds)
@@ -245,30 +243,61 @@ TEST(PluginRender, ChildKilledDuringARequestFailsWithinSeconds)
     EXPECT_LT(std::chrono::steady_clock::now() - t1, std::chrono::seconds(1));
 }
 
-TEST(PluginFork, AForkedCopyOfTheHostLeavesAtOnceAndTheOriginalRendersOn)
+// A host that forks (a helper, a preview, a render sub-process) gives the copy the plug-in with its
+// connection, but neither the connection's threads nor its child. Whatever the copy does, it does
+// with a drawing process of its own, and the original draws on with its child.
+enum class InCopy { Exit, Render, Change, Unload };
+
+struct ForkCase {
+    const char* name;
+    InCopy action;
+    bool copyStartsAChild;
+};
+
+class PluginFork : public testing::TestWithParam<ForkCase> {};
+
+TEST_P(PluginFork, TheCopyWorksOnItsOwnAndTheOriginalDrawsOn)
 {
     StubEnvironment env;
     Session session(makeBundle(env.dir.path(), stubChildPath()));
     Image source(8, 4, PixelDepth::Byte, Components::RGBA);
     Image output(8, 4, PixelDepth::Byte, Components::RGBA);
     ASSERT_EQ(session.instance->render(source, output), kOfxStatOK);
+    const int original = launches(env.record).at(0);
 
-    const pid_t copy = ::fork();
-    if (copy == 0)
-        std::exit(0); // runs every static clean-up of the plug-in in the copy
-    ASSERT_GT(copy, 0);
-    int status = -1;
-    const auto start = std::chrono::steady_clock::now();
-    while (::waitpid(copy, &status, WNOHANG) == 0 &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(WIFEXITED(status)) << "the forked copy did not leave";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    const ForkedRun copy = runInForkedCopy(
+        [&] {
+            switch (GetParam().action) {
+            case InCopy::Exit: return 0;
+            case InCopy::Render: return session.instance->render(source, output) == kOfxStatOK ? 0 : 1;
+            case InCopy::Change: return session.instance->edit("P_1", "Soft") == kOfxStatOK ? 0 : 1;
+            case InCopy::Unload: return session.plugin.unload() == kOfxStatOK ? 0 : 1;
+            }
+            return 2;
+        },
+        std::chrono::seconds(30));
+    EXPECT_EQ(copy.status, 0);
+    EXPECT_LT(copy.took, std::chrono::seconds(10));
 
+    EXPECT_EQ(::kill(original, 0), 0) << "the original's child was stopped";
     EXPECT_EQ(session.instance->render(source, output), kOfxStatOK) << messagesOf(session.host);
-    EXPECT_EQ(launches(env.record).size(), 1u);
+    EXPECT_EQ(session.instance->edit("P_1", "Hard"), kOfxStatOK) << messagesOf(session.host);
+    const std::vector<int> pids = launches(env.record);
+    EXPECT_EQ(pids.size(), GetParam().copyStartsAChild ? 2u : 1u);
+    for (int pid : pids) {
+        if (pid != original) {
+            EXPECT_TRUE(processGone(pid)) << "the copy's child outlived the copy";
+        }
+    }
+    EXPECT_EQ(session.host.log().violationCount(), 0u) << session.host.log().violationReport();
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, PluginFork,
+                         testing::Values(ForkCase{"Exit", InCopy::Exit, false},
+                                         ForkCase{"Render", InCopy::Render, true},
+                                         ForkCase{"Change", InCopy::Change, true},
+                                         ForkCase{"Unload", InCopy::Unload, false}),
+                         [](const testing::TestParamInfo<ForkCase>& info) { return std::string(info.param.name); });
 
 // A stopped child never exits, so only the requests' own deadlines and the host's abort end the
 // waits of the host's threads.

@@ -9,6 +9,7 @@
 
 #include "tools/aehost/AeHost.h"
 #include "tools/aehost/render/WorldImages.h"
+#include "tools/picturefiles/PictureFiles.h"
 
 #include <QImage>
 
@@ -228,10 +229,12 @@ int main(int argc, char** argv)
             }
         }
 
-        QImage image(QString::fromStdString(o.input));
-        if (image.isNull()) {
+        QImage image;
+        try {
+            image = Pelqa::PictureFiles::readPicture(o.input, Pelqa::PictureFiles::kLargestFramePixels);
+        } catch (const std::exception& e) {
             host.globalSetdown();
-            return usage(("cannot read " + o.input).c_str());
+            return usage(e.what());
         }
         if (o.downsample > 1)
             image = image.scaled(std::max(1, image.width() / o.downsample), std::max(1, image.height() / o.downsample),
@@ -252,9 +255,11 @@ int main(int argc, char** argv)
                 host.globalSetdown();
                 return 2;
             }
-            if (!imageFromWorld(out).save(QString::fromStdString(output))) {
+            try {
+                Pelqa::PictureFiles::writePicture(imageFromWorld(out), output);
+            } catch (const std::exception& e) {
                 host.globalSetdown();
-                std::fprintf(stderr, "ae-render: cannot write %s\n", output.c_str());
+                std::fprintf(stderr, "ae-render: %s\n", e.what());
                 return 1;
             }
         }

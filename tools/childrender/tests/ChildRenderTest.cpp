@@ -7,10 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -47,12 +52,31 @@ std::string writePicture(const Scratch& scratch)
     return path;
 }
 
-int runTool(const std::string& arguments)
+// Runs child-render on a child program with extra environment variables ("NAME=value ...").
+int runTool(const std::string& arguments, const char* child = ESQUISSE_CHILD, const std::string& environment = "")
 {
-    const std::string command = std::string(CHILD_RENDER) + " --child " + ESQUISSE_CHILD + " " + arguments +
+    const std::string command = "env " + environment + " " + CHILD_RENDER + " --child " + child + " " + arguments +
                                 " > /dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Lines of text that contain part.
+int countLines(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        n += line.find(part) != std::string::npos;
+    return n;
 }
 
 TEST(ChildRender, DrawsAPictureWithTheEsquisseChild)
@@ -93,6 +117,107 @@ TEST(ChildRender, RefusesWhatTheChildDoesNotKnow)
     EXPECT_EQ(runTool("--in " + scratch / "missing.png" + " --out " + out), 1);
     EXPECT_EQ(runTool("--in " + in), 2);
     EXPECT_FALSE(fs::exists(out));
+}
+
+// Given values are drawn: the child draws a chosen preset's values in place of the text's, so
+// child-render puts the chooser on "Custom" with them, and refuses them beside a preset.
+TEST(ChildRender, GivenValuesAreDrawnNotReplacedByAPreset)
+{
+    Scratch scratch;
+    const std::string in = writePicture(scratch);
+    // Share of the drawing's pixels that carry colour (red, green and blue not all equal).
+    const auto colourShare = [&](const std::string& values) {
+        const std::string out = scratch / "out.png";
+        fs::remove(out);
+        EXPECT_EQ(runTool("--in " + in + " --out " + out + " " + values), 0) << values;
+        const QImage drawn = QImage(QString::fromStdString(out)).convertToFormat(QImage::Format_ARGB32);
+        int coloured = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb p = drawn.pixel(x, y);
+                coloured += qRed(p) != qGreen(p) || qGreen(p) != qBlue(p);
+            }
+        return double(coloured) / double(std::max(1, drawn.width() * drawn.height()));
+    };
+    // Parameter 5 is "Black & White", on in the default look.
+    EXPECT_EQ(colourShare(""), 0.0);
+    EXPECT_GT(colourShare("--set 5=false"), 0.2);
+    // Given with the chooser's own value, a preset wins: that is asked for.
+    EXPECT_EQ(colourShare("--set 28=2 --set 5=false"), 0.0);
+    EXPECT_EQ(runTool("--in " + in + " --out " + scratch / "both.png" + " --preset 'PELQA Natural [Color]' --set 5=false"),
+              2);
+    EXPECT_FALSE(fs::exists(scratch / "both.png"));
+}
+
+// Each engine's timing switch gives one line per frame in the child's application log, with the
+// log's default rules (which keep only critical lines of their own).
+TEST(ChildRender, TimingSwitchesWriteTheirLineWithTheDefaultRules)
+{
+    struct Case {
+        const char* child;
+        const char* variable;
+        const char* line;
+    };
+    const Case cases[] = {
+        {ARTISTIC_CHILD, "PELQA_ARTISTIC_TIMING", "[dbg] [default] FilterArtistic: total "},
+        {ESQUISSE_CHILD, "PELQA_DRAW_TIMING", "[dbg] [default] FilterDraw: total "},
+        {CLASSIC_CHILD, "PELQA_CLASSIC_TIMING", "[dbg] [default] FilterClassic: total "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        for (const bool on : {true, false}) {
+            Scratch scratch;
+            const std::string in = writePicture(scratch);
+            const std::string environment = "-u PELQA_LOG_RULES XDG_DATA_HOME=" + scratch / "data" + " " +
+                                            c.variable + "=" + (on ? "1" : "0");
+            ASSERT_EQ(runTool("--in " + in + " --out " + scratch / "out.png", c.child, environment), 0);
+            // The log file is made by its first line: without the switch there may be none.
+            const std::string log = readText(scratch / "data/PELQA/Logs/Pelqa_1.log");
+            EXPECT_EQ(countLines(log, c.line), on ? 1 : 0) << log;
+            if (on) {
+                EXPECT_NE(log.find("Active Log Rules:\n*=critical\nqt*=info\n"), std::string::npos) << log;
+            }
+        }
+    }
+}
+
+// Anything that runs as the user may leave a FIFO or a huge file where the child reads its
+// settings and logging rules at start-up. The child still starts and draws well within the
+// plug-in's 30-second handshake, and its log says what it left alone.
+TEST(ChildRender, SettingsAndRulesFilesCannotHoldTheChildUp)
+{
+    struct Case {
+        const char* what;
+        const char* file; // below the scratch folder
+        bool fifo;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"rules file a FIFO", "data/PELQA/Logs/LogRules.txt", true, "Error opening"},
+        {"settings file a FIFO", "config/PELQA/Grafel Video.conf", true, "is not a regular file of at most"},
+        {"rules file of 200,000 rules", "data/PELQA/Logs/LogRules.txt", false, "Logger WARNING"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch scratch;
+        const std::string in = writePicture(scratch);
+        const fs::path file = scratch.dir / c.file;
+        fs::create_directories(file.parent_path());
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        } else {
+            std::ofstream rules(file);
+            rules << "[common]\n";
+            for (int i = 0; i < 200000; ++i)
+                rules << "lib.c" << i << "=debug\n";
+        }
+        const std::string environment = "-u PELQA_LOG_RULES XDG_DATA_HOME=" + scratch / "data" +
+                                        " XDG_CONFIG_HOME=" + scratch / "config";
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(runTool("--in " + in + " --out " + scratch / "out.png", ESQUISSE_CHILD, environment), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        EXPECT_NE(readText(scratch / "data/PELQA/Logs/Pelqa_1.log").find(c.logged), std::string::npos);
+    }
 }
 
 TEST(ChildValues, DefaultsPresetsAndOverridesFromADescription)

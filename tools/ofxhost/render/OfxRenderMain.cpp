@@ -3,7 +3,6 @@
 #include "tools/ofxhost/TestHost.h"
 #include "tools/ofxhost/render/ParamListing.h"
 #include "tools/ofxhost/render/RenderOptions.h"
-#include "tools/ofxhost/render/ScratchChannelDir.h"
 #include "tools/ofxhost/render/SequenceRenderer.h"
 
 #include <QCoreApplication>
@@ -131,7 +130,6 @@ int main(int argc, char** argv)
     // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object.
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(qtMessages);
-    ScratchChannelDir::install();
     try {
         return run(options);
     } catch (const std::exception& e) {

@@ -1,7 +1,6 @@
 #include "tools/ofxhost/render/SequenceRenderer.h"
 
 #include "tools/ofxhost/ImageFiles.h"
-#include "tools/ofxhost/render/ScratchChannelDir.h"
 
 #include <algorithm>
 #include <atomic>
@@ -106,7 +105,6 @@ int renderFrames(Instance& instance, const RenderOptions& options, std::ostream&
             if (!doneChanged.wait_for(lock, std::chrono::seconds(options.timeoutSeconds), [&] { return finished; })) {
                 report("ofx-render: rendering took longer than " + std::to_string(options.timeoutSeconds) +
                        " s; giving up\n");
-                ScratchChannelDir::removeNow();
                 std::_Exit(4);
             }
         });

@@ -133,6 +133,8 @@ OfxStatus instanceChanged(OfxImageEffectHandle effect, OfxPropertySetHandle in)
     int preset = 0;
     g_params->paramGetValue(param(effect, "preset"), &preset);
     g_params->paramEditBegin(params, "preset");
+    if (fault("slow-edit")) // keeps the block open while other threads render
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     g_params->paramSetValue(param(effect, "gain"), preset == 1 ? 1.5 : 1.0);
     if (fault("bad-choice"))
         g_params->paramSetValue(param(effect, "preset"), 5);

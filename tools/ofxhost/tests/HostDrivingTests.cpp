@@ -158,6 +158,33 @@ TEST(HostDriving, RendersOnEightThreadsAtOnce)
     EXPECT_EQ(s.host.log().violationReport(), "");
 }
 
+// Edit blocks belong to the action and thread that open them: renders ending on other threads
+// while a block is open are no fault of the plug-in's.
+TEST(HostDriving, RendersWhileAnotherThreadEditsReportNothing)
+{
+    const Pelqa::Testing::ScopedEnv slow("FAKE_OFX_FAULT", "slow-edit");
+    Session s(FAKE_BUNDLE);
+    std::atomic<bool> editing{true};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            Image source(16, 8, PixelDepth::Byte, Components::RGBA);
+            Image output(16, 8, PixelDepth::Byte, Components::RGBA);
+            while (editing)
+                if (s.instance->render(source, output, {}) != kOfxStatOK)
+                    ++failed;
+        });
+    for (int i = 0; i < 60; ++i)
+        if (s.instance->edit("preset", i % 2 ? "Bright" : "Plain") != kOfxStatReplyDefault)
+            ++failed;
+    editing = false;
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(s.host.log().violationReport(), "");
+}
+
 TEST(HostDriving, OverriddenDepthOrComponentsReachThePlugin)
 {
     Session s(FAKE_BUNDLE);

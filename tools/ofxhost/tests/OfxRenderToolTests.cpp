@@ -1,6 +1,5 @@
 // ofx-render end to end on the fake plug-in: listing, presets, sequences and bad input.
 
-#include "tools/ofxhost/ImageFiles.h"
 #include "tools/ofxhost/render/RenderOptions.h"
 
 #include <gtest/gtest.h>
@@ -145,81 +144,6 @@ TEST(OfxRenderTool, RejectsBadInputWithAReason)
         EXPECT_EQ(r.code, 1) << c.args;
         EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.args << "\n" << r.out;
     }
-}
-
-// A PNG that claims a width x height picture: its header and the start of its pixel data, as a
-// small file that would decode into a huge image.
-void writeClaimingPng(const std::filesystem::path& path, uint32_t width, uint32_t height)
-{
-    auto be32 = [](std::string& out, uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out += char((v >> shift) & 0xFF);
-    };
-    std::string file = "\x89PNG\r\n\x1a\n";
-    auto chunk = [&](const std::string& body) { // type and data
-        uint32_t crc = 0xFFFFFFFFu;
-        for (unsigned char c : body) {
-            crc ^= c;
-            for (int k = 0; k < 8; ++k)
-                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-        be32(file, uint32_t(body.size() - 4));
-        file += body;
-        be32(file, ~crc);
-    };
-    std::string header = "IHDR";
-    be32(header, width);
-    be32(header, height);
-    header += std::string("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA
-    chunk(header);
-    chunk("IDAT" + std::string("x\x9c" "c`\x80\x01\x00\x00\n\x00\x01", 11)); // ten zero bytes
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(file.data(), 1, file.size(), f);
-    std::fclose(f);
-}
-
-std::string fileBytes(const std::filesystem::path& path)
-{
-    std::string bytes;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            bytes.append(buffer, n);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
-TEST(OfxRenderTool, AHugePictureIsRefusedBeforeItIsDecoded)
-{
-    const Scratch dir;
-    const auto huge = dir / "huge.png";
-    writeClaimingPng(huge, 30000, 30000);
-    // Bounded memory: decoding this claim would take gigabytes. (The sanitizers reserve their
-    // shadow memory up front, which no such bound leaves room for.)
-#ifdef PELQA_SANITIZED
-    const char* bound = "";
-#else
-    const char* bound = "ulimit -v 4000000;";
-#endif
-    const ToolRun r = run("--input " + huge.string() + " --output " + (dir / "o.png").string(), bound);
-    EXPECT_EQ(r.code, 1) << r.out;
-    EXPECT_NE(r.out.find("(30000x30000) is larger than one frame can be"), std::string::npos) << r.out;
-}
-
-TEST(OfxRenderTool, AFailedWriteLeavesThePreviousPictureWhole)
-{
-    const Scratch dir;
-    const auto output = dir / "o.png";
-    std::filesystem::copy_file(testPicture(), output);
-    const std::string before = fileBytes(output);
-    // Files may not grow past 1 KiB: the write fails part way, as on a full disk.
-    const ToolRun r = run("--input " + testPicture() + " --output " + output.string(),
-                          "trap '' XFSZ; ulimit -f 1;");
-    EXPECT_NE(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("cannot write the picture"), std::string::npos) << r.out;
-    EXPECT_EQ(fileBytes(output), before);
 }
 
 TEST(OfxRenderTool, GivesUpOnAHungPluginAfterTheTimeout)

@@ -37,7 +37,7 @@ QApplication& application()
 }
 
 const char* const checkedRows[] = {"Indicators", "Empty combo box", "Sliders", "Plain progress", "Scroll bars",
-                                   "Modern frames"};
+                                   "Modern frames", "Old-style slider"};
 
 // Each style with its check-box skin's designed size.
 struct StyleCase {

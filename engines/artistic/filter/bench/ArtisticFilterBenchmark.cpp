@@ -30,7 +30,6 @@ int main(int argc, char** argv)
     // post-processing, and long charcoal strokes.
     engine.presets = {"Default", "PELQA Grafelbook [B&W]", "PELQA Natural [Color]", "PELQA Charcoal [Color]"};
     engine.presetOption = true;
-    engine.cpuAndFirstFrame = true;
     auto const draw = [](Bench::FrameSize size, Artistic::GrafelArtistic_paramsUi const& ui) -> Bench::DrawFrame {
         GrafelArtistic_paramsCalc const calc = Artistic::makeParamsCalc(ui, size.width, size.height, {}, {});
         return [size, calc](unsigned char const* src, unsigned char* dst) {

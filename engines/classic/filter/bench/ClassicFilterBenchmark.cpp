@@ -33,7 +33,6 @@ int main(int argc, char** argv)
     engine.presets = {"Default", "PELQA Academic [B&W]", "PELQA Aquarelle Pencils [Color]",
                       "PELQA Charcoal Drawing [B&W]"};
     engine.presetColumn = 32;
-    engine.cpuAndFirstFrame = true;
     auto const draw = [](Bench::FrameSize size, Classic::GrafelClassic_paramsUi const& ui) -> Bench::DrawFrame {
         Classic::ClassicFrame const f = Classic::makeParamsCalc(ui, size.width, size.height, {}, {});
         return [size, f](unsigned char const* src, unsigned char* dst) {

@@ -31,7 +31,6 @@ int main(int argc, char** argv)
     // "Default" and three looks that stress different stages: many thin strokes, colour output with
     // many shading strokes, and wide strokes without post-processing.
     engine.presets = {"Default", "PELQA Grafelbook [B&W]", "PELQA Natural [Color]", "PELQA Ink brush [B&W]"};
-    engine.cpuAndFirstFrame = true;
     auto const draw = [](Bench::FrameSize size, Draw::GrafelDraw_paramsUi const& ui) -> Bench::DrawFrame {
         GrafelDraw_paramsCalc const calc = Draw::makeParamsCalc(ui);
         return [size, calc](unsigned char const* src, unsigned char* dst) {

@@ -7,6 +7,7 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,7 +49,7 @@ bool reaped(pid_t pid)
 
 class SharedName : public testing::TestWithParam<int> {};
 
-TEST_P(SharedName, ComesFromTheFirstDirectoryVariableSet)
+TEST_P(SharedName, IsInAPrivateFolderOfTheFirstDirectoryVariableSet)
 {
     TempDir dir;
     const std::string d = dir.path().string();
@@ -58,40 +59,43 @@ TEST_P(SharedName, ComesFromTheFirstDirectoryVariableSet)
     };
     for (const char* name : {"PELQA_RPC_DIR", "TMPDIR", "TMP", "TEMP"})
         set(name, nullptr);
-    std::string expectedDir;
     switch (GetParam()) {
-    case 0: set("PELQA_RPC_DIR", d.c_str()); expectedDir = d + "/"; break;
-    case 1: set("PELQA_RPC_DIR", (d + "/").c_str()); expectedDir = d + "/"; break;
-    case 2: set("TMP", d.c_str()); set("TEMP", "/nonexistent"); expectedDir = d + "/"; break;
-    case 3: set("TEMP", d.c_str()); expectedDir = d + "/"; break;
+    case 0: set("PELQA_RPC_DIR", d.c_str()); break;
+    case 1: set("PELQA_RPC_DIR", (d + "/").c_str()); break;
+    case 2: set("TMP", d.c_str()); set("TEMP", "/nonexistent"); break;
+    case 3: set("TEMP", d.c_str()); break;
     case 4:
-        // An empty value names a file in the current directory.
+        // An empty value names the current directory.
         set("PELQA_RPC_DIR", "");
         ASSERT_EQ(chdir(d.c_str()), 0);
-        expectedDir = "";
         break;
-    case 5: set("TMPDIR", d.c_str()); set("TMP", "/nonexistent"); expectedDir = d + "/"; break;
+    case 5: set("TMPDIR", d.c_str()); set("TMP", "/nonexistent"); break;
     }
     const std::string name = sharedName();
-    ASSERT_EQ(name.substr(0, expectedDir.size()), expectedDir);
-    const std::string file = name.substr(expectedDir.size());
-    EXPECT_EQ(file.size(), 12u);
-    EXPECT_EQ(file.substr(0, 6), "pelqa-");
-    EXPECT_TRUE(fs::exists(dir.path() / file));
-    EXPECT_EQ(sharedName(), name); // chosen once
+    // <dir>/pelqa-<pid>-XXXXXX/pelqa: absolute, in a folder of this process's own.
+    const fs::path folder = fs::path(name).parent_path();
+    EXPECT_EQ(folder.parent_path(), fs::canonical(dir.path()));
+    const std::string folderName = folder.filename().string();
+    const std::string prefix = "pelqa-" + std::to_string(getpid()) + "-";
+    EXPECT_EQ(folderName.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(folderName.size(), prefix.size() + 6);
+    EXPECT_EQ(fs::path(name).filename(), "pelqa");
+    struct stat st {};
+    ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_FALSE(fs::exists(name)); // no base-name file
+    EXPECT_EQ(sharedName(), name); // kept until released
+
+    releaseChannelFolder();
+    EXPECT_FALSE(fs::exists(folder));
+    const std::string next = sharedName();
+    EXPECT_NE(fs::path(next).parent_path(), folder);
+    releaseChannelFolder();
+    EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 INSTANTIATE_TEST_SUITE_P(Variants, SharedName, testing::Range(0, 6));
-
-TEST(SharedNameFailure, IsReportedAndRetried)
-{
-    {
-        const Pelqa::Testing::ScopedEnv missing("PELQA_RPC_DIR", "/nonexistent-pelqa-dir");
-        EXPECT_THROW(sharedName(), std::runtime_error);
-    }
-    TempDir dir;
-    const Pelqa::Testing::ScopedEnv rpcDir("PELQA_RPC_DIR", dir.path().string());
-    EXPECT_EQ(sharedName().rfind(dir.path().string(), 0), 0u);
-}
 
 TEST(LogFiles, KeepFortyNineAndNumberOnFromTheLargest)
 {
@@ -137,10 +141,10 @@ TEST(LogFiles, WithoutAFolderOfTheUserThereAreNone)
 {
     // Neither variable names a folder, and this process's user has no absolute home entry only
     // in rare set-ups: what matters is that nothing lands in a shared place like /tmp.
+    // Only the folder's name is asked for: making it would write into the real home folder.
     const Pelqa::Testing::ScopedEnv data("XDG_DATA_HOME", "relative/data");
     const Pelqa::Testing::ScopedEnv home("HOME", nullptr);
-    initLogFiles();
-    EXPECT_EQ(appLogPath().rfind("/tmp", 0), std::string::npos) << appLogPath();
+    EXPECT_EQ(logDirectory().rfind("/tmp", 0), std::string::npos) << logDirectory();
 }
 
 TEST(ChildTask, EnvironmentLosesTheHostsLibraryAndPluginPaths)

@@ -3,6 +3,7 @@
 
 #include "channel/Broker.h"
 #include "channel/tests/ScopedEnv.h"
+#include "plugins/testsupport/ForkedCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -132,4 +133,46 @@ TEST_F(Connection, MissingProgramIsAnErrorThatTheNextCallRetries)
 
     g_program = PELQA_TEST_CHILD;
     EXPECT_TRUE(connectChild(kConstants).connected());
+}
+
+// A copy of the host made by fork() inherits the connection but owns none of it: a broker it kept
+// from before refuses to send and cannot end the channel, and the copy connects with a child of
+// its own. The original's child and channel are as they were.
+TEST_F(Connection, AForkedCopyNeverTouchesTheOriginalsChannel)
+{
+    ASSERT_TRUE(connectChild(kConstants).connected());
+    const pid_t original = childPid();
+    const BrokerHolder broker = getBroker();
+    const auto ask = [](const BrokerHolder& b) {
+        Message reply;
+        send_message_sync(b, M2S_DoDialog, 0, nullptr, 0, reply, std::chrono::seconds(5));
+        return reply.type;
+    };
+    ASSERT_EQ(ask(broker), S2M_Ok);
+
+    const Pelqa::PluginTest::ForkedRun copy = Pelqa::PluginTest::runInForkedCopy(
+        [&] {
+            int faults = 0;
+            if (!connectionInherited() || getBroker() != nullptr)
+                faults |= 1;
+            try {
+                ask(broker);
+                faults |= 2;
+            } catch (const std::runtime_error&) {
+            }
+            broker->shutdown();
+            if (!connectChild(kConstants).connected())
+                faults |= 4;
+            if (connectionInherited() || childPid() == original || ask(getBroker()) != S2M_Ok)
+                faults |= 8;
+            disconnectChild();
+            return faults;
+        },
+        std::chrono::seconds(30));
+    EXPECT_EQ(copy.status, 0);
+    EXPECT_FALSE(connectionInherited());
+    EXPECT_EQ(childPid(), original);
+    EXPECT_TRUE(childIsRunning());
+    EXPECT_EQ(ask(getBroker()), S2M_Ok);
+    EXPECT_EQ(launches(), 2);
 }

@@ -1,7 +1,7 @@
 // A child program for the master's tests: records its command line and environment, then
 // behaves as $PELQA_TEST_CHILD_MODE says: "sleep" (default; until a signal), "exit" (at once),
 // "ignore-term" (ignores SIGTERM), "serve" (opens the channel named by its first argument,
-// answers the handshake and ends on the quit message).
+// answers the handshake, every other request with S2M_Ok, and ends on the quit message).
 
 #include "channel/Broker.h"
 #include "channel/Message.h"
@@ -29,6 +29,8 @@ void serveHandler(Message& m)
     } else if (m.type == M2S_Quit) {
         send_message_async(getBroker(), S2M_Exiting, m.waiter, nullptr, 0);
         getBroker()->shutdown();
+    } else {
+        send_message_async(getBroker(), S2M_Ok, m.waiter, nullptr, 0);
     }
 }
 

@@ -1,0 +1,236 @@
+// A host killed (SIGKILL: no clean-up of its own) at points of start-up and rendering, through the
+// three programs that load the master library: whatever the kill leaves of the channel, the next
+// start removes, and the killed host's child program ends by itself. Each case prints a line of
+// the table: what the kill left, and what was left after the next start.
+
+#include "plugins/testsupport/ToolCommands.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+using Pelqa::PluginTest::Tool;
+using Pelqa::PluginTest::toolCommand;
+using Pelqa::PluginTest::toolName;
+
+pid_t spawn(const std::vector<std::string>& command)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : command)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Every file and folder below dir, with the bytes the files hold.
+struct Contents {
+    int entries = 0;
+    uintmax_t bytes = 0;
+};
+
+Contents contentsOf(const fs::path& dir)
+{
+    Contents c;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        ++c.entries;
+        if (it->is_regular_file(ec))
+            c.bytes += it->file_size(ec);
+    }
+    return c;
+}
+
+// Processes whose command line names something in dir: the child programs of that channel.
+std::vector<pid_t> processesUsing(const std::string& dir)
+{
+    std::vector<pid_t> found;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return found;
+    while (const dirent* e = ::readdir(proc)) {
+        const pid_t pid = std::atoi(e->d_name);
+        if (pid <= 0 || pid == ::getpid())
+            continue;
+        std::ifstream cmdline("/proc/" + std::string(e->d_name) + "/cmdline");
+        std::stringstream text;
+        text << cmdline.rdbuf();
+        if (text.str().find(dir) != std::string::npos)
+            found.push_back(pid);
+    }
+    ::closedir(proc);
+    return found;
+}
+
+bool hasEntryStartingWith(const fs::path& dir, const std::string& prefix)
+{
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.path().filename().string().rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
+bool slotFilesMade(const fs::path& dir)
+{
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (fs::exists(e.path() / "pelqa_m2s", ec) && fs::exists(e.path() / "pelqa_s2m", ec))
+            return true;
+    return false;
+}
+
+struct KillPoint {
+    const char* name;
+    // Waited for in the channel directory; the kill comes when it returns true.
+    std::function<bool(const fs::path& channelDir, Clock::time_point start, bool& seenFolder)> reached;
+    bool largePicture;
+};
+
+const KillPoint kPoints[] = {
+    {"at once", [](auto&, auto, bool&) { return true; }, false},
+    {"after 30 ms", [](auto&, auto start, bool&) { return Clock::now() - start >= milliseconds(30); }, false},
+    {"channel folder made", [](const fs::path& d, auto, bool&) { return hasEntryStartingWith(d, "pelqa-"); }, false},
+    {"slot files made", [](const fs::path& d, auto, bool&) { return slotFilesMade(d); }, false},
+    {"child started", [](const fs::path& d, auto, bool&) { return !processesUsing(d.string()).empty(); }, false},
+    {"after 150 ms", [](auto&, auto start, bool&) { return Clock::now() - start >= milliseconds(150); }, false},
+    {"connected",
+     [](const fs::path& d, auto, bool& seen) {
+         const bool folder = hasEntryStartingWith(d, "pelqa-");
+         seen = seen || folder;
+         return seen && !folder;
+     },
+     true},
+    {"after 400 ms", [](auto&, auto start, bool&) { return Clock::now() - start >= milliseconds(400); }, false},
+    {"while drawing",
+     [](const fs::path& d, auto, bool& seen) {
+         const bool folder = hasEntryStartingWith(d, "pelqa-");
+         seen = seen || folder;
+         return seen && !folder && !processesUsing(d.string()).empty();
+     },
+     true},
+};
+
+struct KillCase {
+    Tool tool;
+    int point;
+};
+
+class KilledHost : public testing::TestWithParam<KillCase> {};
+
+TEST_P(KilledHost, NothingOfItRemainsAfterTheNextStart)
+{
+    const Tool tool = GetParam().tool;
+    const KillPoint& point = kPoints[GetParam().point];
+    std::string pattern = (fs::temp_directory_path() / "pelqa-killed-host-XXXXXX").string();
+    const fs::path scratch = ::mkdtemp(pattern.data());
+    const fs::path channelDir = scratch / "channel";
+    fs::create_directories(channelDir);
+    ::setenv("PELQA_RPC_DIR", channelDir.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (scratch / "data").c_str(), 1);
+
+    const std::string in = (scratch / "in.png").string();
+    QImage picture(point.largePicture ? 1600 : 64, point.largePicture ? 1200 : 48, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba(x * 7 % 256, y * 5 % 256, (x ^ y) % 256, 255));
+    ASSERT_TRUE(picture.save(QString::fromStdString(in)));
+    const std::vector<std::string> command = toolCommand(tool, in, (scratch / "out.png").string());
+
+    const Clock::time_point start = Clock::now();
+    const pid_t host = spawn(command);
+    ASSERT_GT(host, 0);
+    bool seen = false;
+    bool reached = false;
+    int status = 0;
+    while (Clock::now() - start < std::chrono::seconds(60)) {
+        if (point.reached(channelDir, start, seen)) {
+            reached = true;
+            break;
+        }
+        if (::waitpid(host, &status, WNOHANG) == host)
+            break; // the host finished before the point came
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+    if (reached) {
+        ::kill(host, SIGKILL);
+        ::waitpid(host, &status, 0);
+    }
+    const Contents left = contentsOf(channelDir);
+
+    // The killed host's child program notices that its master is gone and ends.
+    const auto orphanDeadline = Clock::now() + std::chrono::seconds(20);
+    while (!processesUsing(channelDir.string()).empty() && Clock::now() < orphanDeadline)
+        std::this_thread::sleep_for(milliseconds(20));
+    EXPECT_TRUE(processesUsing(channelDir.string()).empty()) << "the killed host's child still runs";
+
+    // The next start: a whole run that ends normally.
+    const pid_t next = spawn(command);
+    ASSERT_GT(next, 0);
+    int nextStatus = -1;
+    ASSERT_EQ(::waitpid(next, &nextStatus, 0), next);
+    EXPECT_TRUE(WIFEXITED(nextStatus) && WEXITSTATUS(nextStatus) == 0) << toolName(tool) << " failed";
+    const Contents after = contentsOf(channelDir);
+    EXPECT_EQ(after.entries, 0) << "left after the next start";
+
+    std::printf("kill table | %-12s | %-19s | %s | left by the kill: %d entries, %ju bytes | after the next "
+                "start: %d entries, %ju bytes\n",
+                toolName(tool), point.name, reached ? "killed" : "ended first", left.entries, left.bytes,
+                after.entries, after.bytes);
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+}
+
+std::vector<KillCase> allCases()
+{
+    std::vector<KillCase> cases;
+    for (Tool tool : {Tool::OfxRender, Tool::AeRender, Tool::ChildRender})
+        for (int p = 0; p < int(std::size(kPoints)); ++p)
+            cases.push_back({tool, p});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KilledHost, testing::ValuesIn(allCases()),
+                         [](const testing::TestParamInfo<KillCase>& info) {
+                             std::string name = std::string(toolName(info.param.tool)) + "_" +
+                                                kPoints[info.param.point].name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+} // namespace
