@@ -88,17 +88,20 @@ struct Shading {
 
 } // namespace
 
-void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, int srcStride,
-                      unsigned char* dst, int dstStride, PostProcessSettings const& settings,
-                      PostProcessTimings* timings)
+void PostProcessSource::prepare(Detail::SizeT<int> const& size, unsigned char const* src,
+                                int srcStride, PostProcessSettings const& settings,
+                                PostProcessTimings* timings)
 {
     PostProcessTimings t;
-    int const w = size.width, h = size.height;
-    if (w <= 0 || h <= 0) {
+    w_ = std::max(size.width, 0);
+    h_ = std::max(size.height, 0);
+    planes_ = {};
+    if (w_ == 0 || h_ == 0) {
         if (timings)
             *timings = t;
         return;
     }
+    int const w = w_, h = h_;
     std::size_t const n = static_cast<std::size_t>(w) * h;
     auto mark = Clock::now();
     auto lap = [&mark](std::chrono::nanoseconds& into) {
@@ -111,8 +114,8 @@ void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, 
     // two scratch planes the blur needs, shared by the channels. The channels are blurred one
     // after the other: each blur already spreads over every worker, and sharing the scratch
     // keeps the memory of a frame small. Every plane is fully written before it is read.
-    PlaneBuffer<float> planes(5 * n, PlaneBuffer<float>::Fill::Uninitialised);
-    auto plane = [&](int k) { return planes.data() + static_cast<std::size_t>(k) * n; };
+    planes_ = PlaneBuffer<float>(5 * n, PlaneBuffer<float>::Fill::Uninitialised);
+    auto plane = [&](int k) { return planes_.data() + static_cast<std::size_t>(k) * n; };
     lap(t.alloc);
 
     forEachRowRange(h, [&](uint32_t from, uint32_t to) {
@@ -140,10 +143,23 @@ void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, 
         FastSmartBluringMono(w, h, radius, settings.epsRoot, plane(ch), plane(ch), plane(3),
                              plane(4), nullptr);
     lap(t.blur);
-    // The source values are read straight from the source frame below, so the planes that the
-    // blur scaled in place need no reload.
+    // The source values are read straight from the source frame when the shading is applied,
+    // so the planes that the blur scaled in place need no reload.
     lap(t.reload);
+    if (timings)
+        *timings = t;
+}
 
+void PostProcessSource::apply(Detail::SizeT<int> const& size, unsigned char const* src,
+                              int srcStride, unsigned char* dst, int dstStride,
+                              PostProcessSettings const& settings, PostProcessTimings* timings)
+{
+    int const w = w_, h = h_;
+    if (w == 0 || h == 0 || size.width != w || size.height != h || planes_.size() == 0)
+        return;
+    std::size_t const n = static_cast<std::size_t>(w) * h;
+    auto const start = Clock::now();
+    auto plane = [&](int k) { return planes_.data() + static_cast<std::size_t>(k) * n; };
     bool const grain = settings.noise > 0.0f;
     float const* noise = nullptr;
     if (grain) {
@@ -165,9 +181,19 @@ void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, 
                                    nullptr, d);
         }
     });
-    lap(t.combine);
+    // The planes go back to the cache for the next frame.
+    planes_ = {};
     if (timings)
-        *timings = t;
+        timings->combine = Clock::now() - start;
+}
+
+void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, int srcStride,
+                      unsigned char* dst, int dstStride, PostProcessSettings const& settings,
+                      PostProcessTimings* timings)
+{
+    PostProcessSource source;
+    source.prepare(size, src, srcStride, settings, timings);
+    source.apply(size, src, srcStride, dst, dstStride, settings, timings);
 }
 
 } // namespace Pelqa
