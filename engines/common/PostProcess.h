@@ -17,7 +17,9 @@ struct PostProcessSettings {
     float contrast = 0.0f;   // share of the 0..255 range that is cut, half at each end
 };
 
-// How long each sub-stage took, for the engines' timing lines.
+// How long each sub-stage took, for the engines' timing lines. The source is read straight from
+// the frame (no load or reload of its own), and the combine runs in the blur's second pass as its
+// rows come out: blur is the first pass, combine the second with the shading.
 struct PostProcessTimings {
     std::chrono::nanoseconds alloc{};
     std::chrono::nanoseconds load{};
@@ -36,8 +38,9 @@ void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, 
 // The same in two halves, for an engine that has its source long before its drawing:
 // prepare() reads and blurs the source (it may run while the drawing is being made, on other
 // workers), apply() then shades the drawing with it. apply() takes the size, source and
-// settings prepare() had, and does nothing without a prepare() of that size. The timings of
-// prepare() are alloc, load, blur and reload; apply() sets combine.
+// settings prepare() had, and does nothing without a prepare() of that size. prepare() keeps the
+// blurred source (three floats a pixel) until apply(), and books alloc and blur; apply() books
+// combine.
 class PostProcessSource {
 public:
     void prepare(Detail::SizeT<int> const& size, unsigned char const* src, int srcStride,
@@ -47,7 +50,7 @@ public:
                PostProcessTimings* timings = nullptr);
 
 private:
-    PlaneBuffer<float> planes_;
+    PlaneBuffer<float> blurred_;
     int w_ = 0;
     int h_ = 0;
 };
