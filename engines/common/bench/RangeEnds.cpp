@@ -8,6 +8,9 @@
 //
 // --values id=v,id=v: the default values and that choice, with one worker and with the search's
 // worker count, without a limit; --out DIR saves the one-worker drawings of both.
+//
+// --rank cpu compares processor time instead of the clock: on a machine busy with other work the
+// clock of a configuration depends on what else ran meanwhile, its processor time much less.
 
 #include "engines/common/bench/BenchChild.h"
 #include "engines/common/bench/FilterBench.h"
@@ -35,6 +38,7 @@ struct Options {
     int repeat = 2;       // runs per configuration, the shortest counts
     std::string values;
     std::string out;      // --values: where the one-worker drawings go
+    bool rankCpu = false; // compare processor time, not the clock
 };
 
 Options parseOptions(int argc, char** argv)
@@ -61,6 +65,8 @@ Options parseOptions(int argc, char** argv)
             o.values = value;
         } else if (option == "--out") {
             o.out = value;
+        } else if (option == "--rank") {
+            o.rankCpu = std::strcmp(value, "cpu") == 0;
         }
     }
     return o;
@@ -104,22 +110,25 @@ public:
         return text;
     }
 
-    // The frame time of a choice with the search's workers, the shortest of `repeat` runs (the
-    // other programs on a shared machine only ever add time); a stopped configuration counts
-    // as its limit.
+    // What the search compares: the clock, or with --rank cpu the processor time.
+    double measure(ChildFigures const& f) const { return o_.rankCpu ? f.cpuMs : f.ms; }
+
+    // The frame's figure of a choice with the search's workers, the shortest of `repeat` runs
+    // (the other programs on a shared machine only ever add time); a stopped configuration
+    // counts as its limit.
     double time(ValueChoice const& choice, ChildFigures* figures = nullptr)
     {
         ChildFigures best;
         for (int r = 0; r < o_.repeat; ++r) {
             ChildFigures const f = run(choice, o_.workers, limitMs());
-            if (r == 0 || f.timedOut || (!best.timedOut && f.ms >= 0.0 && f.ms < best.ms))
+            if (r == 0 || f.timedOut || (!best.timedOut && f.ms >= 0.0 && measure(f) < measure(best)))
                 best = f;
             if (f.timedOut)
                 break;
         }
         if (figures)
             *figures = best;
-        return best.timedOut ? limitMs() : best.ms;
+        return best.timedOut ? limitMs() / baseClock_ * base_ : measure(best);
     }
 
     void print(ValueChoice const& choice, ChildFigures const& f, char const* indent = "  ")
@@ -127,16 +136,17 @@ public:
         std::string const what = describe(choice);
         if (f.timedOut)
             std::printf("%s%-58s  > %9.0f ms  > %6.1fx  (stopped)\n", indent, what.c_str(), limitMs(),
-                        limitMs() / base_);
+                        limitMs() / baseClock_);
         else if (f.ms < 0.0)
             std::printf("%s%-58s  failed\n", indent, what.c_str());
         else
             std::printf("%s%-58s  %11.1f ms  %7.2fx  CPU %9.1f ms\n", indent, what.c_str(), f.ms,
-                        f.ms / base_, f.cpuMs);
+                        measure(f) / base_, f.cpuMs);
         std::fflush(stdout);
     }
 
-    double limitMs() const { return std::max(o_.limitTimes * base_, 2000.0); }
+    // The limit is on the clock, since that is what a stopped child is measured by.
+    double limitMs() const { return std::max(o_.limitTimes * baseClock_, 2000.0); }
 
     int runSearch()
     {
@@ -145,15 +155,16 @@ public:
             ChildFigures const f = run({}, o_.workers, 0.0);
             if (f.ms < 0.0)
                 return 2;
-            if (k == 0 || f.ms < baseFigures.ms)
+            if (k == 0 || measure(f) < measure(baseFigures))
                 baseFigures = f;
         }
-        base_ = baseFigures.ms;
+        base_ = measure(baseFigures);
+        baseClock_ = baseFigures.ms;
         std::printf("%s, range ends at %dx%d with %d workers, %d timed frame(s) per configuration, %s\n",
                     engine_.filterName, o_.size.width, o_.size.height, o_.workers, o_.frames,
                     loadAverageText().c_str());
-        std::printf("(times relative to the default values; a configuration is stopped after %.0f ms)\n",
-                    limitMs());
+        std::printf("(%s relative to the default values; a configuration is stopped after %.0f ms)\n",
+                    o_.rankCpu ? "processor times" : "times", limitMs());
         print({}, baseFigures, "");
 
         std::printf("one value at an end of its range, the others at their defaults:\n");
@@ -222,7 +233,7 @@ public:
     {
         ValueChoice path;
         double pathMs = base_;
-        for (int round = 0; round < 8 && pathMs < limitMs(); ++round) {
+        for (int round = 0; round < 8 && pathMs < limitMs() / baseClock_ * base_; ++round) {
             ValueChoice best;
             double bestMs = 0.0;
             ChildFigures bestFigures;
@@ -274,7 +285,8 @@ public:
             bool const save = !o_.out.empty() && workers == 1;
             ChildFigures const base = run({}, workers, 0.0, save ? o_.out + "/default.png" : "");
             ChildFigures const f = run(choice, workers, 0.0, save ? o_.out + "/" + fileName(choice) : "");
-            base_ = base.ms;
+            base_ = measure(base);
+            baseClock_ = base.ms;
             std::printf("%d worker(s):\n", workers);
             print({}, base);
             print(choice, f);
@@ -287,7 +299,8 @@ private:
     char const* self_;
     FilterBenchEngine const& engine_;
     Options o_;
-    double base_ = 1.0;
+    double base_ = 1.0;      // the default values' figure that the search compares
+    double baseClock_ = 1.0; // and their clock time
 };
 
 } // namespace
