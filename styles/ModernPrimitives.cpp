@@ -380,18 +380,7 @@ void drawToolBarHandle(const QStyleOption& option, QPainter* painter)
 
 void drawToolBarSeparator(const ModernStyle& style, const QStyleOption& option, QPainter* painter)
 {
-    const PainterStateSaver saver(painter, false);
-    const QRect& r = option.rect;
-    painter->setPen(ownExtendedColor(style, MenuAndComboboxSplittersColor, Qt::black));
-    if (option.state & QStyle::State_Horizontal) {
-        painter->drawLine(r.left(), r.top() + 1, r.left(), r.bottom() - 2);
-        painter->setPen(option.palette.color(QPalette::Base));
-        painter->drawLine(r.right(), r.top() + 1, r.right(), r.bottom() - 2);
-    } else {
-        painter->drawLine(r.left() + 1, r.top(), r.right() - 2, r.top());
-        painter->setPen(option.palette.color(QPalette::Base));
-        painter->drawLine(r.left() + 1, r.bottom(), r.right() - 2, r.bottom());
-    }
+    drawSeparatorLines(option, painter, ownExtendedColor(style, MenuAndComboboxSplittersColor, Qt::black));
 }
 
 // The status bar on the application's window colour, under a Midlight rule of its own palette.

@@ -58,12 +58,12 @@ std::optional<QRect> spinBoxRect(const PelqaStyle& style, const QStyleOptionSpin
         break;
     case QStyle::SC_SpinBoxUp:
         if (noButtons)
-            return {};
+            return QRect();
         out = QRect(QPoint(r.right() - bw + 1, r.top()), QPoint(r.right(), r.top() + half - 1));
         break;
     case QStyle::SC_SpinBoxDown:
         if (noButtons)
-            return {};
+            return QRect();
         out = QRect(QPoint(r.right() - bw + 1, r.top() + half), QPoint(r.right(), r.bottom()));
         break;
     case QStyle::SC_SpinBoxFrame:
@@ -177,7 +177,7 @@ std::optional<QRect> scrollBarRect(const PelqaStyle& style, const QStyleOptionSl
     case QStyle::SC_ScrollBarAddPage: from = a + q; to = b - t; break;
     case QStyle::SC_ScrollBarSlider:
         if (!enabled)
-            return {};
+            return QRect();
         from = a + p; to = a + p + g - 1;
         break;
     case QStyle::SC_ScrollBarGroove: from = a + e; to = b - e; break;

@@ -200,6 +200,22 @@ QImage textGlow(const QImage& text, int radius, const QColor& colour)
     return glow;
 }
 
+void drawSeparatorLines(const QStyleOption& option, QPainter* painter, const QColor& line)
+{
+    const PainterStateSaver saver(painter, false);
+    const QRect& r = option.rect;
+    painter->setPen(line);
+    if (option.state & QStyle::State_Horizontal) {
+        painter->drawLine(r.left(), r.top() + 1, r.left(), r.bottom() - 2);
+        painter->setPen(option.palette.color(QPalette::Base));
+        painter->drawLine(r.right(), r.top() + 1, r.right(), r.bottom() - 2);
+    } else {
+        painter->drawLine(r.left() + 1, r.top(), r.right() - 2, r.top());
+        painter->setPen(option.palette.color(QPalette::Base));
+        painter->drawLine(r.left() + 1, r.bottom(), r.right() - 2, r.bottom());
+    }
+}
+
 void drawHighlightedBaseToolButton(const PelqaStyle& style, const QStyleOptionToolButton& button,
                                    QPainter* painter, const QWidget* widget)
 {

@@ -56,6 +56,10 @@ void drawIndicatorArrow(const PelqaStyle& style, QStyle::PrimitiveElement elemen
 // `corner` and `light`. Null when neither directory has it.
 QImage gripTile(const char* name, const QColor& corner, const QColor& light);
 
+// A tool-bar separator: a line in `line` along the first edge across the bar's direction and one
+// in the palette's Base along the opposite edge, each a pixel short of the bar's ends.
+void drawSeparatorLines(const QStyleOption& option, QPainter* painter, const QColor& line);
+
 // A tool button as the base style draws it, in the kit's highlight colours: an enabled button's
 // text in HighlightedText while hovered, and so is the menu arrow of a button with a menu in a
 // TopBar (in a ToolBar while hovered).

@@ -356,18 +356,7 @@ void drawHeaderArrow(const PelqaStyle& style, const QStyleOption& option, QPaint
 
 void drawToolBarSeparator(const QStyleOption& option, QPainter* painter, const QWidget* widget)
 {
-    const PainterStateSaver saver(painter, false);
-    const QRect& r = option.rect;
-    painter->setPen(gripShade(option, widget));
-    if (option.state & QStyle::State_Horizontal) {
-        painter->drawLine(r.left(), r.top() + 1, r.left(), r.bottom() - 2);
-        painter->setPen(option.palette.color(QPalette::Base));
-        painter->drawLine(r.right(), r.top() + 1, r.right(), r.bottom() - 2);
-    } else {
-        painter->drawLine(r.left() + 1, r.top(), r.right() - 2, r.top());
-        painter->setPen(option.palette.color(QPalette::Base));
-        painter->drawLine(r.left() + 1, r.bottom(), r.right() - 2, r.bottom());
-    }
+    drawSeparatorLines(option, painter, gripShade(option, widget));
 }
 
 // A drop between items is a line, a drop onto one a frame, in the painter's pen.

@@ -370,6 +370,11 @@ TEST(PelqaComplexControls, ButtonWidthsAndScrollBars)
     option.subControls = QStyle::SC_All;
     option.state &= ~QStyle::State_Enabled;
     EXPECT_FALSE(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider).isValid());
+    // Nor has a disabled bar with a range: its slider is not the base style's either.
+    QStyleOptionSlider ranged = option;
+    ranged.maximum = 107;
+    ranged.pageStep = 10;
+    EXPECT_FALSE(style->subControlRect(QStyle::CC_ScrollBar, &ranged, QStyle::SC_ScrollBarSlider).isValid());
     // Drawn from an enabled option it still shows no slider: the middle is the plain page.
     option.state |= QStyle::State_Enabled;
     option.palette = style->standardPalette();
