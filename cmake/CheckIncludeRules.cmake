@@ -11,7 +11,8 @@
 # Each rule: a regular expression for the files (path from the root) and one for what they must
 # not include ("child/Foo.h" or <QString>), then the reason shown with a violation.
 set(rules
-  "^engines/common/[^/]*$" "^\"(child|channel|plugins)/|^<Q" "shared engine blocks stay free of the channel, the child, the plug-ins and Qt"
+  "^engines/" "^\"appkit/" "the engines use nothing of the application kit; their worker pool is engines/common/pool"
+  "^engines/common/(pool/)?[^/]*$" "^\"(child|channel|plugins)/|^<Q" "shared engine blocks and the worker pool stay free of the channel, the child, the plug-ins and Qt"
   "^engines/common/params/" "^\"(child|plugins)/" "the parameter machinery knows no child program and no plug-in"
   "^engines/[^/]+/filter/" "^\"(child|channel|plugins)/|^<Q" "a drawing engine stays free of the channel, the child, the plug-ins and Qt"
   "^plugins/" "^\"child/" "a plug-in never carries child code"
@@ -20,7 +21,7 @@ set(rules
 # Names that only some files may use: a regular expression for the files that may, the name, and
 # the reason shown with a violation. Checked in engines/ outside tests and benchmarks.
 set(names
-  "^engines/common/(Parallel\\.h|WorkerCount\\.cpp)$" "JobsPool" "the engines reach the worker pool only through engines/common/Parallel.h, which splits the work and meters it"
+  "^engines/common/(Parallel\\.h|pool/.*)$" "JobsPool" "the engines reach the worker pool only through engines/common/Parallel.h, which splits the work and meters it"
 )
 
 # Includes that cross a line today and are being moved; each entry is "<file>|<include>". An entry
