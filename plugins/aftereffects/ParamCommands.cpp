@@ -9,7 +9,7 @@
 #include "plugins/aftereffects/Connection.h"
 #include "plugins/aftereffects/ParamDefs.h"
 #include "plugins/aftereffects/ParamTable.h"
-#include "plugins/aftereffects/master/RequestDeadlines.h"
+#include "plugins/master/RequestDeadlines.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "channel/ClassicNumbers.h"
 #include "channel/Message.h"
 #include "channel/RpcLog.h"
-#include "plugins/aftereffects/master/RequestDeadlines.h"
+#include "plugins/master/RequestDeadlines.h"
 #include "plugins/openfx/Actions.h"
 #include "plugins/openfx/Connection.h"
 #include "plugins/openfx/HostSuites.h"
