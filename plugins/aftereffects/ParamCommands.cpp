@@ -1,7 +1,7 @@
 // The parameter commands: set-up from the child's description, user changes forwarded to the
 // child and its answer applied, and the interface update.
 
-#include "channel/ClassicNumbers.h"
+#include "channel/CLocaleNumbers.h"
 #include "channel/Message.h"
 #include "channel/ParamDescription.h"
 #include "channel/RpcLog.h"
