@@ -13,7 +13,7 @@
 // when only the speed of the engine is meant to.
 
 #include "engines/artistic/ArtisticCalc.h"
-#include "engines/artistic/ArtisticPresets.h"
+#include "engines/artistic/ArtisticEdition.h"
 #include "engines/artistic/filter/FilterArtistic.h"
 #include "engines/common/bench/FilterBench.h"
 #include "engines/common/params/ResolutionClass.h"
@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     engine.presets = {"Default", "PELQA Grafelbook [B&W]", "PELQA Natural [Color]", "PELQA Charcoal [Color]"};
     engine.presetOption = true;
     engine.prepare = [](Bench::FrameSize size, char const* preset) -> Bench::DrawFrame {
-        auto const* ui = Bench::presetVariant(Artistic::presetList(), preset,
+        auto const* ui = Bench::presetVariant(Artistic::Core::presetList(), preset,
                                               Params::resolutionClass(size.width, size.height));
         if (!ui)
             return {};

@@ -13,7 +13,7 @@
 // when only the speed of the engine is meant to.
 
 #include "engines/classic/ClassicCalc.h"
-#include "engines/classic/ClassicPresets.h"
+#include "engines/classic/ClassicEdition.h"
 #include "engines/classic/filter/FilterClassic.h"
 #include "engines/common/bench/FilterBench.h"
 #include "engines/common/params/ResolutionClass.h"
@@ -29,7 +29,7 @@ int main(int argc, char** argv)
                       "PELQA Charcoal Drawing [B&W]"};
     engine.presetColumn = 32;
     engine.prepare = [](Bench::FrameSize size, char const* preset) -> Bench::DrawFrame {
-        auto const* ui = Bench::presetVariant(Classic::presetList(), preset,
+        auto const* ui = Bench::presetVariant(Classic::Core::presetList(), preset,
                                               Params::resolutionClass(size.width, size.height));
         if (!ui)
             return {};

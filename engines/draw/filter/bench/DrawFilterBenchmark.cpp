@@ -13,7 +13,7 @@
 // PELQA_DRAW_TIMING=1 adds the per-stage timing line of every frame on standard error.
 
 #include "engines/draw/DrawCalc.h"
-#include "engines/draw/DrawPresets.h"
+#include "engines/draw/DrawEdition.h"
 #include "engines/draw/filter/FilterDraw.h"
 #include "engines/common/bench/FilterBench.h"
 #include "engines/common/params/ResolutionClass.h"
@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     // many shading strokes, and wide strokes without post-processing.
     engine.presets = {"Default", "PELQA Grafelbook [B&W]", "PELQA Natural [Color]", "PELQA Ink brush [B&W]"};
     engine.prepare = [](Bench::FrameSize size, char const* preset) -> Bench::DrawFrame {
-        auto const* ui = Bench::presetVariant(Draw::presetList(), preset,
+        auto const* ui = Bench::presetVariant(Draw::Core::presetList(), preset,
                                               Params::resolutionClass(size.width, size.height));
         if (!ui)
             return {};
