@@ -1,7 +1,7 @@
 // The parameter commands: set-up from the child's description, user changes forwarded to the
 // child and its answer applied, and the interface update.
 
-#include "channel/ClassicNumbers.h"
+#include "channel/CLocaleNumbers.h"
 #include "channel/Message.h"
 #include "channel/ParamDescription.h"
 #include "channel/RpcLog.h"
@@ -9,7 +9,7 @@
 #include "plugins/aftereffects/Connection.h"
 #include "plugins/aftereffects/ParamDefs.h"
 #include "plugins/aftereffects/ParamIdTable.h"
-#include "plugins/aftereffects/master/RequestDeadlines.h"
+#include "plugins/master/RequestDeadlines.h"
 
 #include <algorithm>
 #include <cstring>

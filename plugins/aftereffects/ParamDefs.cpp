@@ -1,6 +1,6 @@
 #include "plugins/aftereffects/ParamDefs.h"
 
-#include "channel/ClassicNumbers.h"
+#include "channel/CLocaleNumbers.h"
 #include "channel/RpcLog.h"
 
 #include <algorithm>
