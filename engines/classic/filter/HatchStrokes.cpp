@@ -168,7 +168,7 @@ void drawHatchStrokes(HatchFrame const& fr, int32_t a, int32_t b)
     int32_t const W = fr.workWidth, H = fr.workHeight;
     int32_t const passLimit = hatchPassLimit(fr.lightness, fr.darkness);
     // Paints this chunk may make one at a time; past them every stroke is painted as often at
-    // once as the lightest-needing pixel on its path can still take, or half its start's need.
+    // once as the lightest-needing pixel on its path can still take.
     double const budget = static_cast<double>(fr.paintsPerStroke) * (b - a);
     int64_t paints = 0;
     HatchTiles::Holder work(fr.workTiles);
@@ -208,12 +208,7 @@ void drawHatchStrokes(HatchFrame const& fr, int32_t a, int32_t b)
                 // A stroke that cannot darken its own start would come back every pass.
                 if (!(weight > 0.0f))
                     continue;
-                // As often as the lightest-needing pixel on the path can take, and at least half
-                // of what the start still needs: a path that crosses an almost finished pixel
-                // would otherwise come back pass after pass, one paint at a time.
-                float const onPath = (lowest - fr.lightness) / weight;
-                float const halfStart = 0.5f * (t - fr.lightness) / weight;
-                times = std::max(1.0f, std::floor(std::min(std::max(onPath, halfStart), 1.0e6f)));
+                times = std::max(1.0f, std::floor(std::min((lowest - fr.lightness) / weight, 1.0e6f)));
             }
             if (len > 0.0f) {
                 ++cursor;

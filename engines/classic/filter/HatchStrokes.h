@@ -68,8 +68,7 @@ struct HatchFrame {
 // (a low darkness, a thin region) would be painted thousands of times each. A chunk paints one
 // stroke at a time for this many paints per stroke of the frame (more than any built-in look
 // takes); past them each stroke is painted as often at once as the lightest-needing pixel on
-// its path can still take, and at least half as often as its start still needs, which ends the
-// passes within a few (a start's need halves each pass). At most kPaintsPerStroke per
+// its path can still take, which ends the passes within a few. At most kPaintsPerStroke per
 // stroke, and kPaintsPerWorkPixel per work pixel in all: a frame's strokes cost about the same
 // whatever their number.
 inline constexpr float kPaintsPerStroke = 8.0f;
