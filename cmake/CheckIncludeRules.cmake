@@ -1,4 +1,5 @@
-# Fails when an include crosses a line of the build graph; run by ctest as pelqa_include_rules:
+# Fails when an include crosses a line of the build graph, or a file uses a name kept to a few
+# files; run by ctest as pelqa_include_rules:
 #   cmake -DSOURCE_DIR=<repository root> -P cmake/CheckIncludeRules.cmake
 #
 # The engines are plain C++ that any child program can carry and test on its own, so the shared
@@ -14,6 +15,12 @@ set(rules
   "^engines/common/params/" "^\"(child|plugins)/" "the parameter machinery knows no child program and no plug-in"
   "^engines/[^/]+/filter/" "^\"(child|channel|plugins)/|^<Q" "a drawing engine stays free of the channel, the child, the plug-ins and Qt"
   "^plugins/" "^\"child/" "a plug-in never carries child code"
+)
+
+# Names that only some files may use: a regular expression for the files that may, the name, and
+# the reason shown with a violation. Checked in engines/ outside tests and benchmarks.
+set(names
+  "^engines/common/(Parallel\\.h|WorkerCount\\.cpp)$" "JobsPool" "the engines reach the worker pool only through engines/common/Parallel.h, which splits the work and meters it"
 )
 
 # Includes that cross a line today and are being moved; each entry is "<file>|<include>". An entry
@@ -57,6 +64,28 @@ foreach(file IN LISTS files)
         endif()
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+list(LENGTH names name_items)
+math(EXPR last_name "${name_items} / 3 - 1")
+foreach(file IN LISTS files)
+  if(NOT file MATCHES "^engines/" OR file MATCHES "/(tests|bench)/")
+    continue()
+  endif()
+  foreach(i RANGE ${last_name})
+    math(EXPR f "${i} * 3")
+    math(EXPR n "${i} * 3 + 1")
+    math(EXPR r "${i} * 3 + 2")
+    list(GET names ${f} allowed_re)
+    list(GET names ${n} name)
+    list(GET names ${r} reason)
+    if(NOT file MATCHES "${allowed_re}")
+      file(STRINGS "${SOURCE_DIR}/${file}" uses REGEX "${name}")
+      if(uses)
+        string(APPEND violations "  ${file}: uses ${name}  (${reason})\n")
+      endif()
+    endif()
   endforeach()
 endforeach()
 

@@ -40,6 +40,25 @@ int32_t strokesForWork(int32_t count, const WorkSize& work)
     return int32_t(std::min<int64_t>(count, limit));
 }
 
+// Strokes are sized by a picture's diagonal, which follows its longer side alone. For a strip, or
+// a host that samples one direction far more finely than the other, that makes stroke counts, the
+// colour-gated mean's radius and stroke lengths and widths grow with the long side while the
+// pixels to paint do not: the frame's cost would grow with the square of that side. So the
+// diagonal counts at most as much as that of a frame of 8:1 with the same number of pixels (every
+// screen and panorama shape is narrower, so their drawings are as before).
+constexpr double kAreaDiagonal = 2.8504385627478448; // sqrt(65 / 8): diagonal / sqrt(area) at 8:1
+
+// width x height's diagonal over 2200, held at that of the 8:1 frame of the same area.
+float diagonalUnits(double width, double height)
+{
+    return float(std::min(std::hypot(width, height), kAreaDiagonal * std::sqrt(width * height)) / 2200.0);
+}
+
+// The diagonal units that set stroke counts, the colour-gated mean's radius and the tracing step
+// are also held at 12 (a full-resolution diagonal of 26,400 pixels, twice that of the largest
+// cameras): only a host sampling a huge picture very coarsely goes beyond it.
+constexpr float kMostDiagonalUnits = 12.0f;
+
 } // namespace
 
 double samplingFactor(SamplingRatio ratio)
@@ -72,12 +91,17 @@ GrafelArtistic_paramsCalc makeParamsCalc(const GrafelArtistic_paramsUi& uiIn, in
     // draws as many strokes per picture as the full one.
     const double fullW = double(work.width) / rx;
     const double fullH = double(work.height) / ry;
-    const float u = std::sqrt(float(fullW * fullW + fullH * fullH)) / 2200.0f;
+    const float fullUnits = std::min(std::sqrt(float(fullW * fullW + fullH * fullH)) / 2200.0f,
+                                     diagonalUnits(fullW, fullH));
+    const float u = std::min(fullUnits, kMostDiagonalUnits);
     // V: the actual work image's diagonal over 2200 (64-bit: frames can exceed 46341 pixels).
     const int64_t sumSquares = int64_t(work.width) * work.width + int64_t(work.height) * work.height;
     const float v = std::sqrt(float(sumSquares)) / 2200.0f;
-    // Q turns lengths and widths into pixels of the actual work image.
-    const double q = (rx + ry) * 0.5 * double(u);
+    // Q turns lengths and widths into pixels of the actual work image. Sampled alike in both
+    // directions it equals V; sampled very differently it is held at twice V (of the same
+    // shape-held diagonal), so that widths and lengths stay those of the work image.
+    const double q = std::min((rx + ry) * 0.5 * double(fullUnits),
+                              2.0 * double(diagonalUnits(work.width, work.height)));
 
     GrafelArtistic_paramsCalc calc;
     calc.transcateRadius = atLeastOneBelowTwo(truncToInt32(3.0f * u));

@@ -4,12 +4,13 @@
 // needs no plane of its own) and each finished row of means handed to an emitter (so that a
 // filter can combine them at once instead of storing them).
 
-#include "appkit/JobsPool.h"
-#include "engines/common/WorkerCount.h"
+#include "engines/common/Parallel.h"
 
 #include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace Pelqa::Detail {
@@ -20,11 +21,17 @@ inline int boxRadius(int radius, int w, int h)
     return std::max(0, std::min({radius, (w - 1) / 2, (h - 1) / 2}));
 }
 
+// A loader of whole rows: load(y, rows, scratch) points rows[k] at row y of plane k (w values),
+// in the caller's own planes or in scratch (K * w floats) for rows it has to make. Cheaper than a
+// call per value where the planes exist, or where a row is made from something else.
+template <typename Load>
+concept RowLoader = std::is_invocable_v<Load const&, int, float const**, float*>;
+
 // Rows [y0, y1): running column sums over the window rows and, along each row, a prefix sum of
 // them, so the cost per pixel does not depend on the radius. Sums are kept in double: long
 // add/subtract chains in float drift visibly on large planes, and in double a constant plane
 // comes out exactly constant.
-//   load(k, y, x) -> float: value of plane k at (x, y)
+//   load(k, y, x) -> float: value of plane k at (x, y); or a RowLoader
 //   emit(y, float const* const* means): means[k][x] for row y, valid during the call
 template <int K, typename Load, typename Emit>
 void boxMeanBand(int r, int w, int h, Load const& load, Emit const& emit, int y0, int y1)
@@ -45,11 +52,29 @@ void boxMeanBand(int r, int w, int h, Load const& load, Emit const& emit, int y0
     for (int x = 0; x < w; ++x)
         invCols[x] = 1.0 / (std::min(w - 1, x + r) - std::max(0, x - r) + 1);
 
+    std::vector<float> scratch(RowLoader<Load> ? K * static_cast<std::size_t>(w) : 0);
+    // Adding -v is subtracting v, to the last bit, so both loaders give the same sums.
     auto addRow = [&](int yy, double sign) {
-        for (int k = 0; k < K; ++k) {
-            double* col = colSum.data() + k * padded;
-            for (int x = 0; x < w; ++x)
-                col[x] += sign * double(load(k, yy, x));
+        if constexpr (RowLoader<Load>) {
+            float const* rows[K];
+            load(yy, rows, scratch.data());
+            for (int k = 0; k < K; ++k) {
+                double* col = colSum.data() + k * padded;
+                float const* row = rows[k];
+                if (sign > 0.0) {
+                    for (int x = 0; x < w; ++x)
+                        col[x] += double(row[x]);
+                } else {
+                    for (int x = 0; x < w; ++x)
+                        col[x] -= double(row[x]);
+                }
+            }
+        } else {
+            for (int k = 0; k < K; ++k) {
+                double* col = colSum.data() + k * padded;
+                for (int x = 0; x < w; ++x)
+                    col[x] += sign * double(load(k, yy, x));
+            }
         }
     };
     for (int yy = std::max(0, y0 - r); yy <= std::min(h - 1, y0 + r); ++yy)
@@ -109,15 +134,13 @@ void boxMeans(int radius, int w, int h, Load const& load, Emit const& emit)
     if (w <= 0 || h <= 0)
         return;
     int const r = boxRadius(radius, w, h);
-    // Each band pays for filling its column sums over 2r+1 rows, so bands are kept tall
-    // compared with the window.
-    uint32_t const minRows = static_cast<uint32_t>(std::max(32, 4 * r));
-    JobsPool::parallelFor(
-        0, static_cast<uint32_t>(h),
-        [&](uint32_t from, uint32_t to) {
-            boxMeanBand<K>(r, w, h, load, emit, static_cast<int>(from), static_cast<int>(to));
-        },
-        minRows, workerCount());
+    // Each band first fills its column sums over 2r+1 rows, about a quarter of what each of its
+    // rows costs afterwards; giving every worker a band still beats leaving workers idle, so
+    // bands only have to be a few rows tall.
+    uint32_t const minRows = 8;
+    forEachRange(static_cast<std::size_t>(h), minRows, [&](uint32_t from, uint32_t to) {
+        boxMeanBand<K>(r, w, h, load, emit, static_cast<int>(from), static_cast<int>(to));
+    });
 }
 
 } // namespace Pelqa::Detail

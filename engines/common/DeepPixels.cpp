@@ -1,6 +1,6 @@
 #include "engines/common/DeepPixels.h"
 
-#include "appkit/JobsPool.h"
+#include "engines/common/Parallel.h"
 
 #include <cstring>
 
@@ -52,10 +52,10 @@ void deepRowsTo8(const uint8_t* deep, int64_t deepStride, uint8_t* packed, int32
     if (width <= 0 || height <= 0)
         return;
     const size_t channels = size_t(width) * 4;
-    JobsPool::parallelFor(0, uint32_t(height), [&](uint32_t from, uint32_t to) {
+    forEachRange(size_t(height), kMinRows, [&](uint32_t from, uint32_t to) {
         for (uint32_t y = from; y < to; ++y)
             deepRowTo8(deep + int64_t(y) * deepStride, packed + size_t(y) * channels, channels);
-    }, kMinRows);
+    });
 }
 
 void drawnRowsToDeep(const uint8_t* drawn, const uint8_t* source, uint8_t* out,
@@ -64,11 +64,11 @@ void drawnRowsToDeep(const uint8_t* drawn, const uint8_t* source, uint8_t* out,
     if (width <= 0 || height <= 0)
         return;
     const size_t pixels = size_t(width);
-    JobsPool::parallelFor(0, uint32_t(height), [&](uint32_t from, uint32_t to) {
+    forEachRange(size_t(height), kMinRows, [&](uint32_t from, uint32_t to) {
         for (uint32_t y = from; y < to; ++y)
             drawnRowToDeep(drawn + size_t(y) * pixels * 4, source + int64_t(y) * deepStride,
                            out + int64_t(y) * deepStride, pixels);
-    }, kMinRows);
+    });
 }
 
 } // namespace Pelqa

@@ -1,7 +1,6 @@
 #include "engines/common/NoiseTable.h"
 
-#include "appkit/JobsPool.h"
-#include "engines/common/WorkerCount.h"
+#include "engines/common/Parallel.h"
 
 #include <new>
 #include <random>
@@ -65,7 +64,7 @@ void NoiseTable::grow(std::size_t n)
                                 " values requested, room for " + std::to_string(kCapacity));
     std::size_t const first = have / kBlockValues;
     std::size_t const last = (n + kBlockValues - 1) / kBlockValues;
-    JobsPool::parallelFor(0, static_cast<uint32_t>(last - first), [&](uint32_t from, uint32_t to) {
+    forEachRange(last - first, 1, [&](uint32_t from, uint32_t to) {
         for (std::size_t b = first + from; b < first + to; ++b) {
             uint8_t expected = kEmpty;
             if (blocks_[b].compare_exchange_strong(expected, kDrawing, std::memory_order_acquire)) {
@@ -76,7 +75,7 @@ void NoiseTable::grow(std::size_t n)
                 blocks_[b].notify_all();
             }
         }
-    }, 1, workerCount());
+    });
     // Blocks that another grower claimed first are waited for.
     for (std::size_t b = first; b < last; ++b) {
         uint8_t state = blocks_[b].load(std::memory_order_acquire);

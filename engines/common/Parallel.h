@@ -1,11 +1,21 @@
 #pragma once
-// How the engines spread per-pixel and per-row loops over the worker pool, in one place.
+// The one way the engines spread work over the worker pool. A stage says what it splits (pixels,
+// rows, a range of its own items, one body per worker, a few different tasks) and these calls
+// decide how; no engine calls the pool itself. Every call blocks until all of its pieces have
+// returned, runs one piece on the calling thread, and rethrows the first exception of a piece.
+// While metering is on (ParallelMeter.h) each call also measures its pieces for the stage that
+// makes it, so the scaling of every stage shows in one place.
 
 #include "appkit/JobsPool.h"
+#include "engines/common/ParallelMeter.h"
 #include "engines/common/WorkerCount.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <limits>
+#include <stdexcept>
 
 namespace Pelqa {
 
@@ -13,20 +23,70 @@ namespace Pelqa {
 // negligible while still filling every worker on small planes.
 inline constexpr uint32_t kPixelChunk = 4096;
 
-// fn(from, to) over [0, n) pixels, split over the engines' workers.
+// fn(from, to) over consecutive pieces of [0, n), each at least minChunk long (except a shorter
+// last one), at most one piece per worker; maxThreads, when not 0, uses fewer workers (for a
+// loop that memory bandwidth already saturates).
+template <typename Fn>
+void forEachRange(std::size_t n, uint32_t minChunk, Fn&& fn, uint32_t maxThreads = 0)
+{
+    // Frames are at most 37.6 million pixels, three floats each: every range an engine splits
+    // fits the pool's 32-bit indices; a larger one is a fault, not something to wrap around.
+    if (n > std::numeric_limits<uint32_t>::max())
+        throw std::length_error("forEachRange: range too long");
+    uint32_t const threads = maxThreads == 0 ? workerCount() : std::min(maxThreads, workerCount());
+    if (ParallelCost* const cost = Detail::threadCost()) {
+        Detail::CallMeter meter(*cost, threads);
+        auto measured = [&](uint32_t from, uint32_t to) { meter.run([&] { fn(from, to); }); };
+        JobsPool::parallelFor(0, static_cast<uint32_t>(n), std::ref(measured), minChunk, threads);
+        return;
+    }
+    JobsPool::parallelFor(0, static_cast<uint32_t>(n), std::ref(fn), minChunk, threads);
+}
+
+// fn(from, to) over [0, n) pixels (or any cheap elements), split over the workers.
 template <typename Fn>
 void forEachPixelRange(std::size_t n, Fn&& fn)
 {
-    JobsPool::parallelFor(0, static_cast<uint32_t>(n), fn, kPixelChunk, workerCount());
+    forEachRange(n, kPixelChunk, fn);
 }
 
-// fn(from, to) over [0, h) rows, split over the engines' workers.
+// fn(from, to) over [0, h) rows, split over the workers; nothing for h <= 0.
 template <typename Fn>
 void forEachRowRange(int h, Fn&& fn)
 {
-    if (h <= 0)
+    if (h > 0)
+        forEachRange(static_cast<std::size_t>(h), 1, fn);
+}
+
+// fn() once per worker, all at the same time: for bodies that share a queue of their own (the
+// stroke stages hand out seeds to whichever body asks next), so that they end together.
+template <typename Fn>
+void onEveryWorker(Fn&& fn)
+{
+    int32_t const threads = static_cast<int32_t>(workerCount());
+    if (ParallelCost* const cost = Detail::threadCost()) {
+        Detail::CallMeter meter(*cost, static_cast<uint32_t>(threads), true);
+        auto measured = [&] { meter.run(fn); };
+        JobsPool::runParallel(threads, std::ref(measured));
         return;
-    JobsPool::parallelFor(0, static_cast<uint32_t>(h), fn, 1, workerCount());
+    }
+    JobsPool::runParallel(threads, std::ref(fn));
+}
+
+// Runs the given functions side by side (different work that does not depend on each other),
+// the last one on the calling thread.
+template <typename... Fn>
+void sideBySide(Fn&&... fns)
+{
+    static_assert(sizeof...(Fn) >= 1);
+    if (ParallelCost* const cost = Detail::threadCost()) {
+        Detail::CallMeter meter(*cost, std::min<uint32_t>(sizeof...(Fn), workerCount()));
+        JobsPool::Task const tasks[] = {[&] { meter.run(fns); }...};
+        JobsPool::runTasks(tasks, static_cast<int32_t>(sizeof...(Fn)));
+        return;
+    }
+    JobsPool::Task const tasks[] = {std::ref(fns)...};
+    JobsPool::runTasks(tasks, static_cast<int32_t>(sizeof...(Fn)));
 }
 
 } // namespace Pelqa

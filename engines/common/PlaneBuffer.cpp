@@ -1,7 +1,6 @@
 #include "engines/common/PlaneBuffer.h"
 
-#include "appkit/JobsPool.h"
-#include "engines/common/WorkerCount.h"
+#include "engines/common/Parallel.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -185,12 +184,9 @@ void zeroInParallel(void* p, std::size_t size)
 {
     auto* bytes = static_cast<unsigned char*>(p);
     auto const pages = static_cast<uint32_t>(size / kHugePage);
-    JobsPool::parallelFor(
-        0, pages,
-        [bytes](uint32_t from, uint32_t to) {
-            std::memset(bytes + from * kHugePage, 0, (to - from) * kHugePage);
-        },
-        1, workerCount());
+    forEachRange(pages, 1, [bytes](uint32_t from, uint32_t to) {
+        std::memset(bytes + from * kHugePage, 0, (to - from) * kHugePage);
+    });
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "engines/common/PostProcess.h"
 
-#include "engines/common/GuidedFilters.h"
+#include "engines/common/BoxMeanRows.h"
 #include "engines/common/NoiseTable.h"
 #include "engines/common/Parallel.h"
 #include "engines/common/PlaneBuffer.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
+
+#include <emmintrin.h>
 
 namespace Pelqa {
 
@@ -56,15 +59,81 @@ struct Shading {
         return static_cast<unsigned char>(out);
     }
 
+    // One row: blurred holds the row's blurred R, then G, then B values (w each); grain is
+    // null or the row's 3 values per pixel.
+    void row(int w, unsigned char const* src, float const* blurred, float const* grain,
+             unsigned char* dst) const
+    {
+        std::size_t const n = static_cast<std::size_t>(w);
+        if (grain)
+            row<true>(w, src, blurred, blurred + n, blurred + 2 * n, grain, dst);
+        else
+            row<false>(w, src, blurred, blurred + n, blurred + 2 * n, nullptr, dst);
+    }
+
     // One row: src and dst A, R, G, B pixels; blurred R, G, B planes; grain 3 values per pixel
-    // (read only when Grain). Written without branches on the data, over restrict pointers,
-    // so that the compiler can run it on vectors.
+    // (read only when Grain). Four pixels at a time on SSE2 vectors (every x86-64 processor has
+    // them), each step the same single-precision operation as the one-pixel loop that ends the
+    // row, so both give the same bytes.
     template <bool Grain>
     void row(int w, unsigned char const* __restrict src, float const* __restrict br,
              float const* __restrict bg, float const* __restrict bb,
              float const* __restrict grain, unsigned char* __restrict dst) const
     {
-        for (int x = 0; x < w; ++x) {
+        int x = 0;
+        __m128 const zero = _mm_setzero_ps();
+        __m128 const one = _mm_set1_ps(1.0f);
+        __m128 const three = _mm_set1_ps(3.0f);
+        __m128 const full = _mm_set1_ps(255.0f);
+        __m128 const amp = _mm_set1_ps(amplitude);
+        __m128 const low = _mm_set1_ps(lowCut);
+        __m128 const high = _mm_set1_ps(highCut);
+        __m128 const spanV = _mm_set1_ps(span);
+        __m128i const byteMask = _mm_set1_epi32(0xFF);
+        auto clamp255 = [&](__m128 v) { return _mm_min_ps(_mm_max_ps(v, zero), full); };
+        auto select = [](__m128 mask, __m128 yes, __m128 no) {
+            return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+        };
+        // Byte k of every A, R, G, B pixel as a float.
+        auto channel = [&](__m128i px, int k) {
+            return _mm_cvtepi32_ps(_mm_and_si128(_mm_srl_epi32(px, _mm_cvtsi32_si128(8 * k)), byteMask));
+        };
+        auto vdodge = [&](__m128 blurred, __m128 source) {
+            __m128 const q = _mm_div_ps(_mm_mul_ps(full, source), _mm_max_ps(blurred, one));
+            return select(_mm_cmpgt_ps(blurred, source), q, full);
+        };
+        auto vstretch = [&](__m128 v) {
+            __m128 const t = clamp255(_mm_div_ps(_mm_mul_ps(_mm_sub_ps(v, low), full), spanV));
+            __m128i const cut = _mm_castps_si128(_mm_cmple_ps(v, low));
+            __m128i const top = _mm_castps_si128(_mm_cmpge_ps(v, high));
+            __m128i const mid = _mm_cvttps_epi32(t);
+            __m128i const upper = _mm_or_si128(_mm_and_si128(top, byteMask), _mm_andnot_si128(top, mid));
+            return _mm_andnot_si128(cut, upper);
+        };
+        for (; x + 4 <= w; x += 4) {
+            __m128i const s = _mm_loadu_si128(reinterpret_cast<__m128i const*>(src + 4 * x));
+            __m128i const d = _mm_loadu_si128(reinterpret_cast<__m128i const*>(dst + 4 * x));
+            __m128 r = _mm_loadu_ps(br + x), g = _mm_loadu_ps(bg + x), b = _mm_loadu_ps(bb + x);
+            if constexpr (Grain) {
+                float const* n = grain + 3 * x;
+                r = _mm_add_ps(r, _mm_mul_ps(_mm_setr_ps(n[0], n[3], n[6], n[9]), amp));
+                g = _mm_add_ps(g, _mm_mul_ps(_mm_setr_ps(n[1], n[4], n[7], n[10]), amp));
+                b = _mm_add_ps(b, _mm_mul_ps(_mm_setr_ps(n[2], n[5], n[8], n[11]), amp));
+            }
+            r = clamp255(r);
+            g = clamp255(g);
+            b = clamp255(b);
+            __m128 const m = _mm_div_ps(
+                _mm_add_ps(_mm_add_ps(vdodge(r, channel(s, 1)), vdodge(g, channel(s, 2))), vdodge(b, channel(s, 3))),
+                three);
+            __m128i out = _mm_and_si128(d, byteMask);
+            for (int ch = 1; ch <= 3; ++ch) {
+                __m128 const v = clamp255(_mm_div_ps(_mm_mul_ps(m, channel(d, ch)), full));
+                out = _mm_or_si128(out, _mm_sll_epi32(vstretch(v), _mm_cvtsi32_si128(8 * ch)));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * x), out);
+        }
+        for (; x < w; ++x) {
             float r = br[x], g = bg[x], b = bb[x];
             if constexpr (Grain) {
                 r += grain[3 * x] * amplitude;
@@ -85,6 +154,26 @@ struct Shading {
         }
     }
 };
+
+// Byte value / 255 as the blur sees its input, and its square: one table instead of a division
+// per read (the box means read every row twice).
+struct UnitBytes {
+    float v[256];
+    float sq[256];
+    UnitBytes()
+    {
+        for (int b = 0; b < 256; ++b) {
+            v[b] = static_cast<float>(b) / 255.0f;
+            sq[b] = v[b] * v[b];
+        }
+    }
+};
+
+UnitBytes const& unitBytes()
+{
+    static UnitBytes const table;
+    return table;
+}
 
 } // namespace
 
@@ -107,42 +196,17 @@ void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, 
         mark = now;
     };
 
-    // One plane per channel, which the blur turns from source into result in place, and the
-    // two scratch planes the blur needs, shared by the channels. The channels are blurred one
-    // after the other: each blur already spreads over every worker, and sharing the scratch
-    // keeps the memory of a frame small. Every plane is fully written before it is read.
-    PlaneBuffer<float> planes(5 * n, PlaneBuffer<float>::Fill::Uninitialised);
-    auto plane = [&](int k) { return planes.data() + static_cast<std::size_t>(k) * n; };
-    lap(t.alloc);
-
-    forEachRowRange(h, [&](uint32_t from, uint32_t to) {
-        for (int y = int(from); y < int(to); ++y) {
-            unsigned char const* p = rowOf(src, srcStride, y);
-            std::size_t const off = static_cast<std::size_t>(y) * w;
-            float* const r = plane(0) + off;
-            float* const g = plane(1) + off;
-            float* const b = plane(2) + off;
-            for (int x = 0; x < w; ++x, p += 4) {
-                r[x] = p[1];
-                g[x] = p[2];
-                b[x] = p[3];
-            }
-        }
-    });
-    lap(t.load);
-
     // Truncated toward zero; kept in int range first, since converting NaN or a huge float
     // is undefined. Negative radii smooth nothing.
     int const radius = settings.blurRadius > 0.0f
                            ? static_cast<int>(std::min(settings.blurRadius, 1.0e9f))
                            : 0;
-    for (int ch = 0; ch < 3; ++ch)
-        FastSmartBluringMono(w, h, radius, settings.epsRoot, plane(ch), plane(ch), plane(3),
-                             plane(4), nullptr);
-    lap(t.blur);
-    // The source values are read straight from the source frame below, so the planes that the
-    // blur scaled in place need no reload.
-    lap(t.reload);
+    float const eps = settings.epsRoot * settings.epsRoot;
+    // The blur of each channel is the self-guided filter of FastSmartBluringMono, computed here
+    // for the three channels at once so that each of its two box-mean passes is one call over
+    // every worker; the second pass combines each finished row with the drawing at once. The
+    // arithmetic is the block's, step for step, so the frame is the same.
+    bool const smooth = radius < w && radius < h && eps > 0.0f;
 
     bool const grain = settings.noise > 0.0f;
     float const* noise = nullptr;
@@ -152,19 +216,90 @@ void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, 
         noise = table.data();
     }
     Shading const shading(settings);
-    forEachRowRange(h, [&](uint32_t from, uint32_t to) {
-        for (int y = int(from); y < int(to); ++y) {
-            std::size_t const off = static_cast<std::size_t>(y) * w;
+    UnitBytes const& unit = unitBytes();
+    auto at = [w](int y, int x) { return static_cast<std::size_t>(y) * w + x; };
+
+    if (!smooth) {
+        // The blur passes its input through: the blurred values are the source's own.
+        lap(t.alloc);
+        forEachRowRange(h, [&](uint32_t from, uint32_t to) {
+            std::vector<float> blurred(3 * static_cast<std::size_t>(w));
+            for (int y = int(from); y < int(to); ++y) {
+                unsigned char const* s = rowOf(src, srcStride, y);
+                for (int x = 0; x < w; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        blurred[c * static_cast<std::size_t>(w) + x] = s[4 * x + 1 + c];
+                shading.row(w, s, blurred.data(), grain ? noise + 3 * at(y, 0) : nullptr,
+                            rowOf(dst, dstStride, y));
+            }
+        });
+        lap(t.combine);
+        if (timings)
+            *timings = t;
+        return;
+    }
+
+    // a and b of the three channels; every row is written by the first pass before the second
+    // reads it.
+    PlaneBuffer<float> planes(6 * n, PlaneBuffer<float>::Fill::Uninitialised);
+    auto plane = [&](int k) { return planes.data() + static_cast<std::size_t>(k) * n; };
+    lap(t.alloc);
+
+    // Means of I and I^2 per channel (I = source / 255); a = var / (var + eps), b = mean - a mean.
+    Detail::boxMeans<6>(
+        radius, w, h,
+        [&](int y, float const** rows, float* scratch) {
             unsigned char const* s = rowOf(src, srcStride, y);
-            unsigned char* d = rowOf(dst, dstStride, y);
-            if (grain)
-                shading.row<true>(w, s, plane(0) + off, plane(1) + off, plane(2) + off,
-                                  noise + 3 * off, d);
-            else
-                shading.row<false>(w, s, plane(0) + off, plane(1) + off, plane(2) + off,
-                                   nullptr, d);
-        }
-    });
+            for (int k = 0; k < 6; ++k)
+                rows[k] = scratch + k * static_cast<std::size_t>(w);
+            for (int c = 0; c < 3; ++c) {
+                float* v = scratch + 2 * c * static_cast<std::size_t>(w);
+                float* sq = v + w;
+                for (int x = 0; x < w; ++x) {
+                    unsigned char const b = s[4 * x + 1 + c];
+                    v[x] = unit.v[b];
+                    sq[x] = unit.sq[b];
+                }
+            }
+        },
+        [&](int y, float const* const* means) {
+            for (int c = 0; c < 3; ++c) {
+                float* a = plane(2 * c) + at(y, 0);
+                float* b = plane(2 * c + 1) + at(y, 0);
+                float const* mean = means[2 * c];
+                float const* meanSq = means[2 * c + 1];
+                for (int x = 0; x < w; ++x) {
+                    float const m = mean[x];
+                    // The variance is clamped in the numerator too: rounding can make it slightly
+                    // negative, and divided by a tiny regularisation that would blow a up.
+                    float const v = std::max(meanSq[x] - m * m, 0.0f);
+                    a[x] = v / (v + eps);
+                    b[x] = m - a[x] * m;
+                }
+            }
+        });
+    lap(t.blur);
+
+    // Means of a and b; blurred = 255 (mean a I + mean b), then the shading of that row.
+    Detail::boxMeans<6>(
+        radius, w, h,
+        [&](int y, float const** rows, float*) {
+            for (int k = 0; k < 6; ++k)
+                rows[k] = plane(k) + at(y, 0);
+        },
+        [&](int y, float const* const* means) {
+            unsigned char const* s = rowOf(src, srcStride, y);
+            thread_local std::vector<float> blurred;
+            blurred.resize(3 * static_cast<std::size_t>(w));
+            for (int c = 0; c < 3; ++c) {
+                float* out = blurred.data() + c * static_cast<std::size_t>(w);
+                float const* meanA = means[2 * c];
+                float const* meanB = means[2 * c + 1];
+                for (int x = 0; x < w; ++x)
+                    out[x] = std::clamp(255.0f * (meanA[x] * unit.v[s[4 * x + 1 + c]] + meanB[x]), 0.0f, 255.0f);
+            }
+            shading.row(w, s, blurred.data(), grain ? noise + 3 * at(y, 0) : nullptr, rowOf(dst, dstStride, y));
+        });
     lap(t.combine);
     if (timings)
         *timings = t;

@@ -16,7 +16,9 @@ struct PostProcessSettings {
     float contrast = 0.0f;   // share of the 0..255 range that is cut, half at each end
 };
 
-// How long each sub-stage took, for the engines' timing lines.
+// How long each sub-stage took, for the engines' timing lines. The source is read straight from
+// the frame (no load or reload of its own), and the combine runs in the blur's second pass as its
+// rows come out: blur is the first pass, combine the second with the shading.
 struct PostProcessTimings {
     std::chrono::nanoseconds alloc{};
     std::chrono::nanoseconds load{};

@@ -1,7 +1,6 @@
 #include "engines/common/Rescale.h"
 
-#include "appkit/JobsPool.h"
-#include "engines/common/WorkerCount.h"
+#include "engines/common/Parallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +43,7 @@ void forRows(int rows, bool sequential, Fn&& fn)
         fn(0u, static_cast<uint32_t>(rows));
         return;
     }
-    JobsPool::parallelFor(0, static_cast<uint32_t>(rows), fn, 1, workerCount());
+    forEachRowRange(rows, fn);
 }
 
 // Enters a progress range for one call and leaves it on every path, exceptions included.

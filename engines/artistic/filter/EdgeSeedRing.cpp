@@ -16,26 +16,26 @@ EdgeSeedRing::EdgeSeedRing(int32_t const* order, uint8_t const* mask, int32_t n,
     uint32_t const blocks = std::clamp<uint32_t>(static_cast<uint32_t>(std::max(n, 0)) / 65536u, 1u, 256u);
     auto blockBegin = [&](uint32_t b) { return static_cast<int32_t>(static_cast<int64_t>(n) * b / blocks); };
     std::vector<int32_t> offsets(blocks + 1, 0);
-    JobsPool::parallelFor(0, blocks, [&](uint32_t from, uint32_t to) {
+    forEachRange(blocks, 1, [&](uint32_t from, uint32_t to) {
         for (uint32_t b = from; b < to; ++b) {
             int32_t c = 0;
             for (int32_t a = blockBegin(b); a < blockBegin(b + 1); ++a)
                 c += mask[order[a]] == kEdgeCandidate;
             offsets[b + 1] = c;
         }
-    }, 1, workerCount());
+    });
     for (uint32_t b = 0; b < blocks; ++b)
         offsets[b + 1] += offsets[b];
     int32_t const size = std::min(offsets[blocks], std::max(candidates, 0));
     positions_.resize(static_cast<size_t>(size));
-    JobsPool::parallelFor(0, blocks, [&](uint32_t from, uint32_t to) {
+    forEachRange(blocks, 1, [&](uint32_t from, uint32_t to) {
         for (uint32_t b = from; b < to; ++b) {
             int32_t out = offsets[b];
             for (int32_t a = blockBegin(b); a < blockBegin(b + 1) && out < size; ++a)
                 if (mask[order[a]] == kEdgeCandidate)
                     positions_[out++] = a;
         }
-    }, 1, workerCount());
+    });
 
     next_.resize(positions_.size());
     prev_.resize(positions_.size());

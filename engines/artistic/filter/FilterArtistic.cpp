@@ -65,7 +65,7 @@ bool FilterArtistic(Detail::SizeT<int> const& size, unsigned char const* src, in
 {
     using namespace Artistic;
     GrafelArtistic_paramsCalc const& p = params;
-    StageClock<kStageCount> clock;
+    StageClock<kStageCount> clock("FilterArtistic", kStageLabels);
     // Progress weights of the stages: the stroke stages are where the time goes.
     StageProgress stageProgress(progress, p.preBlur ? 46.0 : 44.0);
 

@@ -1,6 +1,6 @@
 #include "engines/artistic/filter/StrokeStages.h"
 
-#include "appkit/JobsPool.h"
+#include "engines/common/Parallel.h"
 #include "engines/artistic/filter/EdgeDirections.h"
 #include "engines/artistic/filter/EdgeSeedRing.h"
 #include "engines/artistic/filter/SeedMask.h"
@@ -19,12 +19,6 @@
 namespace Pelqa::Artistic {
 
 namespace {
-
-// Every stroke body runs once on each worker the engines may use.
-void runOnEveryWorker(JobsPool::Task const& body)
-{
-    JobsPool::runParallel(0, body);
-}
 
 // How much a straight stroke at (x, y) is wanted: the canvas's distance to the picture there,
 // weighted down near the border (1 on it, growing to 11 at maxLength from it).
@@ -70,7 +64,7 @@ bool progressAfterStroke(DataStorage::ProgressData* progress, bool painted)
 
 int strokeWorkers()
 {
-    return JobsPool::maxWorkers();
+    return static_cast<int>(workerCount());
 }
 
 int32_t drawEdgeStrokes(StrokeFrame const& f, int32_t edgeCandidates)
@@ -86,7 +80,7 @@ int32_t drawEdgeStrokes(StrokeFrame const& f, int32_t edgeCandidates)
     int const h = f.work.height;
     int32_t const capacity = edgeStrokeCapacity(p.maxLength, p.step);
 
-    runOnEveryWorker([&] {
+    onEveryWorker([&] {
         std::unique_ptr<Detail::PointT<float>[]> points(new Detail::PointT<float>[capacity]);
         while (painted.load(std::memory_order_relaxed) < target && ring.remaining() > 0) {
             int32_t const node = ring.take();
@@ -150,7 +144,7 @@ int32_t drawGradeStrokes(StrokeFrame const& f, int32_t target)
     std::atomic<int32_t> cursor{0};
     SpinLock lock;
 
-    runOnEveryWorker([&] {
+    onEveryWorker([&] {
         while (true) {
             int32_t const done = painted.load(std::memory_order_relaxed);
             if (done >= target || attempts.load(std::memory_order_relaxed) - done > target ||
@@ -220,7 +214,7 @@ int32_t drawUngradeStrokes(StrokeFrame const& f, int32_t target)
     // whatever the record asks for.
     constexpr int32_t kGroup = 64;
 
-    runOnEveryWorker([&] {
+    onEveryWorker([&] {
         Detail::PointT<int> places[kGroup];
         while (!noSeedLeft.load(std::memory_order_relaxed)) {
             int32_t const done = painted.load(std::memory_order_relaxed);

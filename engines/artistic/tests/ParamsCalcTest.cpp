@@ -77,10 +77,17 @@ TEST(ArtisticParamsCalc, SizeDependentFieldsForFramesAndSampling)
         {"horizontal half sampling only", withSimplicity(0), 1280, 720, half, full,
          {1280, 720, 1.0f, 3, 60, 1.27225923538208f, 90.65874481201172f, 2.2664685249328613f,
           2.7197623252868652f, 30219, 7857, 3, 4.005285263061523f}},
-        // 60000² overflows 32 bits: the diagonal must not wrap.
+        // 60000² overflows 32 bits: the diagonal must not wrap. Strokes are sized by the diagonal
+        // of a frame of 8:1 with as many pixels, sqrt(65/8 * 60000) / 2200 = 0.31737 (counts,
+        // radius, step, lengths, widths); the blur keeps the frame's own diagonal.
         {"very wide frame", withSimplicity(0), 60000, 1, full, full,
-         {60000, 1, 1.0f, 81, 1363, 16.285091400146484f, 2727.272705078125f, 68.18182373046875f,
-          81.81818389892578f, 681818, 177272, 22, 163.63636779785156f}},
+         {60000, 1, 1.0f, 1, 15, 0.75880461931228638f, 31.736909866333008f, 0.79342275857925415f,
+          0.95210731029510498f, 7934, 2062, 22, 163.63636779785156f}},
+        // Sampled 1/64 across, 4096 x 48 stands for a 262144 x 48 picture: also held at 8:1.
+        // Widths and lengths are held at twice the work image's own (2 x 0.5745 here).
+        {"strip sampled coarsely along its length", withSimplicity(0), 4096, 48, {1, 64}, full,
+         {4096, 48, 1.0f, 13, 229, 3.2232937812805176f, 114.89988708496094f, 2.8724970817565918f,
+          3.4469966888427734f, 114899, 29873, 5, 11.171675682067871f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -11,7 +11,10 @@
 
 #include <cstdlib>
 #include <chrono>
+#include <cmath>
 #include <cstring>
+
+#include <time.h>
 
 using namespace ArtisticTest;
 using namespace Pelqa::Artistic;
@@ -121,6 +124,66 @@ TEST(ArtisticRenderer, ExtremeSamplingRatiosDrawInBoundedTime)
         EXPECT_EQ(reply.size(), 8u + 16u * 16u * 4u);
         // Unclamped, a ratio like these kept every core busy for minutes on this frame.
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    }
+}
+
+// Processor time of all threads, in seconds.
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Processor seconds to draw a w x h frame at the given sampling with the table's default values.
+double drawingCost(int32_t w, int32_t h, int32_t xNum, uint32_t xDen, int32_t yNum, uint32_t yDen)
+{
+    Bytes payload = requestPayload(w, h, valuesText({}, 1), 1, picture(w, h));
+    Pelqa::VRPC::RenderRequestHeader header;
+    std::memcpy(&header, payload.data(), sizeof header);
+    header.sampleXNum = xNum;
+    header.sampleXDen = xDen;
+    header.sampleYNum = yNum;
+    header.sampleYDen = yDen;
+    std::memcpy(payload.data(), &header, sizeof header);
+    const double start = processCpuSeconds();
+    const Bytes reply = render(payload);
+    const double cost = processCpuSeconds() - start;
+    EXPECT_EQ(reply.size(), 8u + size_t(w) * size_t(h) * 4u);
+    return cost;
+}
+
+// Strips and one-sided sampling once made a frame's cost grow with the square of its long side
+// (stroke counts, lengths and the colour-gated mean's radius followed the diagonal alone): 4096 x 48
+// at 1/64 across took 10 s, 65536 x 48 never finished. Any shape and sampling must now cost about
+// what a square frame of as many pixels costs. Processor time of the whole process, so neither
+// the machine's load nor the worker count matters much; the shapes took 4 to 150 times the square's.
+TEST(ArtisticRenderer, StripsAndOneSidedSamplingCostAboutWhatASquareOfTheSameAreaDoes)
+{
+    // One worker, as the other tests of this program that start the pool ask for.
+    setenv("PELQA_WORKERS", "1", 1);
+    struct Case {
+        int32_t w, h;
+        int32_t xNum;
+        uint32_t xDen;
+        int32_t yNum;
+        uint32_t yDen;
+    } const cases[] = {
+        {4096, 48, 1, 64, 1, 1},   // a strip sampled coarsely along its length
+        {48, 4096, 1, 1, 1, 64},   // the same on end
+        {2048, 96, 1, 64, 64, 1},  // one direction 1/64, the other 64/1
+        {300000, 1, 1, 1, 1, 1},   // one long row
+        {1, 300000, 1, 1, 1, 1},   // one long column
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.xNum << "/" << c.xDen << ", "
+                                        << c.yNum << "/" << c.yDen);
+        const int32_t side = int32_t(std::lround(std::sqrt(double(c.w) * c.h)));
+        // The better of two runs each: a scheduler hiccup must not decide.
+        const double square = std::min(drawingCost(side, side, 1, 1, 1, 1), drawingCost(side, side, 1, 1, 1, 1));
+        const double shape = std::min(drawingCost(c.w, c.h, c.xNum, c.xDen, c.yNum, c.yDen),
+                                      drawingCost(c.w, c.h, c.xNum, c.xDen, c.yNum, c.yDen));
+        EXPECT_LT(shape, 3.0 * square + 0.05) << shape << " s against " << square << " s";
     }
 }
 

@@ -91,7 +91,7 @@ bool FilterClassic(Detail::SizeT<int> const& size, int64_t frameNumber, unsigned
                    Detail::PointT<int> const& step, DataStorage::ProgressData* progress)
 {
     using namespace Classic;
-    StageClock<kStageCount> clock;
+    StageClock<kStageCount> clock("FilterClassic", kStageLabels);
     // Progress weights of the stages: the strokes take 30 of them.
     StageProgress stageProgress(progress, p.preBlur ? 35.0 : 33.0);
 
@@ -273,9 +273,9 @@ bool FilterClassic(Detail::SizeT<int> const& size, int64_t frameNumber, unsigned
     frame.progress = progress;
     frame.drawn = &drawn;
     if (N > 0 && hatchCanPaint(frame))
-        JobsPool::parallelFor(0, static_cast<uint32_t>(N), [&](uint32_t a, uint32_t b) {
+        forEachRange(static_cast<std::size_t>(N), 1, [&](uint32_t a, uint32_t b) {
             drawHatchStrokes(frame, static_cast<int32_t>(a), static_cast<int32_t>(b));
-        }, 1, workerCount());
+        });
     if (stageProgress.cancelled())
         return false;
     clock.end(kStrokes);

@@ -148,7 +148,7 @@ void hatchDirections(int w, int h, float const* gx, float const* gy, float const
         return;
     float const hx = 0.5f * std::cos(theta), hy = 0.5f * std::sin(theta);
     // About 64 products per stroke: chunks of a few hundred strokes.
-    JobsPool::parallelFor(0, static_cast<uint32_t>(count), [&](uint32_t from, uint32_t to) {
+    forEachRange(static_cast<std::size_t>(count), 256, [&](uint32_t from, uint32_t to) {
         for (uint32_t k = from; k < to; ++k) {
             int32_t const i = starts[k];
             if (!(magnitude[i] * 0.5f > edgesAccuracy)) {
@@ -172,7 +172,7 @@ void hatchDirections(int w, int h, float const* gx, float const* gy, float const
             dx[k] = 0.5f * std::sin(t / 2.0f);
             dy[k] = -0.5f * std::cos(t / 2.0f);
         }
-    }, 256, workerCount());
+    });
 }
 
 int32_t hatchPassLimit(float lightness, float darkness)

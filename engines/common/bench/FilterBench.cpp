@@ -1,5 +1,7 @@
 #include "engines/common/bench/FilterBench.h"
 
+#include "engines/common/ParallelMeter.h"
+
 #include <QImage>
 #include <QString>
 
@@ -14,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,10 +72,39 @@ double processCpuMs()
     return t.tv_sec * 1000.0 + t.tv_nsec / 1.0e6;
 }
 
-// One configuration, in this process: prints "ms-per-frame cpu-ms-per-frame peak-kB first-frame-ms".
-int runConfiguration(FilterBenchEngine const& engine, FrameSize size, int presetIndex, int frames,
-                     std::string const& outDir)
+// Per stage, summed over the timed frames (nanoseconds); in the configuration's process.
+struct StageSums {
+    std::string label;
+    double wall = 0.0, serial = 0.0, work = 0.0, bound = 0.0;
+};
+std::vector<StageSums> g_stageSums;
+bool g_stagesCounted = false;
+
+// The stage-cost sink: frames are drawn on this program's thread, one at a time.
+void addStageCosts(char const*, std::span<StageCost const> stages)
 {
+    if (!g_stagesCounted)
+        return;
+    if (g_stageSums.empty())
+        for (StageCost const& s : stages)
+            g_stageSums.push_back({s.label});
+    for (std::size_t i = 0; i < stages.size() && i < g_stageSums.size(); ++i) {
+        g_stageSums[i].wall += double(stages[i].wallNs);
+        g_stageSums[i].serial += double(stages[i].serialNs);
+        g_stageSums[i].work += double(stages[i].workNs);
+        g_stageSums[i].bound += double(stages[i].boundNs);
+    }
+}
+
+// One configuration, in this process: prints "ms-per-frame cpu-ms-per-frame peak-kB first-frame-ms",
+// then with `stages` one line per stage: "stage label wall serial work bound" in ms per frame.
+int runConfiguration(FilterBenchEngine const& engine, FrameSize size, int presetIndex, int frames,
+                     std::string const& outDir, bool stages)
+{
+    if (stages) {
+        setParallelMetering(true);
+        setStageCostSink(addStageCosts);
+    }
     DrawFrame const draw = engine.prepare(size, engine.presets[static_cast<size_t>(presetIndex)]);
     if (!draw) {
         std::fprintf(stderr, "no preset %s\n", engine.presets[static_cast<size_t>(presetIndex)]);
@@ -89,6 +122,7 @@ int runConfiguration(FilterBenchEngine const& engine, FrameSize size, int preset
     draw(sources[0].data(), drawn.data());
     double const firstMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
+    g_stagesCounted = true;
     auto const start = std::chrono::steady_clock::now();
     double const cpuStart = processCpuMs();
     for (int f = 0; f < frames; ++f) {
@@ -105,6 +139,9 @@ int runConfiguration(FilterBenchEngine const& engine, FrameSize size, int preset
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("%.1f %.1f %ld %.1f\n", ms, cpuMs, usage.ru_maxrss, firstMs);
+    for (StageSums const& st : g_stageSums)
+        std::printf("stage %s %.3f %.3f %.3f %.3f\n", st.label.c_str(), st.wall / 1.0e6 / frames,
+                    st.serial / 1.0e6 / frames, st.work / 1.0e6 / frames, st.bound / 1.0e6 / frames);
     return 0;
 }
 
@@ -138,16 +175,28 @@ int printHashes(FilterBenchEngine const& engine, std::vector<FrameSize> const& s
     return 0;
 }
 
+// One stage of a configuration, ms per frame: the clock, the processor time outside parallel
+// pieces, the processor time of the pieces, and the least time the pieces could take with the
+// workers the configuration had.
+struct StageFigures {
+    std::string label;
+    double wall = 0.0, serial = 0.0, work = 0.0, bound = 0.0;
+    double cpu() const { return serial + work; }
+    // What the stage takes with nothing else on the machine, workers given.
+    double alone() const { return serial + bound; }
+};
+
 struct Result {
     double ms = 0.0;
     double cpuMs = 0.0;
     long peakKb = 0;
     double firstMs = 0.0;
+    std::vector<StageFigures> stages;
 };
 
 // Runs one configuration in a child process with the given worker count.
 Result runChild(char const* self, FrameSize size, int presetIndex, int frames, int workers,
-                std::string const& outDir)
+                std::string const& outDir, bool stages)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -163,7 +212,7 @@ Result runChild(char const* self, FrameSize size, int presetIndex, int frames, i
         std::string const p = std::to_string(presetIndex);
         std::string const f = std::to_string(frames);
         execl(self, self, "--child", w.c_str(), h.c_str(), p.c_str(), f.c_str(),
-              outDir.empty() ? "-" : outDir.c_str(), static_cast<char*>(nullptr));
+              outDir.empty() ? "-" : outDir.c_str(), stages ? "stages" : "-", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeFds[1]);
@@ -183,7 +232,43 @@ Result runChild(char const* self, FrameSize size, int presetIndex, int frames, i
                      size.height, presetIndex, workers);
         result.ms = -1.0;
     }
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string tag;
+        StageFigures st;
+        if (words >> tag >> st.label >> st.wall >> st.serial >> st.work >> st.bound && tag == "stage")
+            result.stages.push_back(st);
+    }
     return result;
+}
+
+// Per stage of one size and look: one worker against all, in processor time as well as by the
+// clock, and what each stage would take with all workers alone on the machine.
+void printStages(Result const& one, Result const& many)
+{
+    if (one.stages.size() != many.stages.size() || one.stages.empty())
+        return;
+    std::printf("    %-10s %9s %9s %9s %9s %9s %9s %9s\n", "stage", "ms (1)", "CPU (1)", "ms (all)",
+                "CPU (all)", "serial", "alone", "speed-up");
+    StageFigures total1{"total"}, totalN{"total"};
+    auto row = [](StageFigures const& a, StageFigures const& b) {
+        double const alone = b.alone();
+        std::printf("    %-10s %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.2f\n", a.label.c_str(), a.wall, a.cpu(),
+                    b.wall, b.cpu(), b.serial, alone, alone > 0.0 ? a.cpu() / alone : 0.0);
+    };
+    for (std::size_t i = 0; i < one.stages.size(); ++i) {
+        row(one.stages[i], many.stages[i]);
+        for (auto [sum, st] : {std::pair{&total1, &one.stages[i]}, std::pair{&totalN, &many.stages[i]}}) {
+            sum->wall += st->wall;
+            sum->serial += st->serial;
+            sum->work += st->work;
+            sum->bound += st->bound;
+        }
+    }
+    row(total1, totalN);
 }
 
 } // namespace
@@ -191,26 +276,27 @@ Result runChild(char const* self, FrameSize size, int presetIndex, int frames, i
 int runFilterBench(int argc, char** argv, FilterBenchEngine const& engine)
 {
     int const presetCount = static_cast<int>(engine.presets.size());
-    if (argc == 7 && std::strcmp(argv[1], "--child") == 0) {
+    if (argc == 8 && std::strcmp(argv[1], "--child") == 0) {
         std::string const out = std::strcmp(argv[6], "-") == 0 ? std::string() : argv[6];
         int const presetIndex = std::atoi(argv[4]);
         if (presetIndex < 0 || presetIndex >= presetCount)
             return 2;
         return runConfiguration(engine, {std::atoi(argv[2]), std::atoi(argv[3])}, presetIndex,
-                                std::max(1, std::atoi(argv[5])), out);
+                                std::max(1, std::atoi(argv[5])), out, std::strcmp(argv[7], "stages") == 0);
     }
 
     int frames = 3;
     std::vector<FrameSize> sizes = {{1280, 720}, {1920, 1080}, {3840, 2160}};
     std::string outDir;
     bool hashes = false;
+    bool stages = false;
     std::vector<int> presets;
     for (int p = 0; p < presetCount; ++p)
         presets.push_back(p);
     for (int i = 1; i < argc; i += 2) {
         std::string const option = argv[i];
-        if (option == "--hashes") {
-            hashes = true;
+        if (option == "--hashes" || option == "--stages") {
+            (option == "--hashes" ? hashes : stages) = true;
             --i;
             continue;
         }
@@ -246,30 +332,25 @@ int runFilterBench(int argc, char** argv, FilterBenchEngine const& engine)
 
     int const column = engine.presetColumn;
     std::printf("%s, %d frame(s) per configuration, all workers = %d\n", engine.filterName, frames, all);
-    if (engine.cpuAndFirstFrame) {
-        // CPU ms: the processor time of all threads per frame; on a machine shared with other
-        // work it shows the cost of a frame better than the clock does.
-        // first ms: the first frame of a fresh process, with all workers.
-        std::printf("%-11s %-*s %12s %12s %8s %12s %12s %12s %12s %12s\n", "size", column, "preset",
-                    "1 worker ms", "all ms", "speed-up", "CPU ms (1)", "CPU ms (all)", "first ms",
-                    "peak MB (1)", "peak MB (all)");
-    } else {
-        std::printf("%-11s %-*s %12s %12s %8s %12s %12s\n", "size", column, "preset", "1 worker ms",
-                    "all ms", "speed-up", "peak MB (1)", "peak MB (all)");
-    }
+    // CPU ms: the processor time of all threads per frame; on a machine shared with other work it
+    // shows the cost of a frame better than the clock does. first ms: the first frame of a fresh
+    // process, with all workers. load: the machine's one-minute load average after the row.
+    std::printf("%-11s %-*s %11s %9s %8s %10s %12s %9s %11s %13s %6s\n", "size", column, "preset",
+                "1 worker ms", "all ms", "speed-up", "CPU ms (1)", "CPU ms (all)", "first ms", "peak MB (1)",
+                "peak MB (all)", "load");
     for (FrameSize const size : sizes) {
         for (int const p : presets) {
-            Result const one = runChild(argv[0], size, p, frames, 1, outDir);
-            Result const many = runChild(argv[0], size, p, frames, all, std::string());
+            Result const one = runChild(argv[0], size, p, frames, 1, outDir, stages);
+            Result const many = runChild(argv[0], size, p, frames, all, std::string(), stages);
             char const* name = engine.presets[static_cast<size_t>(p)];
             double const speedUp = many.ms > 0 ? one.ms / many.ms : 0.0;
-            if (engine.cpuAndFirstFrame)
-                std::printf("%4dx%-6d %-*s %12.1f %12.1f %8.2f %12.1f %12.1f %12.1f %12.1f %12.1f\n",
-                            size.width, size.height, column, name, one.ms, many.ms, speedUp, one.cpuMs,
-                            many.cpuMs, many.firstMs, one.peakKb / 1024.0, many.peakKb / 1024.0);
-            else
-                std::printf("%4dx%-6d %-*s %12.1f %12.1f %8.2f %12.1f %12.1f\n", size.width, size.height,
-                            column, name, one.ms, many.ms, speedUp, one.peakKb / 1024.0, many.peakKb / 1024.0);
+            double load = 0.0;
+            getloadavg(&load, 1);
+            std::printf("%4dx%-6d %-*s %11.1f %9.1f %8.2f %10.1f %12.1f %9.1f %11.1f %13.1f %6.1f\n", size.width,
+                        size.height, column, name, one.ms, many.ms, speedUp, one.cpuMs, many.cpuMs, many.firstMs,
+                        one.peakKb / 1024.0, many.peakKb / 1024.0, load);
+            if (stages)
+                printStages(one, many);
             std::fflush(stdout);
         }
     }

@@ -1,10 +1,13 @@
 #pragma once
 // The harness every edition's filter benchmark runs on: real pictures scaled to 1280x720,
-// 1920x1080 and 3840x2160, one worker against all workers, milliseconds per frame, speed-up and
-// peak memory, each configuration in a child process of the benchmark (the worker count is fixed
-// when the pool starts, and each configuration gets its own peak memory that way); and --hashes,
-// one hash per drawing with one worker (the grain is the same in every process). An edition
-// brings only its presets and the call that draws a frame.
+// 1920x1080 and 3840x2160, one worker against all workers, milliseconds per frame by the clock
+// and in processor time, speed-up, the first frame, peak memory and the load average, each
+// configuration in a child process of the benchmark (the worker count is fixed when the pool
+// starts, and each configuration gets its own peak memory that way). --stages adds, per stage,
+// the same figures and what the stage would take with all workers on an idle machine (its serial
+// processor time plus, per parallel call, the longer of the longest piece and the work spread over
+// the workers). --hashes prints one hash per drawing with one worker (the grain is the same in
+// every process). An edition brings only its presets and the call that draws a frame.
 
 #include <cstddef>
 #include <functional>
@@ -26,7 +29,6 @@ struct FilterBenchEngine {
     std::vector<char const*> presets; // the looks drawn; the first is the default look
     int presetColumn = 24;           // width of the preset column, the longest name fits
     bool presetOption = false;       // accepts --presets (numbers in `presets`)
-    bool cpuAndFirstFrame = false;   // prints CPU ms per frame and the first frame's ms too
     // The drawing of a size with one of `presets`, made once per configuration; empty when the
     // edition has no such preset.
     std::function<DrawFrame(FrameSize size, char const* preset)> prepare;

@@ -1,9 +1,11 @@
+#include "engines/common/GuidedFilters.h"
 #include "engines/common/NoiseTable.h"
 #include "engines/common/NoiseTableTesting.h"
 #include "engines/common/PostProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -197,6 +199,65 @@ TEST(PostProcess, DarkDetailDarkensAndGrainRepeatsPerSize)
     Frame plain = makeFrame(40, 30, 0, 255, 200, 200, 200);
     postProcess(src, plain, {4.0f, 0.1f, 0.0f, 0.0f});
     EXPECT_NE(a.bytes, plain.bytes);
+}
+
+// The frame is made in two fused passes over the three channels; it must be what the blocks give
+// one after the other: FastSmartBluringMono per channel, then the combine pixel by pixel as the
+// shading is defined. Frames shorter than two bands so that both split their rows alike.
+TEST(PostProcess, FusedPassesEqualTheBlocksOneAfterTheOther)
+{
+    NoiseTableTestAccess::fixSeed(11);
+    struct Case {
+        int w, h;
+        PostProcessSettings settings;
+    };
+    Case const cases[] = {{97, 15, {5.0f, 0.1f, 12.0f, 0.2f}},
+                          {61, 13, {3.0f, 0.05f, 0.0f, 0.0f}},
+                          {6, 15, {2.0f, 0.3f, 30.0f, 0.9f}},
+                          {40, 9, {40.0f, 0.1f, 8.0f, 0.1f}}};   // radius beyond the frame
+    for (Case const& c : cases) {
+        Frame const src = randomDrawing(c.w, c.h, 8, unsigned(c.w));
+        Frame dst = randomDrawing(c.w, c.h, 4, unsigned(c.h));
+        Frame expected = dst;
+        std::size_t const n = std::size_t(c.w) * c.h;
+        std::vector<float> blurred[3];
+        std::vector<float> t1(n), t2(n);
+        for (int ch = 0; ch < 3; ++ch) {
+            blurred[ch].resize(n);
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x)
+                    blurred[ch][std::size_t(y) * c.w + x] = src.bytes[std::size_t(y) * src.stride + 4 * x + 1 + ch];
+            FastSmartBluringMono(c.w, c.h, int(c.settings.blurRadius), c.settings.epsRoot, blurred[ch].data(),
+                                 blurred[ch].data(), t1.data(), t2.data(), nullptr);
+        }
+        NoiseTable::instance().grow(3 * n);
+        float const* noise = NoiseTable::instance().data();
+        float const cut = c.settings.contrast * 255.0f;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                std::size_t const i = std::size_t(y) * c.w + x;
+                unsigned char const* s = &src.bytes[std::size_t(y) * src.stride + 4 * x];
+                float q = 0.0f;
+                for (int ch = 0; ch < 3; ++ch) {
+                    float b = blurred[ch][i];
+                    if (c.settings.noise > 0.0f)
+                        b += noise[3 * i + ch] * c.settings.noise;
+                    b = std::clamp(b, 0.0f, 255.0f);
+                    q += b > s[1 + ch] ? 255.0f * s[1 + ch] / b : 255.0f;
+                }
+                float const m = q / 3.0f;
+                for (int ch = 1; ch <= 3; ++ch) {
+                    unsigned char& d = expected.px(x, y)[ch];
+                    float const v = std::clamp(m * d / 255.0f, 0.0f, 255.0f);
+                    d = v <= cut / 2.0f            ? 0
+                        : v >= 255.0f - cut / 2.0f ? 255
+                                                   : static_cast<unsigned char>(std::clamp(
+                                                         (v - cut / 2.0f) * 255.0f / (255.0f - cut), 0.0f, 255.0f));
+                }
+            }
+        postProcess(src, dst, c.settings);
+        EXPECT_EQ(dst.bytes, expected.bytes) << c.w << "x" << c.h;
+    }
 }
 
 TEST(PostProcess, NoGrainLeavesTheTableAlone)

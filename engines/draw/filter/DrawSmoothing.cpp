@@ -4,7 +4,6 @@
 
 #include "engines/draw/filter/DrawImageBlocks.h"
 
-#include "appkit/JobsPool.h"
 #include "engines/common/BoxMeanRows.h"
 #include "engines/common/Parallel.h"
 #include "engines/common/PlaneBuffer.h"
@@ -27,12 +26,9 @@ void clippedBoxMeans(int r, int W, int H, Load const& load, Emit const& emit)
     r = std::clamp(r, 0, std::max(W, H));
     // Each band fills its column sums over 2r+1 rows first, so bands stay tall next to the window.
     uint32_t const minRows = static_cast<uint32_t>(std::max(32, 4 * r));
-    JobsPool::parallelFor(
-        0, static_cast<uint32_t>(H),
-        [&](uint32_t from, uint32_t to) {
-            Detail::boxMeanBand<K>(r, W, H, load, emit, static_cast<int>(from), static_cast<int>(to));
-        },
-        minRows, workerCount());
+    forEachRange(static_cast<size_t>(H), minRows, [&](uint32_t from, uint32_t to) {
+        Detail::boxMeanBand<K>(r, W, H, load, emit, static_cast<int>(from), static_cast<int>(to));
+    });
 }
 
 PlaneBuffer<float> workPlane(int64_t n)

@@ -2,7 +2,6 @@
 
 #include "engines/draw/filter/DrawImageBlocks.h"
 
-#include "appkit/JobsPool.h"
 #include "engines/common/Parallel.h"
 #include "engines/common/PlaneBuffer.h"
 
@@ -104,8 +103,8 @@ void s_BiCubicScaling(int srcW, int srcH, float const* src, int dstW, int dstH, 
                             PlaneBuffer<float>::Fill::Uninitialised);
     uint32_t const threads = std::min(kMaxThreads, workerCount());
 
-    JobsPool::parallelFor(
-        0, static_cast<uint32_t>(dstH),
+    forEachRange(
+        static_cast<size_t>(dstH), 1,
         [&](uint32_t from, uint32_t to) {
             for (uint32_t i = from; i < to; ++i) {
                 Taps const& t = vertical[i];
@@ -121,10 +120,10 @@ void s_BiCubicScaling(int srcW, int srcH, float const* src, int dstW, int dstH, 
                     out[x] /= t.sum;
             }
         },
-        1, threads);
+        threads);
 
-    JobsPool::parallelFor(
-        0, static_cast<uint32_t>(dstH),
+    forEachRange(
+        static_cast<size_t>(dstH), 1,
         [&](uint32_t from, uint32_t to) {
             for (uint32_t i = from; i < to; ++i) {
                 float const* row = work.data() + static_cast<int64_t>(i) * srcW;
@@ -138,7 +137,7 @@ void s_BiCubicScaling(int srcW, int srcH, float const* src, int dstW, int dstH, 
                 }
             }
         },
-        1, threads);
+        threads);
 }
 
 void Spread(int W, int H, float k, float* plane, float const* E)
@@ -147,9 +146,7 @@ void Spread(int W, int H, float k, float* plane, float const* E)
         return;
     int64_t const N = static_cast<int64_t>(W) * H;
     uint32_t const threads = std::min(kMaxThreads, workerCount());
-    auto fill = [&](auto&& body) {
-        JobsPool::parallelFor(0, static_cast<uint32_t>(N), body, kPixelChunk, threads);
-    };
+    auto fill = [&](auto&& body) { forEachRange(static_cast<size_t>(N), kPixelChunk, body, threads); };
     using Fill = PlaneBuffer<float>::Fill;
 
     PlaneBuffer<float> mask(static_cast<size_t>(N), Fill::Uninitialised);
@@ -160,22 +157,16 @@ void Spread(int W, int H, float k, float* plane, float const* E)
 
     std::vector<float> weightGrid(kGrid * kGrid, 0.0f);
     std::vector<float> valueGrid(kGrid * kGrid, 0.0f);
-    JobsPool::Task const down[2] = {
-        [&] { s_BiCubicScaling(W, H, mask.data(), kGrid, kGrid, weightGrid.data()); },
-        [&] { s_BiCubicScaling(W, H, plane, kGrid, kGrid, valueGrid.data()); },
-    };
-    JobsPool::runTasks(down, 2);
+    sideBySide([&] { s_BiCubicScaling(W, H, mask.data(), kGrid, kGrid, weightGrid.data()); },
+               [&] { s_BiCubicScaling(W, H, plane, kGrid, kGrid, valueGrid.data()); });
 
     relax(valueGrid.data(), weightGrid.data());
 
     // The mask plane is free again: it takes the filled plane.
     PlaneBuffer<float> weights(static_cast<size_t>(N), Fill::Uninitialised);
     float* filled = mask.data();
-    JobsPool::Task const up[2] = {
-        [&] { s_BiCubicScaling(kGrid, kGrid, valueGrid.data(), W, H, filled); },
-        [&] { s_BiCubicScaling(kGrid, kGrid, weightGrid.data(), W, H, weights.data()); },
-    };
-    JobsPool::runTasks(up, 2);
+    sideBySide([&] { s_BiCubicScaling(kGrid, kGrid, valueGrid.data(), W, H, filled); },
+               [&] { s_BiCubicScaling(kGrid, kGrid, weightGrid.data(), W, H, weights.data()); });
 
     fill([&](uint32_t from, uint32_t to) {
         for (uint32_t i = from; i < to; ++i) {

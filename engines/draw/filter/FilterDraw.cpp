@@ -1,6 +1,5 @@
 #include "engines/draw/filter/FilterDraw.h"
 
-#include "appkit/JobsPool.h"
 #include "engines/common/Parallel.h"
 #include "engines/common/PlaneBuffer.h"
 #include "engines/common/PostProcess.h"
@@ -98,7 +97,7 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
                 unsigned char* dst, int dstStride, GrafelDraw_paramsCalc const& c,
                 DataStorage::ProgressData*)
 {
-    StageClock<kStageCount> clock;
+    StageClock<kStageCount> clock("FilterDraw", kStageLabels);
     PostProcessTimings pp;
 
     // [init] Frame scale, stroke counts and the longest stroke, all in proportion to the
@@ -210,31 +209,23 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
         StrokeFamily const complex{kComplexStroke, c.complexTries, c.complexEdgeThreshold,
                                    0.85f * w2, c.complexMinLength, 0.0f, c.complexInertia,
                                    c.complexTone, c.complexCostLimit};
-        JobsPool::parallelFor(
-            0, static_cast<uint32_t>(nComplex),
-            [&](uint32_t from, uint32_t to) {
-                std::vector<float> xs(static_cast<size_t>(M));
-                std::vector<float> ys(static_cast<size_t>(M));
-                RandomDraws draws(random, complexBatch);
-                for (uint32_t i = from; i < to; ++i) {
-                    int x0 = 0;
-                    int y0 = 0;
-                    draws.drawPoint(W, H, x0, y0);
-                    traceOne(complex, planes, c, xs.data(), ys.data(), x0, y0, draws);
-                }
-            },
-            1, workers);
+        forEachRange(static_cast<size_t>(nComplex), 1, [&](uint32_t from, uint32_t to) {
+            std::vector<float> xs(static_cast<size_t>(M));
+            std::vector<float> ys(static_cast<size_t>(M));
+            RandomDraws draws(random, complexBatch);
+            for (uint32_t i = from; i < to; ++i) {
+                int x0 = 0;
+                int y0 = 0;
+                draws.drawPoint(W, H, x0, y0);
+                traceOne(complex, planes, c, xs.data(), ys.data(), x0, y0, draws);
+            }
+        });
     }
     clock.end(kComplex);
 
     // [spread] Weak-edge regions take their direction from the strong edges around them.
-    {
-        JobsPool::Task const tasks[2] = {
-            [&] { Spread(W, H, c.spreadThreshold, gx.data(), E.data()); },
-            [&] { Spread(W, H, c.spreadThreshold, gy.data(), E.data()); },
-        };
-        JobsPool::runTasks(tasks, 2);
-    }
+    sideBySide([&] { Spread(W, H, c.spreadThreshold, gx.data(), E.data()); },
+               [&] { Spread(W, H, c.spreadThreshold, gy.data(), E.data()); });
     clock.end(kSpread);
 
     // [theta] Directions of the spread gradient for the shading strokes.
@@ -249,16 +240,13 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
         StrokeFamily const shading{kShadingStroke, 0, 0.0f, 1.7f * w2, c.shadingMinLength,
                                    c.dispersion, c.shadingInertia, c.shadingTone,
                                    c.shadingCostLimit};
-        JobsPool::parallelFor(
-            0, static_cast<uint32_t>(nShade),
-            [&](uint32_t from, uint32_t to) {
-                std::vector<float> xs(static_cast<size_t>(M));
-                std::vector<float> ys(static_cast<size_t>(M));
-                RandomDraws draws(random, 1);
-                for (uint32_t i = from; i < to; ++i)
-                    traceOne(shading, planes, c, xs.data(), ys.data(), shadeX[i], shadeY[i], draws);
-            },
-            1, workers);
+        forEachRange(static_cast<size_t>(nShade), 1, [&](uint32_t from, uint32_t to) {
+            std::vector<float> xs(static_cast<size_t>(M));
+            std::vector<float> ys(static_cast<size_t>(M));
+            RandomDraws draws(random, 1);
+            for (uint32_t i = from; i < to; ++i)
+                traceOne(shading, planes, c, xs.data(), ys.data(), shadeX[i], shadeY[i], draws);
+        });
     }
     clock.end(kShade);
 

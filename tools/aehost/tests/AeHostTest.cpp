@@ -14,6 +14,12 @@ using namespace Pelqa::AeTestHost;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // A whole session: set-up, parameters, About, one render of a padded world, set-down.
 std::string runSession(const std::string& fault)
 {
@@ -56,9 +62,12 @@ TEST(AeHost, EachFaultIsReported)
         {"leak-handle", "1 handle(s) never disposed of"},
         {"double-dispose", "dispose of an unknown (or already disposed) handle"},
         {"wrong-slot", "called the utility callbacks slot at byte 520"},
-        {"param-overwrite", "wrote past the end of parameter record 1"},
+        // Under AddressSanitizer the write itself stops the run (ReachingPastAParameterRecord...).
+        {"param-overwrite", kSanitized ? nullptr : "wrote past the end of parameter record 1"},
     };
     for (const auto& c : cases) {
+        if (!c.reported)
+            continue;
         const std::string report = runSession(c.fault);
         EXPECT_NE(report.find(c.reported), std::string::npos) << c.fault << ":\n" << report;
     }
@@ -132,11 +141,12 @@ TEST(AeHost, InterfaceUpdatesGoOnlyToPluginsThatAskForThem)
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-// Reading a record as larger than the host's is found only by the sanitizer: the read itself
-// changes nothing a check could see afterwards.
-TEST(AeHostDeathTest, ReadingPastAParameterRecordTripsTheSanitizer)
+// The guard bytes around each record are poisoned: reading a record as larger than the host's
+// (which no check after the command could see) and writing past it both stop the run there.
+TEST(AeHostDeathTest, ReachingPastAParameterRecordTripsTheSanitizer)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(runSession("param-overread"), "use-after-poison");
+    EXPECT_DEATH(runSession("param-overread"), "READ of size 312");
+    EXPECT_DEATH(runSession("param-overwrite"), "use-after-poison");
 }
 #endif

@@ -27,7 +27,6 @@ int main(int argc, char** argv)
     // post-processing, and long charcoal strokes.
     engine.presets = {"Default", "PELQA Grafelbook [B&W]", "PELQA Natural [Color]", "PELQA Charcoal [Color]"};
     engine.presetOption = true;
-    engine.cpuAndFirstFrame = true;
     engine.prepare = [](Bench::FrameSize size, char const* preset) -> Bench::DrawFrame {
         auto const* ui = Bench::presetVariant(Artistic::presetList(), preset,
                                               Params::resolutionClass(size.width, size.height));

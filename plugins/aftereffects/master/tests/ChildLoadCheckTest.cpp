@@ -120,13 +120,18 @@ TEST(ElfNeeds, DamagedFilesAreReadSafely)
 
     std::mt19937 random(29);
     std::uniform_int_distribution<size_t> where(0, good.size() - 1);
+    std::vector<unsigned char> bad = good;
     for (int round = 0; round < 300; ++round) {
-        std::vector<unsigned char> bad = good;
+        std::vector<size_t> hit;
         for (int flips = 0; flips < 8; ++flips)
-            bad[where(random)] ^= uint8_t(1u << (random() % 8));
-        // The header and section table are where counts and offsets live: hit them every time.
-        bad[random() % 64] ^= uint8_t(random());
+            hit.push_back(where(random));
+        // The header is where the section table's place and size live: hit it every time.
+        hit.push_back(random() % 64);
+        for (size_t at : hit)
+            bad[at] ^= uint8_t(random() | 1);
         (void)readElfNeeds(bad);
+        for (size_t at : hit)
+            bad[at] = good[at];
     }
     EXPECT_FALSE(readElfNeeds(std::string("/nonexistent/program")).has_value());
     EXPECT_FALSE(readElfNeeds(std::string("/")).has_value());

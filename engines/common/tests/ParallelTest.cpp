@@ -1,0 +1,121 @@
+// The engines' one way onto the worker pool: how ranges are split, and what the stage meter books.
+
+#include "engines/common/Parallel.h"
+#include "engines/common/StageClock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Pelqa {
+namespace {
+
+TEST(Parallel, RangesAreCoveredOnceInPiecesOfTheAskedSize)
+{
+    struct Case {
+        std::size_t n;
+        uint32_t minChunk, maxThreads;
+    };
+    Case const cases[] = {{0, 1, 0}, {1, 4096, 0}, {100, 1, 0}, {100000, 4096, 0}, {1000, 64, 2}, {7, 1, 1}};
+    for (Case const& c : cases) {
+        std::mutex m;
+        std::vector<std::pair<uint32_t, uint32_t>> pieces;
+        forEachRange(c.n, c.minChunk, [&](uint32_t from, uint32_t to) {
+            std::lock_guard lock(m);
+            pieces.emplace_back(from, to);
+        }, c.maxThreads);
+        std::sort(pieces.begin(), pieces.end());
+        std::string const what = std::to_string(c.n) + "/" + std::to_string(c.minChunk) + "/" + std::to_string(c.maxThreads);
+        ASSERT_FALSE(pieces.empty()) << what;
+        EXPECT_EQ(pieces.front().first, 0u) << what;
+        EXPECT_EQ(pieces.back().second, c.n) << what;
+        for (std::size_t i = 1; i < pieces.size(); ++i)
+            EXPECT_EQ(pieces[i].first, pieces[i - 1].second) << what;
+        EXPECT_LE(pieces.size(), c.maxThreads == 0 ? workerCount() : std::min(c.maxThreads, workerCount())) << what;
+        for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
+            EXPECT_GE(pieces[i].second - pieces[i].first, c.minChunk) << what;
+    }
+    // Beyond the pool's 32-bit indices is refused, not wrapped around.
+    EXPECT_THROW(forEachPixelRange(std::size_t(1) << 32, [](uint32_t, uint32_t) {}), std::length_error);
+}
+
+TEST(Parallel, EveryWorkerAndSideBySideRunEachFunctionTheAskedNumberOfTimes)
+{
+    std::atomic<int> bodies{0};
+    onEveryWorker([&] { bodies.fetch_add(1); });
+    EXPECT_EQ(bodies.load(), int(workerCount()));
+    std::atomic<int> a{0}, b{0}, c{0};
+    sideBySide([&] { a.fetch_add(1); }, [&] { b.fetch_add(2); }, [&] { c.fetch_add(3); });
+    EXPECT_EQ(a.load() + b.load() + c.load(), 6);
+    EXPECT_EQ(c.load(), 3);
+}
+
+// Processor time spent in a busy loop on the calling thread.
+void burn(int64_t ns)
+{
+    int64_t const end = Detail::threadCpuNs() + ns;
+    volatile int64_t spin = 0;
+    while (Detail::threadCpuNs() < end)
+        spin = spin + 1;
+}
+
+std::vector<StageCost> g_costs;
+std::string g_engine;
+
+// Busy loops of known processor time in a serial stage, a split stage and a stage of bodies:
+// each is booked to its own stage, serial time apart from the pieces' work, and the pieces the
+// calling thread ran itself are not counted twice.
+TEST(Parallel, MeteredStagesBookSerialTimeAndPieceWorkApart)
+{
+    enum { kSerial, kSplit, kBodies, kCount };
+    char const* const labels[kCount] = {"serial", "split", "bodies"};
+    int64_t const ms = 1000000;
+    // The pool's threads start at its first use: not in the stages measured here.
+    onEveryWorker([] {});
+    setParallelMetering(true);
+    setStageCostSink([](char const* engine, std::span<StageCost const> stages) {
+        g_engine = engine;
+        g_costs.assign(stages.begin(), stages.end());
+    });
+    {
+        StageClock<kCount> clock("FilterZ", labels);
+        burn(30 * ms);
+        clock.end(kSerial);
+        forEachRange(8, 1, [&](uint32_t from, uint32_t to) { burn(int64_t(to - from) * 5 * ms); });
+        clock.end(kSplit);
+        onEveryWorker([&] { burn(5 * ms); });
+        clock.end(kBodies);
+        // A clock without labels books nothing and leaves the outer one's collector alone.
+        StageClock<kCount> inner;
+    }
+    setParallelMetering(false);
+    setStageCostSink(nullptr);
+
+    ASSERT_EQ(g_costs.size(), std::size_t(kCount));
+    EXPECT_EQ(g_engine, "FilterZ");
+    EXPECT_STREQ(g_costs[kSplit].label, "split");
+    int64_t const workers = workerCount();
+    // Thread clocks tick in scheduler steps; a few milliseconds either way.
+    int64_t const slack = 5 * ms;
+    EXPECT_NEAR(double(g_costs[kSerial].serialNs), 30.0 * ms, double(slack));
+    EXPECT_EQ(g_costs[kSerial].workNs, 0);
+    EXPECT_NEAR(double(g_costs[kSplit].workNs), 40.0 * ms, double(slack));
+    EXPECT_LT(g_costs[kSplit].serialNs, slack);
+    // Eight pieces of 5 ms over the workers: at least the longest piece, at most all of them.
+    EXPECT_GE(g_costs[kSplit].boundNs, 5 * ms - slack);
+    EXPECT_LE(g_costs[kSplit].boundNs, 40 * ms + slack);
+    EXPECT_NEAR(double(g_costs[kBodies].workNs), double(workers * 5 * ms), double(workers * slack));
+    // Bodies share their queue: alone on the machine they take their work spread over the workers.
+    EXPECT_NEAR(double(g_costs[kBodies].boundNs), 5.0 * ms, double(slack));
+    for (StageCost const& c : g_costs)
+        EXPECT_GE(c.serialNs, 0) << c.label;
+}
+
+} // namespace
+} // namespace Pelqa
