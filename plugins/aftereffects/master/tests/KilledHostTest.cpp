@@ -162,12 +162,20 @@ TEST_P(KilledHost, NothingOfItRemainsAfterTheNextStart)
     ::setenv("PELQA_RPC_DIR", channelDir.c_str(), 1);
     ::setenv("XDG_DATA_HOME", (scratch / "data").c_str(), 1);
 
-    const std::string in = (scratch / "in.png").string();
-    QImage picture(point.largePicture ? 1600 : 64, point.largePicture ? 1200 : 48, QImage::Format_ARGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgba(x * 7 % 256, y * 5 % 256, (x ^ y) % 256, 255));
-    ASSERT_TRUE(picture.save(QString::fromStdString(in)));
+    // The kill may need a frame that takes a while to draw; the next start only has to end
+    // normally, which a small one shows as well (and in time on a loaded machine or under a
+    // sanitizer).
+    const auto picture = [&](const char* name, int width, int height) {
+        QImage image(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, qRgba(x * 7 % 256, y * 5 % 256, (x ^ y) % 256, 255));
+        const std::string path = (scratch / name).string();
+        return image.save(QString::fromStdString(path)) ? path : std::string();
+    };
+    const std::string in = point.largePicture ? picture("large.png", 1600, 1200) : picture("small.png", 64, 48);
+    const std::string small = point.largePicture ? picture("small.png", 64, 48) : in;
+    ASSERT_FALSE(in.empty() || small.empty());
     const std::vector<std::string> command = toolCommand(tool, in, (scratch / "out.png").string());
 
     const Clock::time_point start = Clock::now();
@@ -198,7 +206,7 @@ TEST_P(KilledHost, NothingOfItRemainsAfterTheNextStart)
     EXPECT_TRUE(processesUsing(channelDir.string()).empty()) << "the killed host's child still runs";
 
     // The next start: a whole run that ends normally.
-    const pid_t next = spawn(command);
+    const pid_t next = spawn(toolCommand(tool, small, (scratch / "out.png").string()));
     ASSERT_GT(next, 0);
     int nextStatus = -1;
     ASSERT_EQ(::waitpid(next, &nextStatus, 0), next);
