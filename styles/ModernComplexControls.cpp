@@ -23,11 +23,6 @@
 namespace Pelqa::Style {
 namespace {
 
-bool flag(const QWidget* widget, const char* name)
-{
-    return widget && widget->property(name).toBool();
-}
-
 // The rounded outline of spin and combo boxes: the focus colour at 2 pixels with focus, else
 // `frame` at the scale's width.
 void drawRoundedBox(const ModernStyle& style, const QStyleOption& option, const QRect& r, const QColor& frame,
@@ -44,7 +39,7 @@ void drawSpinBox(const ModernStyle& style, const QStyleOptionSpinBox& spin, QPai
     const PainterStateSaver saver(painter, false);
     painter->setBrush(ownExtendedColor(style, SpinBoxBackgroundColor, Qt::black));
     drawRoundedBox(style, spin, spin.rect, ownExtendedColor(style, SpinBoxFrameColor, Qt::black), painter);
-    if (!flag(widget, "SpinBoxDownArrow"))
+    if (!widgetFlag(widget, "SpinBoxDownArrow"))
         return;
     const QRect a = style.subControlRect(QStyle::CC_SpinBox, &spin, QStyle::SC_SpinBoxDown, widget);
     const bool enabled = spin.state & QStyle::State_Enabled;
@@ -82,12 +77,12 @@ void drawScrollBar(const ModernStyle& style, const QStyleOptionSlider& bar, QPai
     painter->setPen(activeMidlight(bar));
     if (bar.orientation == Qt::Horizontal) {
         painter->drawLine(r.topLeft(), r.topRight());
-        if (!flag(widget, "noDownBorder"))
+        if (!widgetFlag(widget, "noDownBorder"))
             painter->drawLine(r.bottomLeft(), r.bottomRight());
     } else {
-        if (!flag(widget, "noScrollLeftBorder"))
+        if (!widgetFlag(widget, "noScrollLeftBorder"))
             painter->drawLine(r.topLeft(), r.bottomLeft());
-        if (!flag(widget, "noScrollRightBorder"))
+        if (!widgetFlag(widget, "noScrollRightBorder"))
             painter->drawLine(r.topRight(), r.bottomRight());
     }
     if (!(bar.subControls & QStyle::SC_ScrollBarSlider))
@@ -117,7 +112,7 @@ void drawSlider(const ModernStyle& style, const QStyleOptionSlider& slider, QPai
             if (!(groove->groove.style() == Qt::SolidPattern && groove->groove.color() == QColor(Qt::transparent)))
                 left = right = groove->groove;
         }
-        const int band = scaledInt(style, 3);
+        const int band = style.scaledInt(3);
         b1 = g.top() + (style.pixelMetric(QStyle::PM_SliderThickness, &slider, widget) - band) / 2;
         b2 = b1 + band - 1;
     }
@@ -167,7 +162,7 @@ void drawTabScrollButton(const ModernStyle& style, const QStyleOptionToolButton&
     if (!(s & QStyle::State_Enabled)) {
         arrow = mixColors(arrow, fill, 50);
     } else if (s & QStyle::State_MouseOver) {
-        const int factor = (s & (QStyle::State_Sunken | QStyle::State_On)) ? 120 : 110;
+        const int factor = hoverLighterFactor(s);
         arrow = arrow.lighter(factor);
         fill = fill.lighter(factor);
     }
@@ -175,12 +170,9 @@ void drawTabScrollButton(const ModernStyle& style, const QStyleOptionToolButton&
     painter->setBrush(fill);
     painter->drawRect(box);
     painter->setPen(arrow);
-    ArrowDirection direction = ArrowDirection::Up;
-    if (button.arrowType == Qt::DownArrow) direction = ArrowDirection::Down;
-    else if (button.arrowType == Qt::LeftArrow) direction = ArrowDirection::Left;
-    else if (button.arrowType == Qt::RightArrow) direction = ArrowDirection::Right;
-    drawLineArrow(painter, QPoint((r.left() + box.right()) / 2, (r.top() + r.bottom()) / 2), scaledInt(style, 2),
-                  scaledInt(style, 4), direction);
+    const ArrowDirection direction = arrowDirection(button.arrowType);
+    drawLineArrow(painter, QPoint((r.left() + box.right()) / 2, (r.top() + r.bottom()) / 2), style.scaledInt(2),
+                  style.scaledInt(4), direction);
 }
 
 int textFlags(const QStyleOptionToolButton& button, const QWidget* widget, bool textOnlyNone)
@@ -237,14 +229,14 @@ void drawStyledToolButton(const ModernStyle& style, const QStyleOptionToolButton
             mode = QIcon::Disabled;
         else if (hovered || (on && (hasShape(widget, Shape::ToolType) || hasShape(widget, Shape::ToolBar))))
             mode = (s & QStyle::State_Sunken) ? QIcon::Selected : QIcon::Active;
-        if (flag(widget, "LearnPanelScrollButtons")) {
+        if (widgetFlag(widget, "LearnPanelScrollButtons")) {
             painter->fillRect(r, QColor(155, 155, 155));
             const PainterStateSaver saver(painter, false);
             painter->setPen(QColor(130, 130, 130));
             painter->setBrush(Qt::NoBrush);
             painter->drawRect(r.adjusted(0, 0, -1, -1));
         }
-        if (flag(widget, "LayoutScrollButtons")) {
+        if (widgetFlag(widget, "LayoutScrollButtons")) {
             const PainterStateSaver saver(painter, true);
             painter->setPen(ownExtendedColor(style, ComboBoxFrameColor, Qt::black));
             painter->setBrush(button.palette.brush(QPalette::Window));
@@ -256,7 +248,7 @@ void drawStyledToolButton(const ModernStyle& style, const QStyleOptionToolButton
             path.addRoundedRect(body, radius, radius);
             // The side that meets the next button keeps square corners.
             QPainterPath square;
-            square.addRect(flag(widget, "left") ? body.adjusted(body.width() / 2, 0, 0, 0)
+            square.addRect(widgetFlag(widget, "left") ? body.adjusted(body.width() / 2, 0, 0, 0)
                                                 : body.adjusted(0, 0, -body.width() / 2, 0));
             painter->drawPath(path.united(square));
         }
@@ -267,7 +259,7 @@ void drawStyledToolButton(const ModernStyle& style, const QStyleOptionToolButton
         if (hasShape(widget, Shape::AboutButton)) {
             QPalette white = button.palette;
             white.setColor(QPalette::ButtonText, Qt::white);
-            style.drawItemText(painter, QRect(r.topLeft(), QPoint(r.right(), r.bottom() - scaledInt(style, 10))),
+            style.drawItemText(painter, QRect(r.topLeft(), QPoint(r.right(), r.bottom() - style.scaledInt(10))),
                                Qt::AlignHCenter | Qt::AlignBottom, white, enabled, button.text, QPalette::ButtonText);
         } else {
             QRect area = r;
@@ -289,7 +281,7 @@ void drawStyledToolButton(const ModernStyle& style, const QStyleOptionToolButton
             state &= ~QStyle::State_Raised;
         if (!(button.subControls & QStyle::SC_ToolButtonMenu)) {
             if (!none) {
-                const int k = style.pixelMetric(QStyle::PM_MenuButtonIndicator, &button, widget) - scaledInt(style, 6);
+                const int k = style.pixelMetric(QStyle::PM_MenuButtonIndicator, &button, widget) - style.scaledInt(6);
                 QStyleOptionToolButton corner = button;
                 corner.state = state;
                 corner.rect = QRect(r.right() - k + 1, r.top() + r.height() - k, k, k);

@@ -21,22 +21,6 @@
 namespace Pelqa::Style {
 namespace {
 
-bool flag(const QWidget* widget, const char* name)
-{
-    return widget && widget->property(name).toBool();
-}
-
-bool parentFlag(const QWidget* widget, const char* name)
-{
-    return widget && flag(widget->parentWidget(), name);
-}
-
-int mnemonicFlag(const ModernStyle& style, const QStyleOption* option, const QWidget* widget)
-{
-    return style.proxy()->styleHint(QStyle::SH_UnderlineShortcut, option, widget) ? Qt::TextShowMnemonic
-                                                                                   : Qt::TextHideMnemonic;
-}
-
 void drawPushButtonLabel(const ModernStyle& style, const QStyleOptionButton& button, QPainter* painter,
                          const QWidget* widget)
 {
@@ -200,7 +184,7 @@ void drawMenuBarItem(const ModernStyle& style, const QStyleOption& option, QPain
         return;
     const bool hot = lit || (s & (QStyle::State_Sunken | QStyle::State_On | QStyle::State_MouseOver));
     painter->setPen(hot ? ownExtendedColor(style, TabSelectedTextColor, Qt::black) : option.palette.color(QPalette::Text));
-    const int inset = scaledInt(style, 5);
+    const int inset = style.scaledInt(5);
     style.drawItemText(painter, r.adjusted(inset, 0, -inset, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
                        option.palette, s & QStyle::State_Enabled, item->text, QPalette::NoRole);
 }
@@ -235,7 +219,7 @@ void drawScrollBarSlider(const ModernStyle& style, const QStyleOptionSlider& bar
     const QStyle::State s = bar.state;
     QColor fill = bar.palette.color(QPalette::Shadow);
     if (s & QStyle::State_MouseOver)
-        fill = fill.lighter((s & (QStyle::State_Sunken | QStyle::State_On)) ? 120 : 110);
+        fill = fill.lighter(hoverLighterFactor(s));
     const PainterStateSaver saver(painter, false);
     painter->setPen(ownExtendedColor(style, SliderFrame, bar.palette.color(QPalette::Active, QPalette::Mid)));
     painter->setBrush(fill);
@@ -245,12 +229,12 @@ void drawScrollBarSlider(const ModernStyle& style, const QStyleOptionSlider& bar
     double across = 0;
     double along = 0;
     if (bar.orientation == Qt::Horizontal) {
-        body = QRect(QPoint(r.left() + 3, r.top() + 2), QPoint(r.right() - 3, r.bottom() - (flag(widget, "noDownBorder") ? 1 : 2)));
+        body = QRect(QPoint(r.left() + 3, r.top() + 2), QPoint(r.right() - 3, r.bottom() - (widgetFlag(widget, "noDownBorder") ? 1 : 2)));
         across = 2 * sc;
         along = 90 * sc;
     } else {
-        const bool noLeft = flag(widget, "noScrollLeftBorder");
-        const bool noRight = flag(widget, "noScrollRightBorder");
+        const bool noLeft = widgetFlag(widget, "noScrollLeftBorder");
+        const bool noRight = widgetFlag(widget, "noScrollRightBorder");
         const int left = noLeft ? 1 : 2;
         const int right = noRight ? 1 : 2;
         body = QRect(QPoint(r.left() + left, r.top() + 3), QPoint(r.right() - right, r.bottom() - 3));
@@ -296,7 +280,7 @@ void drawComboBoxLabel(const ModernStyle& style, const QStyleOptionComboBox& com
     }
     if (enabled && (combo.state & (QStyle::State_MouseOver | QStyle::State_Sunken | QStyle::State_On)))
         painter->setPen(ownExtendedColor(style, TabSelectedTextColor, Qt::black));
-    const bool left = flag(widget, "leftTextAlign");
+    const bool left = widgetFlag(widget, "leftTextAlign");
     edit.translate(left ? 5 : 1, 0);
     const QFontMetrics metrics = widget ? widget->fontMetrics() : combo.fontMetrics;
     const QString text = metrics.elidedText(combo.currentText, Qt::ElideRight, edit.width());
@@ -309,7 +293,7 @@ void drawComboBoxLabel(const ModernStyle& style, const QStyleOptionComboBox& com
 void drawShapedFrame(const ModernStyle& style, const QStyleOptionFrame& frame, QPainter* painter,
                      const QWidget* widget)
 {
-    const double s = flag(widget, "IgnoreScale") ? 1.0 : style.scale();
+    const double s = widgetFlag(widget, "IgnoreScale") ? 1.0 : style.scale();
     const int lw = qRound(frame.lineWidth * s);
     const int mw = qRound(frame.midLineWidth * s);
     const QRect& r = frame.rect;
@@ -354,7 +338,7 @@ void drawShapedFrame(const ModernStyle& style, const QStyleOptionFrame& frame, Q
     case QFrame::HLine:
     case QFrame::VLine: {
         const bool horizontal = frame.frameShape == QFrame::HLine;
-        if (flag(widget, "Crutch")) {
+        if (widgetFlag(widget, "Crutch")) {
             painter->setPen(QPen(plain, frame.lineWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
             if (horizontal)
                 painter->drawLine(r.left(), r.top() + 1, r.right() + 1, r.top() + 1);
@@ -366,7 +350,7 @@ void drawShapedFrame(const ModernStyle& style, const QStyleOptionFrame& frame, Q
         const QPoint p2 = horizontal ? QPoint(r.right() + 1, p1.y()) : QPoint(p1.x(), r.bottom() + 1);
         if (shaded) {
             qDrawShadeLine(painter, p1, p2, frame.palette, sunken, lw, mw);
-        } else if (!flag(widget, "needToHide")) {
+        } else if (!widgetFlag(widget, "needToHide")) {
             painter->setPen(QPen(plain, lw, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
             painter->drawLine(p1, p2);
         }

@@ -18,16 +18,6 @@ namespace {
 
 namespace M = ModernMetrics;
 
-int titleBarHeight(const QStyleOption* option, const QWidget* widget)
-{
-    int spacing = M::titleBarMinHeightPlain;
-    if (widget)
-        spacing = widget->fontMetrics().lineSpacing();
-    else if (option)
-        spacing = option->fontMetrics.lineSpacing();
-    return std::max(spacing, M::titleBarMinHeightPlain);
-}
-
 const QStyleOptionTab* tabOption(const QStyleOption* option)
 {
     const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
@@ -35,34 +25,22 @@ const QStyleOptionTab* tabOption(const QStyleOption* option)
                ? tab : nullptr;
 }
 
-// The fixed custom metrics (PM_CustomBase + n); the look keeps them at their pixel size.
+// The custom metrics (PM_CustomBase + n): the look keeps them at their pixel size, but for
+// metric 19, which scales, and the busy block, a quarter of its bar.
 std::optional<int> customMetric(const ModernStyle& style, int n, const QStyleOption* option)
 {
     switch (n) {
-    case 1: case 26: return 20;
-    case 2: case 3: return 2;
-    case 4: case 5: case 6: case 7: return 0;
-    case 8: case 9: case 10: return 1;
-    case 11: return 3;
-    case 12: case 13: return 65;
-    case 14: return 35;
-    case 15: return 36;
-    case 16: return 233;
-    case 17: return 14;
-    case 18: return 22;
-    case 19: return scaledInt(style, 40);
-    case 20: case 21: return 64;
-    case 22: case 23: return 70;
-    case 24: return 62;
-    case 25: return 23;
+    case 19: return style.scaledInt(M::customMetric19);
     case 27: {
-        // The busy block: a quarter of the bar.
         const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option);
         if (bar && bar->version >= 2)
             return qRound(float(bar->rect.width()) * 0.25f);
-        return 82;
+        return M::busyBlockWidthPlain;
     }
-    default: return std::nullopt;
+    default:
+        if (n < 1 || n >= static_cast<int>(M::customMetricSizesPlain.size()))
+            return std::nullopt;
+        return M::customMetricSizesPlain[static_cast<size_t>(n)];
     }
 }
 
@@ -71,18 +49,27 @@ std::optional<int> customMetric(const ModernStyle& style, int n, const QStyleOpt
 std::optional<int> modernPixelMetric(const ModernStyle& style, QStyle::PixelMetric metric,
                                      const QStyleOption* option, const QWidget* widget)
 {
-    auto scaled = [&style](double n) { return scaledInt(style, n); };
+    if (metric > QStyle::PM_CustomBase)
+        return customMetric(style, metric - QStyle::PM_CustomBase, option);
+
+    // A designed size (ModernMetrics.h), scaled once on the way out. The cases that return at
+    // once answer in pixels: the look's plain sizes, a font's height, sums with a plain part.
+    int designed = 0;
+    bool odd = false;
     switch (metric) {
     case QStyle::PM_SpinBoxFrameWidth: return M::spinBoxFrameWidthPlain;
     case QStyle::PM_TabBarBaseOverlap: return M::tabBarBaseOverlapPlain;
     case QStyle::PM_ScrollBarExtent:
         if (hasShape(widget, Shape::ScrollMini) || hasShape(widget, Shape::ScrollMidi))
-            return M::scrollBarExtentSmallBasePlain + scaled(M::scrollBarExtentSmall);
-        return M::scrollBarExtentBasePlain + scaled(M::scrollBarExtent);
-    case QStyle::PM_ScrollBarSliderMin: return scaled(M::scrollBarSliderMin) | 1;
-    case QStyle::PM_SliderThickness: return scaled(M::sliderThickness);
-    case QStyle::PM_SliderLength: return scaled(M::sliderLength);
-    case QStyle::PM_SliderControlThickness: return scaled(M::sliderControlThickness);
+            return M::scrollBarExtentSmallBasePlain + style.scaledInt(M::scrollBarExtentSmall);
+        return M::scrollBarExtentBasePlain + style.scaledInt(M::scrollBarExtent);
+    case QStyle::PM_ScrollBarSliderMin:
+        designed = M::scrollBarSliderMin;
+        odd = true;
+        break;
+    case QStyle::PM_SliderThickness: designed = M::sliderThickness; break;
+    case QStyle::PM_SliderLength: designed = M::sliderLength; break;
+    case QStyle::PM_SliderControlThickness: designed = M::sliderControlThickness; break;
     case QStyle::PM_SliderSpaceAvailable: {
         const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
         if (!slider || slider->version < 1)
@@ -101,34 +88,36 @@ std::optional<int> modernPixelMetric(const ModernStyle& style, QStyle::PixelMetr
     case QStyle::PM_DockWidgetHandleExtent: return M::dockHandleExtentPlain;
     case QStyle::PM_DockWidgetFrameWidth:
     case QStyle::PM_ToolBarItemSpacing:
-        return 1;
+        return M::hairlinePlain;
     case QStyle::PM_TabBarTabOverlap:
         if (const auto* tab = tabOption(option))
-            return isTriangularTab(tab->shape) ? 1 : 2;
-        return 3;
+            return isTriangularTab(tab->shape) ? M::tabOverlapTriangularPlain : M::tabOverlapRoundedPlain;
+        return M::tabOverlapOtherPlain;
     case QStyle::PM_TabBarTabHSpace: return M::tabBarTabHSpacePlain;
     case QStyle::PM_TabBarTabVSpace:
-        if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option); tab && tab->version >= 3)
-            return isTriangularTab(tab->shape) ? scaled(M::tabBarTabVSpaceTriangular) : scaled(M::tabBarTabVSpaceRounded);
+        if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option); tab && tab->version >= 3) {
+            designed = isTriangularTab(tab->shape) ? M::tabBarTabVSpaceTriangular : M::tabBarTabVSpaceRounded;
+            break;
+        }
+        // This look's answer for an option that does not tell the shape, not a request for the
+        // base style's.
         return -1;
-    case QStyle::PM_TitleBarHeight: return titleBarHeight(option, widget);
+    case QStyle::PM_TitleBarHeight: return titleBarTextHeight(option, widget, M::titleBarMinHeightPlain);
     case QStyle::PM_HeaderMargin:
     case QStyle::PM_ToolBarSeparatorExtent:
         return M::headerMarginPlain;
     case QStyle::PM_TabBarTabShiftHorizontal: return M::tabBarShiftHorizontalPlain;
     case QStyle::PM_TabBarIconSize: return M::tabBarIconSizePlain;
-    case QStyle::PM_ToolBarFrameWidth: return hasShape(widget, Shape::TopBar) ? 0 : 1;
+    case QStyle::PM_ToolBarFrameWidth: return hasShape(widget, Shape::TopBar) ? 0 : M::hairlinePlain;
     case QStyle::PM_ToolBarExtensionExtent: return M::toolBarExtensionExtentPlain;
     case QStyle::PM_ToolBarIconSize: return M::toolBarIconSizePlain;
     case QStyle::PM_CheckBoxLabelSpacing: return M::checkBoxLabelSpacingPlain;
     // PM_SizeGripSize is PelqaStyle's: the grip image (taken from the fallback directories,
     // the modern skins have none) less its shadow rows at the same scale, never negative.
     default:
-        break;
+        return std::nullopt;
     }
-    if (metric > QStyle::PM_CustomBase)
-        return customMetric(style, metric - QStyle::PM_CustomBase, option);
-    return std::nullopt;
+    return odd ? style.scaledOdd(designed) : style.scaledInt(designed);
 }
 
 std::optional<int> modernStyleHint(const ModernStyle& style, QStyle::StyleHint hint, const QStyleOption* option,
@@ -166,7 +155,6 @@ std::optional<QSize> modernSizeFromContents(const ModernStyle& style, QStyle::Co
                                             const QStyleOption* option, const QSize& contentsSize,
                                             const QWidget* widget)
 {
-    auto scaled = [&style](double n) { return scaledInt(style, n); };
     auto base = [&] { return style.QCommonStyle::sizeFromContents(type, option, contentsSize, widget); };
     switch (type) {
     case QStyle::CT_PushButton: {
@@ -174,17 +162,17 @@ std::optional<QSize> modernSizeFromContents(const ModernStyle& style, QStyle::Co
         const auto* push = qobject_cast<const QPushButton*>(widget);
         if (push && !push->text().isEmpty())
             w = static_cast<int>(w + M::pushButtonPadding * style.scale());
-        w += hasShape(widget, Shape::PushLeft) ? scaled(M::pushButtonEdgeTight) : scaled(M::pushButtonPadding);
-        w += hasShape(widget, Shape::PushRight) ? scaled(M::pushButtonEdgeTight) : scaled(M::pushButtonPadding);
-        return QSize(std::max(w, scaled(M::pushButtonMinWidth)), scaled(M::pushButtonHeight) | 1);
+        w += hasShape(widget, Shape::PushLeft) ? style.scaledInt(M::pushButtonEdgeTight) : style.scaledInt(M::pushButtonPadding);
+        w += hasShape(widget, Shape::PushRight) ? style.scaledInt(M::pushButtonEdgeTight) : style.scaledInt(M::pushButtonPadding);
+        return QSize(std::max(w, style.scaledInt(M::pushButtonMinWidth)), style.scaledOdd(M::pushButtonHeight));
     }
     case QStyle::CT_ComboBox: {
         if (!qstyleoption_cast<const QStyleOptionComboBox*>(option))
             return std::nullopt;
         int w = base().width();
-        if (widget && widget->property("fixedWidthTwinCombo").toBool())
+        if (widgetFlag(widget, "fixedWidthTwinCombo"))
             w = static_cast<int>(w + M::twinComboExtraWidth * style.scale());
-        return QSize(w, scaled(M::comboBoxHeight) | 1);
+        return QSize(w, style.scaledOdd(M::comboBoxHeight));
     }
     case QStyle::CT_MenuItem: {
         const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
@@ -205,10 +193,9 @@ std::optional<QSize> modernSizeFromContents(const ModernStyle& style, QStyle::Co
             return std::nullopt;
         const int e = style.pixelMetric(QStyle::PM_ScrollBarExtent, option, widget);
         const int m = style.pixelMetric(QStyle::PM_ScrollBarSliderMin, option, widget);
-        auto flag = [widget](const char* name) { return widget && widget->property(name).toBool(); };
         if (bar->orientation == Qt::Horizontal)
-            return QSize(m, flag("noDownBorder") ? e - 1 : e);
-        const int sides = int(flag("noScrollLeftBorder")) + int(flag("noScrollRightBorder"));
+            return QSize(m, widgetFlag(widget, "noDownBorder") ? e - 1 : e);
+        const int sides = int(widgetFlag(widget, "noScrollLeftBorder")) + int(widgetFlag(widget, "noScrollRightBorder"));
         return QSize(e - sides, m);
     }
     case QStyle::CT_SpinBox: {
@@ -217,12 +204,12 @@ std::optional<QSize> modernSizeFromContents(const ModernStyle& style, QStyle::Co
         const int w = std::max(base().width(),
                                qRound(style.pixelMetric(QStyle::PixelMetric(QStyle::PM_CustomBase + 24), option, widget)
                                       * style.scale()));
-        return QSize(w, scaled(M::spinBoxHeight) | 1);
+        return QSize(w, style.scaledOdd(M::spinBoxHeight));
     }
     case QStyle::CT_HeaderSection:
         // The header's icon counts towards the width here; its label is drawn without it.
         if (qstyleoption_cast<const QStyleOptionHeader*>(option))
-            return QSize(base().width(), scaled(M::headerSectionHeight));
+            return QSize(base().width(), style.scaledInt(M::headerSectionHeight));
         return std::nullopt;
     default:
         return std::nullopt;

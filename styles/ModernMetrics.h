@@ -3,6 +3,8 @@
 // they stand at every scale (the modern look keeps its hairlines, docking sizes and custom
 // metrics fixed); the others are multiplied by the interface scale.
 
+#include <array>
+
 namespace Pelqa::Style::ModernMetrics {
 
 inline constexpr int spinBoxFrameWidthPlain = 2;
@@ -20,6 +22,10 @@ inline constexpr int dockSeparatorExtentPlain = 6;
 inline constexpr int toolBarHandleExtentPlain = 6;
 inline constexpr int dockHandleExtentPlain = 20;
 inline constexpr int tabBarTabHSpacePlain = 24;
+inline constexpr int tabOverlapTriangularPlain = 1;
+inline constexpr int tabOverlapRoundedPlain = 2;
+inline constexpr int tabOverlapOtherPlain = 3;     // an option that does not tell the shape
+inline constexpr int hairlinePlain = 1;            // dock frames, tool-bar frames and spacing
 inline constexpr int tabBarTabVSpaceRounded = 12;
 inline constexpr int tabBarTabVSpaceTriangular = 6;
 inline constexpr int titleBarMinHeightPlain = 30;
@@ -46,6 +52,14 @@ inline constexpr int menuBarItemPadY = 6;
 inline constexpr int comboArrowWidth = 16;
 inline constexpr int spinDownArrowWidth = 16;
 inline constexpr int spinEditIndent = 6;      // plain: text clear of the rounded corner
+// The custom metrics (PM_CustomBase + n) by n, at their pixel size; metric 19 is the one
+// that scales, metric 27 (the busy block) a quarter of its bar when the option tells.
+inline constexpr std::array<int, 27> customMetricSizesPlain = {
+    0,  20, 2,  2,  0,  0,  0,  0,  1,  1,  1,  3,  65, 65,
+    35, 36, 233, 14, 22, 0, 64, 64, 70, 70, 62, 23, 20};
+inline constexpr int customMetric19 = 40;
+inline constexpr int busyBlockWidthPlain = 82;
+
 // The window mask's cut corners, in interface-scale units.
 inline constexpr int windowMaskCorner = 8;
 

@@ -24,11 +24,6 @@
 namespace Pelqa::Style {
 namespace {
 
-bool flag(const QWidget* widget, const char* name)
-{
-    return widget && widget->property(name).toBool();
-}
-
 // QFrame's shadow from the option state: the shadow argument of qDrawStylePanel.
 int frameShadow(QStyle::State state)
 {
@@ -62,7 +57,7 @@ void drawFrameLineEdit(const ModernStyle& style, const QStyleOption& option, QPa
     const bool focus = option.state & QStyle::State_HasFocus;
     const QRect& r = option.rect;
     painter->setBrush(option.palette.brush(QPalette::Base));
-    if (flag(widget, "qlineEditModernStyle")) {
+    if (widgetFlag(widget, "qlineEditModernStyle")) {
         const QColor colour = focus ? focusColour(style) : ownExtendedColor(style, ComboBoxFrameColor, Qt::black);
         painter->setPen(QPen(colour, focus ? 2.0 : 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         drawRoundedRect(painter, QRectF(focus ? r.adjusted(0, 0, -1, -1) : r), 4);
@@ -112,12 +107,12 @@ void drawFrameTabWidget(const QStyleOption& option, QPainter* painter, const QWi
         painter->drawLine(first);
         if (borderOver)
             painter->drawLine(second);
-    } else if (flag(widget, "rawDialogTabs")) {
+    } else if (widgetFlag(widget, "rawDialogTabs")) {
         painter->drawLine(x1, y1, x2, y1);
         painter->drawLine(x1, y2, x2, y2);
-    } else if (flag(widget, "rawDialogTabsIns")) {
+    } else if (widgetFlag(widget, "rawDialogTabsIns")) {
         painter->drawLine(x1, y1, x2, y1);
-    } else if (flag(widget, "offsetLeftTabBorder")) {
+    } else if (widgetFlag(widget, "offsetLeftTabBorder")) {
         painter->drawRect(QRect(QPoint(x1 - 1, y1), QPoint(x2, y2)));
     } else {
         painter->drawRect(r);
@@ -151,7 +146,7 @@ void drawCommandPanel(const ModernStyle& style, const QStyleOption& option, QPai
     painter->setBrush(fill);
     painter->setRenderHint(QPainter::Antialiasing, true);
     const QRectF area = insetByPen(option.rect, width);
-    if (flag(widget, "RectangularPushButton"))
+    if (widgetFlag(widget, "RectangularPushButton"))
         painter->drawRect(area);
     else
         painter->drawRoundedRect(area, 4 * style.scale(), 4 * style.scale());
@@ -166,10 +161,10 @@ void drawToolPanel(const ModernStyle& style, const QStyleOption& option, QPainte
     const bool on = s & QStyle::State_On;
     const bool hovered = s & QStyle::State_MouseOver;
     const QRect& r = option.rect;
-    const int d = scaledInt(style, 1);
+    const int d = style.scaledInt(1);
     const QColor normal = ownExtendedColor(style, ButtonNormalColor, Qt::black);
     if (shape == QLatin1String("None") || shape == QLatin1String("ToolButton")) {
-        const QColor light = ownExtendedColor(style, ToolButtonHighlight, option.palette.color(QPalette::Dark));
+        const QColor light = toolButtonHighlight(style, option.palette);
         int percent = on ? ((s & QStyle::State_Sunken) ? 65 : 80) : ((s & QStyle::State_Sunken) ? 85 : 100);
         if (hovered)
             percent -= 10;
@@ -178,7 +173,7 @@ void drawToolPanel(const ModernStyle& style, const QStyleOption& option, QPainte
         painter->drawRect(QRect(QPoint(r.left() + d, r.top() + d), QPoint(r.right() - d - 1, r.bottom() - d - 1)));
         return;
     }
-    const bool rectangular = flag(widget, "RectangularPushButton");
+    const bool rectangular = widgetFlag(widget, "RectangularPushButton");
     if ((enabled && hovered) || on) {
         const QColor highlight = ownExtendedColor(style, ToolButtonHighlight, Qt::black);
         const QColor edge = ownExtendedColor(style, TooLButtonBorder, option.palette.color(QPalette::Dark));

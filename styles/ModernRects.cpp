@@ -3,6 +3,7 @@
 #include "styles/ModernDrawing.h"
 #include "styles/ModernMetrics.h"
 #include "styles/ModernStyle.h"
+#include "styles/StyleShapes.h"
 #include "styles/PelqaPainters.h"
 #include "styles/StyleGeometry.h"
 #include "styles/UIScale.h"
@@ -16,19 +17,14 @@ namespace {
 
 namespace M = ModernMetrics;
 
-bool parentFlag(const QWidget* widget, const char* name)
-{
-    return widget && widget->parentWidget() && widget->parentWidget()->property(name).toBool();
-}
-
 QRect spinBoxRect(const ModernStyle& style, const QStyleOptionSpinBox& spin, QStyle::SubControl sub,
                   const QWidget* widget)
 {
     const int fw = spin.frame ? style.pixelMetric(QStyle::PM_SpinBoxFrameWidth, &spin, widget) : 1;
     const QRect& r = spin.rect;
     QRect out = r;
-    if (widget && widget->property("SpinBoxDownArrow").toBool()) {
-        const int b = scaledInt(style, M::spinDownArrowWidth);
+    if (widgetFlag(widget, "SpinBoxDownArrow")) {
+        const int b = style.scaledInt(M::spinDownArrowWidth);
         const int h = r.height();
         switch (sub) {
         case QStyle::SC_SpinBoxUp:

@@ -1,6 +1,7 @@
 #include "styles/PaintHelpers.h"
 
 #include <QPainter>
+#include <QWidget>
 
 namespace Pelqa::Style {
 
@@ -30,6 +31,19 @@ PainterStateSaver::~PainterStateSaver()
         m_painter->setClipRegion(m_clipRegion);
     else
         m_painter->setClipping(false);
+}
+
+QColor gripShade(const QStyleOption& option, const QWidget* widget)
+{
+    const QPalette& pal = option.palette;
+    const QColor background = widget ? pal.color(widget->backgroundRole()) : pal.color(QPalette::Window);
+    return mixColors(background, windowOutline(pal), 50);
+}
+
+int mnemonicFlag(const QStyle& style, const QStyleOption* option, const QWidget* widget)
+{
+    return style.proxy()->styleHint(QStyle::SH_UnderlineShortcut, option, widget) ? Qt::TextShowMnemonic
+                                                                                   : Qt::TextHideMnemonic;
 }
 
 QColor mixColors(const QColor& a, const QColor& b, int percent)

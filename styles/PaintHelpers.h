@@ -8,6 +8,7 @@
 #include <QStyleOption>
 
 class QPainter;
+class QWidget;
 
 namespace Pelqa::Style {
 
@@ -30,11 +31,33 @@ private:
     QRegion m_clipRegion;
 };
 
+// ---- Derived colours: each is named here once and computed in one place. ----
+
 // The outline colour of most frames: Midlight of the Active group, whatever the option's group.
 inline QColor activeMidlight(const QStyleOption& option)
 {
     return option.palette.color(QPalette::Active, QPalette::Midlight);
 }
+
+// The dark outline of status-bar items, header sections, lit menu-bar items and tool-box tabs:
+// the window colour 78 % darker.
+inline QColor windowOutline(const QPalette& palette)
+{
+    return palette.color(QPalette::Window).darker(178);
+}
+
+// The shade of grips, tool-bar edges and separators: halfway between the widget's own
+// background (the window colour without a widget) and windowOutline.
+QColor gripShade(const QStyleOption& option, const QWidget* widget);
+
+// How much a hovered part is lightened: more while it is also pressed or on.
+inline int hoverLighterFactor(QStyle::State state)
+{
+    return (state & (QStyle::State_Sunken | QStyle::State_On)) ? 120 : 110;
+}
+
+// Qt::TextShowMnemonic or Qt::TextHideMnemonic, as the proxy's SH_UnderlineShortcut says.
+int mnemonicFlag(const QStyle& style, const QStyleOption* option, const QWidget* widget);
 
 // Channel-wise (a × percent + b × (100 − percent)) / 100 in integers; alpha from a; the result is an RGB colour.
 QColor mixColors(const QColor& a, const QColor& b, int percent);

@@ -46,7 +46,7 @@ ButtonColours buttonColours(const QStyleOption& option, bool usable, bool presse
 QRect spinBoxRect(const PelqaStyle& style, const QStyleOptionSpinBox& spin, QStyle::SubControl sub,
                   const QWidget* widget)
 {
-    const int bw = scaledOdd(style, Metrics::spinButtonWidth);
+    const int bw = style.scaledOdd(Metrics::spinButtonWidth);
     const int fw = spin.frame ? style.pixelMetric(QStyle::PM_SpinBoxFrameWidth, &spin, widget) : 1;
     const QRect& r = spin.rect;
     const int half = r.height() / 2;
@@ -104,9 +104,9 @@ void drawSpinBox(const PelqaStyle& style, const QStyleOptionSpinBox& spin, QPain
             painter->drawRect(QRect(QPoint(b.left(), b.top() - 1), QPoint(b.right() - 1, b.bottom() - 1)));
         painter->setPen(colours.arrow);
         const QPoint c = b.center();
-        const int n = scaledInt(style, 3);
+        const int n = style.scaledInt(3);
         if (up)
-            drawLineArrow(painter, QPoint(c.x(), c.y() + scaledInt(style, 1)), 0, n, ArrowDirection::Up);
+            drawLineArrow(painter, QPoint(c.x(), c.y() + style.scaledInt(1)), 0, n, ArrowDirection::Up);
         else
             drawLineArrow(painter, QPoint(c.x(), c.y() - static_cast<int>(style.scale() / 2)), 0, n, ArrowDirection::Down);
     }
@@ -117,7 +117,7 @@ void drawSpinBox(const PelqaStyle& style, const QStyleOptionSpinBox& spin, QPain
 QRect comboBoxRect(const PelqaStyle& style, const QStyleOptionComboBox& combo, QStyle::SubControl sub,
                    const QWidget* widget)
 {
-    const int bw = scaledOdd(style, Metrics::comboArrowWidth);
+    const int bw = style.scaledOdd(Metrics::comboArrowWidth);
     const int fw = style.pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, nullptr);
     const QRect& r = combo.rect;
     switch (sub) {
@@ -144,8 +144,8 @@ void drawComboBox(const PelqaStyle& style, const QStyleOptionComboBox& combo, QP
     painter->setBrush(colours.fill);
     painter->drawRect(QRect(a.topLeft(), QPoint(a.right() - 1, a.bottom() - 1)));
     painter->setPen(colours.arrow);
-    drawLineArrow(painter, QPoint((a.left() + a.right()) / 2, (a.top() + a.bottom()) / 2 + scaledInt(style, 2)), 0,
-                  scaledInt(style, 4), ArrowDirection::Down);
+    drawLineArrow(painter, QPoint((a.left() + a.right()) / 2, (a.top() + a.bottom()) / 2 + style.scaledInt(2)), 0,
+                  style.scaledInt(4), ArrowDirection::Down);
 }
 
 // --- scroll bars ---
@@ -424,7 +424,7 @@ void drawStyledToolButton(const PelqaStyle& style, const QStyleOptionToolButton&
         if (about) {
             QPalette white = button.palette;
             white.setColor(QPalette::ButtonText, Qt::white);
-            style.drawItemText(painter, button.rect.adjusted(0, 0, 0, -scaledInt(style, 10)),
+            style.drawItemText(painter, button.rect.adjusted(0, 0, 0, -style.scaledInt(10)),
                                Qt::AlignHCenter | Qt::AlignBottom, white, enabled, button.text, QPalette::ButtonText);
         } else {
             QRect r = button.rect;
@@ -449,7 +449,7 @@ void drawStyledToolButton(const PelqaStyle& style, const QStyleOptionToolButton&
             style.drawPrimitive(QStyle::PE_IndicatorArrowDown, &menu, painter, widget);
         } else if (!none) {
             const int g = style.pixelMetric(QStyle::PM_MenuButtonIndicator, &button, widget);
-            const int e = scaledInt(style, 6);
+            const int e = style.scaledInt(6);
             const QRect& r = button.rect;
             QStyleOptionToolButton corner = button;
             corner.rect = QRect(QPoint(r.right() - g + 1 + e, (r.bottom() - r.top()) - g + 1 + e),
@@ -470,7 +470,7 @@ void drawTabScrollButton(const PelqaStyle& style, const QStyleOptionToolButton& 
     QColor arrow = ownExtendedColor(style, SliderArrow, button.palette.color(QPalette::BrightText));
     const QStyle::State s = button.state;
     if ((s & QStyle::State_Enabled) && (s & QStyle::State_MouseOver)) {
-        const int factor = (s & (QStyle::State_Sunken | QStyle::State_On)) ? 120 : 110;
+        const int factor = hoverLighterFactor(s);
         background = background.lighter(factor);
         arrow = arrow.lighter(factor);
     } else if (!(s & QStyle::State_Enabled)) {
@@ -480,11 +480,8 @@ void drawTabScrollButton(const PelqaStyle& style, const QStyleOptionToolButton& 
     painter->setBrush(background);
     painter->drawRect(r);
     painter->setPen(arrow);
-    ArrowDirection direction = ArrowDirection::Up;
-    if (button.arrowType == Qt::DownArrow) direction = ArrowDirection::Down;
-    else if (button.arrowType == Qt::LeftArrow) direction = ArrowDirection::Left;
-    else if (button.arrowType == Qt::RightArrow) direction = ArrowDirection::Right;
-    drawLineArrow(painter, o.center(), scaledInt(style, 2), scaledInt(style, 4), direction);
+    const ArrowDirection direction = arrowDirection(button.arrowType);
+    drawLineArrow(painter, o.center(), style.scaledInt(2), style.scaledInt(4), direction);
 }
 
 bool drawToolButton(const PelqaStyle& style, const QStyleOptionToolButton& button, QPainter* painter,
@@ -528,7 +525,7 @@ QRect groupBoxRect(const PelqaStyle& style, const QStyleOptionGroupBox& box, QSt
         const QFontMetrics fm(font);
         const int h = fm.height();
         const int tw = fm.size(Qt::TextShowMnemonic, box.text + QLatin1Char(' ')).width();
-        const int inset = scaledInt(style, 8);
+        const int inset = style.scaledInt(8);
         const QRect row(r.left() + inset, r.top(), std::max(0, r.width() - 2 * inset), h);
         const bool check = box.subControls & QStyle::SC_GroupBoxCheckBox;
         const int cw = check ? style.proxy()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &box, widget)

@@ -24,14 +24,6 @@
 namespace Pelqa::Style {
 namespace {
 
-QColor cornerColour(const QStyleOption& option, const QWidget* widget)
-{
-    const QPalette& pal = option.palette;
-    const QColor frame = pal.color(QPalette::Window).darker(178);
-    const QColor background = widget ? pal.color(widget->backgroundRole()) : pal.color(QPalette::Window);
-    return mixColors(background, frame, 50);
-}
-
 // Width of the filled part of a progress bar of inner width w, in 64-bit arithmetic so that
 // ranges near INT_MAX neither overflow nor divide by zero.
 int progressFill(int w, int minimum, int maximum, int progress)
@@ -156,7 +148,7 @@ void drawScrollBarArrow(const PelqaStyle& style, QStyle::ControlElement element,
     const bool enabled = s & QStyle::State_Enabled;
     QColor arrow = ownExtendedColor(style, SliderArrow, bar.palette.color(QPalette::BrightText));
     if (enabled && (s & QStyle::State_MouseOver))
-        arrow = arrow.lighter((s & (QStyle::State_Sunken | QStyle::State_On)) ? 120 : 110);
+        arrow = arrow.lighter(hoverLighterFactor(s));
 
     const PainterStateSaver saver(painter, false);
     const QRect& o = bar.rect;
@@ -185,8 +177,8 @@ void drawScrollBarArrow(const PelqaStyle& style, QStyle::ControlElement element,
     painter->drawRect(r);
     const bool mini = hasShape(widget, Shape::ScrollMini);
     const bool midi = hasShape(widget, Shape::ScrollMidi);
-    const int tip = scaledInt(style, mini ? 1 : 2);
-    const int count = scaledInt(style, mini ? 2 : (midi ? 3 : 4));
+    const int tip = style.scaledInt(mini ? 1 : 2);
+    const int count = style.scaledInt(mini ? 2 : (midi ? 3 : 4));
     if (count <= 0)
         return;
     painter->setPen(arrow);
@@ -204,7 +196,7 @@ void drawScrollBarSlider(const PelqaStyle& style, const QStyleOptionSlider& bar,
     const QStyle::State s = bar.state;
     QColor fill = bar.palette.color(QPalette::Button);
     if (s & QStyle::State_MouseOver)
-        fill = fill.lighter((s & (QStyle::State_Sunken | QStyle::State_On)) ? 120 : 110);
+        fill = fill.lighter(hoverLighterFactor(s));
     const bool horizontal = bar.orientation == Qt::Horizontal;
     QRect r = bar.rect;
     if (horizontal)
@@ -215,8 +207,8 @@ void drawScrollBarSlider(const PelqaStyle& style, const QStyleOptionSlider& bar,
     painter->setBrush(fill);
     painter->drawRect(r);
     const int b = hasShape(widget, Shape::ScrollMini) ? 0 : (hasShape(widget, Shape::ScrollMidi) ? 1 : 2);
-    const int e = scaledInt(style, b);
-    const int f = scaledInt(style, 2);
+    const int e = style.scaledInt(b);
+    const int f = style.scaledInt(2);
     painter->setPen(activeMidlight(bar));
     const int m = (horizontal ? r.left() + r.right() : r.top() + r.bottom()) / 2 + 1;
     for (const int at : {m - f, m, m + f}) {
@@ -236,9 +228,11 @@ void drawMenuItem(const PelqaStyle& style, const QStyleOptionMenuItem& item, QPa
     const QPalette& pal = item.palette;
     const QRect& r = item.rect;
     const double s = style.scale();
+    // Menus stand a little lighter than the window behind them.
+    const QColor background = pal.color(QPalette::Window).lighter(103);
     painter->setPen(pal.color(QPalette::ButtonText));
     if (item.menuItemType == QStyleOptionMenuItem::Separator) {
-        painter->fillRect(r, pal.color(QPalette::Window).lighter(103));
+        painter->fillRect(r, background);
         const int e = static_cast<int>(5 * s);
         int m = 0;
         if (!item.text.isEmpty()) {
@@ -257,21 +251,18 @@ void drawMenuItem(const PelqaStyle& style, const QStyleOptionMenuItem& item, QPa
         painter->drawLine(r.left() + e + (rtl ? 0 : m), y, r.right() - e + look.separatorRuleExtra - (rtl ? m : 0), y);
         return;
     }
-    const bool iconMenu = hasShape(widget, Shape::ToolType) || hasShape(widget, Shape::ToolButton)
-                       || hasShape(widget, Shape::IconMenu);
+    const bool iconMenu = isIconMenu(widget);
     const bool enabled = item.state & QStyle::State_Enabled;
     const bool selected = (item.state & QStyle::State_Selected) && enabled;
     painter->fillRect(r, selected ? ownExtendedColor(style, MenuItemHighlight, pal.color(QPalette::Dark))
-                                  : pal.color(QPalette::Window).lighter(103));
-    const int column = iconMenu ? std::max(item.maxIconWidth - scaledInt(style, 4),
-                                           style.pixelMetric(QStyle::PM_SmallIconSize, &item, widget))
-                                : std::max(item.maxIconWidth, scaledInt(style, 14));
+                                  : background);
+    const int column = menuIconColumn(style, item, widget);
     if (item.checkType != QStyleOptionMenuItem::NotCheckable) {
         if (item.icon.isNull()) {
             const int side = static_cast<int>(12 * s + 1);
             QStyleOptionMenuItem mark = item;
             mark.rect = QStyle::visualRect(item.direction, r,
-                                           QRect(r.left() + scaledInt(style, 2),
+                                           QRect(r.left() + style.scaledInt(2),
                                                  static_cast<int>((r.top() + r.bottom()) / 2 - 6 * s), side, side));
             if (selected)
                 mark.state |= QStyle::State_MouseOver;
@@ -281,13 +272,13 @@ void drawMenuItem(const PelqaStyle& style, const QStyleOptionMenuItem& item, QPa
             const int side = look.checkSquareIsColumn || iconMenu ? column : item.maxIconWidth;
             QRect square(r.left(), r.top() + (r.bottom() - side - r.top() + 1) / 2, side, side);
             square = QStyle::visualRect(item.direction, r, square).intersected(r);
-            const QColor highlight = ownExtendedColor(style, ToolButtonHighlight, pal.color(QPalette::Dark));
-            QColor fill = mixColors(pal.color(QPalette::Window), highlight, 85);
+            const CheckedSquareColours colours = checkedSquareColours(style, pal);
+            QColor fill = colours.fill;
             if (selected)
                 fill.setAlphaF(0.5);
             painter->setBrush(fill);
-            painter->setPen(mixColors(pal.color(QPalette::Window), highlight, 40));
-            const int k = scaledInt(style, 1);
+            painter->setPen(colours.edge);
+            const int k = style.scaledInt(1);
             painter->drawRect(QRect(QPoint(square.left() + k, square.top() + k),
                                     QPoint(square.right() - k, square.bottom() - k)));
         }
@@ -304,12 +295,11 @@ void drawMenuItem(const PelqaStyle& style, const QStyleOptionMenuItem& item, QPa
     painter->setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::ButtonText));
     if (!item.text.isEmpty()) {
         const PainterStateSaver textState(painter, true);
-        QRect textRect(QPoint(r.left() + static_cast<int>(3 * s + column), r.top() + scaledInt(style, 2)),
-                       QPoint(r.right() - item.tabWidth - scaledInt(style, 15) + 1, r.bottom() - scaledInt(style, 2)));
+        QRect textRect(QPoint(r.left() + static_cast<int>(3 * s + column), r.top() + style.scaledInt(2)),
+                       QPoint(r.right() - item.tabWidth - style.scaledInt(15) + 1, r.bottom() - style.scaledInt(2)));
         textRect = QStyle::visualRect(item.direction, r, textRect);
         int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
-        flags |= style.proxy()->styleHint(QStyle::SH_UnderlineShortcut, &item, widget) ? Qt::TextShowMnemonic
-                                                                                       : Qt::TextHideMnemonic;
+        flags |= mnemonicFlag(style, &item, widget);
         QFont font = item.font;
         if (item.menuItemType == QStyleOptionMenuItem::DefaultItem)
             font.setBold(true);
@@ -425,7 +415,7 @@ void drawTabLabel(const PelqaStyle& style, const QStyleOptionTab& tab, QPainter*
 void drawShapedFrame(const PelqaStyle& style, const QStyleOptionFrame& frame, QPainter* painter,
                      const QWidget* widget)
 {
-    const bool ignoreScale = widget && widget->property("IgnoreScale").toBool();
+    const bool ignoreScale = widgetFlag(widget, "IgnoreScale");
     const double s = ignoreScale ? 1.0 : style.scale();
     const int lw = qRound(frame.lineWidth * s);
     const int mlw = qRound(frame.midLineWidth * s);
@@ -485,7 +475,7 @@ void drawShapedFrame(const PelqaStyle& style, const QStyleOptionFrame& frame, QP
 
 void drawGrip(const QStyleOption& option, QPainter* painter, const QWidget* widget, const QRect& area, bool column)
 {
-    const QImage tile = gripTile("skin/toolbar-handle-simple.png", cornerColour(option, widget),
+    const QImage tile = gripTile("skin/toolbar-handle-simple.png", gripShade(option, widget),
                                  option.palette.color(QPalette::Light));
     if (tile.isNull())
         return;
@@ -525,7 +515,7 @@ void drawToolBar(const QStyleOptionToolBar& bar, QPainter* painter, const QWidge
         return;
     }
     const PainterStateSaver saver(painter, false);
-    const QColor corner = cornerColour(bar, widget);
+    const QColor corner = gripShade(bar, widget);
     const QColor light = pal.color(QPalette::Window).lighter(104);
     auto line = [painter](const QColor& colour, QPoint a, QPoint b) {
         painter->setPen(colour);
@@ -608,7 +598,7 @@ void drawToolBoxTabShape(const QStyleOptionToolBox& box, QPainter* painter, cons
         painter->drawLine(b + shift + down, c + down);
         painter->drawLine(c + shift + down, e + down);
     };
-    outline(box.palette.color(QPalette::Window).darker(178), 0);
+    outline(windowOutline(box.palette), 0);
     outline(box.palette.color(QPalette::Base), 1);
     Q_UNUSED(widget);
 }
@@ -653,8 +643,7 @@ bool drawPelqaControl(const PelqaStyle& style, QStyle::ControlElement element,
             text.translate(style.pixelMetric(QStyle::PM_ButtonShiftHorizontal, button, widget),
                            style.pixelMetric(QStyle::PM_ButtonShiftVertical, button, widget));
         int flags = Qt::AlignCenter | Qt::TextWordWrap;
-        flags |= style.proxy()->styleHint(QStyle::SH_UnderlineShortcut, button, widget) ? Qt::TextShowMnemonic
-                                                                                        : Qt::TextHideMnemonic;
+        flags |= mnemonicFlag(style, button, widget);
         if (!button->icon.isNull()) {
             const QIcon::Mode mode = !(s & QStyle::State_Enabled) ? QIcon::Disabled
                                    : (s & QStyle::State_HasFocus) ? QIcon::Active : QIcon::Normal;
@@ -745,7 +734,7 @@ bool drawPelqaControl(const PelqaStyle& style, QStyle::ControlElement element,
             const PainterStateSaver saver(painter, false);
             const QColor button = pal.color(QPalette::Button);
             const bool pressed = s & (QStyle::State_Sunken | QStyle::State_On);
-            painter->setPen(pal.color(QPalette::Window).darker(178));
+            painter->setPen(windowOutline(pal));
             painter->setBrush(pal.color(QPalette::Window));
             painter->drawRect(r.adjusted(0, 0, -1, -1));
             painter->setPen(pressed ? button.darker(118) : button.lighter(104));
@@ -784,7 +773,7 @@ bool drawPelqaControl(const PelqaStyle& style, QStyle::ControlElement element,
         const int a = header->orientation == Qt::Horizontal && header->position != QStyleOptionHeader::OnlyOneSection ? 1 : 0;
         const int b = header->orientation == Qt::Vertical ? 1 : 0;
         painter->setBrush(Qt::NoBrush);
-        painter->setPen(pal.color(QPalette::Window).darker(178));
+        painter->setPen(windowOutline(pal));
         painter->drawRect(QRect(QPoint(r.left() - a, r.top() - b), QPoint(r.right() - 1, r.bottom() - 1)));
         painter->setPen(edge);
         painter->setBrush(fill);
@@ -799,7 +788,7 @@ bool drawPelqaControl(const PelqaStyle& style, QStyle::ControlElement element,
         QPixmap pixmap;
         // The image is loaded at the scale, its shadow rows with it.
         if (style.loadPixmap(name, pixmap))
-            painter->drawPixmap(r.left(), r.top() - scaledInt(style, Metrics::sizeGripShadowRows), pixmap);
+            painter->drawPixmap(r.left(), r.top() - style.scaledInt(Metrics::sizeGripShadowRows), pixmap);
         return true;
     }
     case QStyle::CE_Splitter: {

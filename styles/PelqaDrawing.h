@@ -52,6 +52,11 @@ struct SeparatorHeights {
 QSize menuItemSize(const PelqaStyle& style, const QStyleOptionMenuItem* item, const QSize& contents,
                    const QWidget* widget, const SeparatorHeights& separator);
 
+// Menus of tool buttons and "IconMenu" menus show their icons in a column as wide as the
+// icons; other menus in a check column of at least a designed width.
+bool isIconMenu(const QWidget* widget);
+int menuIconColumn(const PelqaStyle& style, const QStyleOptionMenuItem& item, const QWidget* widget);
+
 // The kit's custom sub-elements 1 to 10 (colour-pair cells and their reset swatches) at the
 // interface scale u; cell 10 stands `tenthLeft` units from the left. Empty for other n.
 QRect customSubElementRect(int n, double u, int tenthLeft);

@@ -34,7 +34,7 @@ QSize skinSize(const PelqaStyle& style, const char* name, QSize designed)
     QPixmap pixmap;
     if (style.loadPixmap(name, pixmap) && !pixmap.isNull())
         return pixmap.size();
-    return QSize(scaledInt(style, designed.width()), scaledInt(style, designed.height()));
+    return QSize(style.scaledInt(designed.width()), style.scaledInt(designed.height()));
 }
 
 int shapedSmallIconSize(const QWidget* widget)
@@ -47,14 +47,58 @@ int shapedSmallIconSize(const QWidget* widget)
     return size;
 }
 
-int titleBarHeight(const PelqaStyle& style, const QStyleOption* option, const QWidget* widget)
+int scrollBarExtent(const QWidget* widget)
 {
-    int spacing = Metrics::titleBarMinHeight;
-    if (widget)
-        spacing = widget->fontMetrics().lineSpacing();
-    else if (option)
-        spacing = option->fontMetrics.lineSpacing();
-    return static_cast<int>(std::max(spacing, Metrics::titleBarMinHeight) * style.scale());
+    if (hasShape(widget, Shape::ScrollMini))
+        return Metrics::scrollBarExtentMini;
+    if (hasShape(widget, Shape::ScrollMidi))
+        return Metrics::scrollBarExtentMidi;
+    return Metrics::scrollBarExtent;
+}
+
+int tabOverlap(const QStyleOption* option)
+{
+    const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+    if (tab && tab->version >= 3)
+        return isTriangularTab(tab->shape) ? Metrics::tabOverlapTriangular : Metrics::tabOverlapRounded;
+    return Metrics::tabOverlapOther;
+}
+
+int tabHSpace(const QStyleOption* option)
+{
+    const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+    return tab && tab->version >= 3 && tab->text.isEmpty() ? Metrics::tabHSpaceIconOnly : Metrics::tabHSpace;
+}
+
+int tabVSpace(const QStyleOption* option)
+{
+    const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+    if (tab && tab->version >= 3)
+        return isTriangularTab(tab->shape) ? Metrics::tabVSpaceTriangular : Metrics::tabVSpaceRounded;
+    return Metrics::tabVSpaceOther;
+}
+
+// The custom metrics (PM_CustomBase + n): designed sizes from the table, scaled, but for the
+// ones that depend on their option or on another custom metric.
+std::optional<int> customPixelMetric(const PelqaStyle& style, int n, const QStyleOption* option,
+                                     const QWidget* widget)
+{
+    switch (n) {
+    case 4: case 5: case 6: case 7: {
+        // A pair of margins of which a mode value picks one: 4 and 6 with mode 1, 5 and 7 else.
+        if (!isComplexOption(option))
+            return std::nullopt;
+        const bool picked = (n == 4 || n == 6) == modeIsOne(option);
+        return picked ? style.scaledInt(Metrics::customModeMargin) : 0;
+    }
+    case 22: case 23:
+        // Custom metric 20 or 21 as answered, scaled a second time.
+        return style.scaledInt(style.pixelMetric(QStyle::PixelMetric(QStyle::PM_CustomBase + n - 2), option, widget));
+    default:
+        if (n < 1 || n >= static_cast<int>(Metrics::customMetricSizes.size()))
+            return std::nullopt;
+        return style.scaledInt(Metrics::customMetricSizes[static_cast<size_t>(n)]);
+    }
 }
 
 } // namespace
@@ -62,10 +106,17 @@ int titleBarHeight(const PelqaStyle& style, const QStyleOption* option, const QW
 std::optional<int> pelqaPixelMetric(const PelqaStyle& style, QStyle::PixelMetric metric,
                                     const QStyleOption* option, const QWidget* widget)
 {
-    auto scaled = [&style](double n) { return scaledInt(style, n); };
+    if (metric > QStyle::PM_CustomBase)
+        return customPixelMetric(style, metric - QStyle::PM_CustomBase, option, widget);
+
+    // A designed size (PelqaMetrics.h), scaled once on the way out. The cases that return at
+    // once answer in pixels already: nothing, a plain size, a skin image's size, a font's
+    // height, or a sum of other metrics.
+    int designed = 0;
+    bool odd = false;
     switch (metric) {
-    case QStyle::PM_ButtonMargin: return scaled(Metrics::buttonMargin);
-    case QStyle::PM_SpinBoxFrameWidth: return scaled(Metrics::spinBoxFrameWidth);
+    case QStyle::PM_ButtonMargin: designed = Metrics::buttonMargin; break;
+    case QStyle::PM_SpinBoxFrameWidth: designed = Metrics::spinBoxFrameWidth; break;
     case QStyle::PM_ButtonDefaultIndicator:
     case QStyle::PM_ButtonShiftHorizontal:
     case QStyle::PM_ButtonShiftVertical:
@@ -77,32 +128,30 @@ std::optional<int> pelqaPixelMetric(const PelqaStyle& style, QStyle::PixelMetric
         return 0;
     case QStyle::PM_MenuButtonIndicator:
     case QStyle::PM_TabBarIconSize:
-        return scaled(Metrics::menuButtonIndicator);
+        designed = Metrics::menuButtonIndicator;
+        break;
     case QStyle::PM_DefaultFrameWidth:
-        return qobject_cast<const QMenu*>(widget) ? scaled(Metrics::menuFrameWidth)
-                                                   : scaled(Metrics::defaultFrameWidth);
-    case QStyle::PM_MaximumDragDistance:
-    case QStyle::PM_LayoutHorizontalSpacing:
-    case QStyle::PM_LayoutVerticalSpacing:
-        return -1;
-    case QStyle::PM_ScrollBarExtent: {
-        int value = Metrics::scrollBarExtent;
-        if (hasShape(widget, Shape::ScrollMini))
-            value = Metrics::scrollBarExtentMini;
-        else if (hasShape(widget, Shape::ScrollMidi))
-            value = Metrics::scrollBarExtentMidi;
-        return scaledOdd(style, value);
-    }
-    case QStyle::PM_ScrollBarSliderMin: return scaledOdd(style, Metrics::scrollBarSliderMin);
+        designed = qobject_cast<const QMenu*>(widget) ? Metrics::menuFrameWidth : Metrics::defaultFrameWidth;
+        break;
+    case QStyle::PM_ScrollBarExtent:
+        designed = scrollBarExtent(widget);
+        odd = true;
+        break;
+    case QStyle::PM_ScrollBarSliderMin:
+        designed = Metrics::scrollBarSliderMin;
+        odd = true;
+        break;
     case QStyle::PM_SliderThickness:
-        return style.pixelMetric(QStyle::PM_SliderControlThickness, option, widget) + 2 * scaled(1);
-    case QStyle::PM_SliderControlThickness: return scaled(Metrics::sliderControlThickness);
-    case QStyle::PM_SliderLength: return scaled(Metrics::sliderLength);
+        return style.pixelMetric(QStyle::PM_SliderControlThickness, option, widget)
+             + 2 * style.scaledInt(Metrics::sliderGrooveMargin);
+    case QStyle::PM_SliderControlThickness: designed = Metrics::sliderControlThickness; break;
+    case QStyle::PM_SliderLength: designed = Metrics::sliderLength; break;
     case QStyle::PM_SliderTickmarkOffset: {
         const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
-        if (slider && (slider->tickPosition & QSlider::TicksBothSides))
-            return scaled(Metrics::sliderTickmarkOffset);
-        return 0;
+        if (!slider || !(slider->tickPosition & QSlider::TicksBothSides))
+            return 0;
+        designed = Metrics::sliderTickmarkOffset;
+        break;
     }
     case QStyle::PM_SliderSpaceAvailable: {
         const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
@@ -112,41 +161,31 @@ std::optional<int> pelqaPixelMetric(const PelqaStyle& style, QStyle::PixelMetric
         const int extent = slider->orientation == Qt::Horizontal ? r.right() - r.left() : r.bottom() - r.top();
         return extent - style.pixelMetric(QStyle::PM_SliderLength, option, widget) + 1;
     }
-    case QStyle::PM_DockWidgetSeparatorExtent: return scaled(Metrics::dockSeparatorExtent);
-    case QStyle::PM_DockWidgetHandleExtent: return scaled(Metrics::dockHandleExtent);
-    case QStyle::PM_DockWidgetFrameWidth: return 1;
-    case QStyle::PM_TabBarTabOverlap: {
-        const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
-        if (tab && tab->version >= 3)
-            return isTriangularTab(tab->shape) ? scaled(1) : scaled(2);
-        return scaled(3);
-    }
-    case QStyle::PM_TabBarTabHSpace: {
-        const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
-        return tab && tab->version >= 3 && tab->text.isEmpty() ? scaled(6) : scaled(24);
-    }
-    case QStyle::PM_TabBarTabVSpace: {
-        const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
-        if (tab && tab->version >= 3)
-            return isTriangularTab(tab->shape) ? scaled(7) : scaled(6);
-        return scaled(2);
-    }
+    case QStyle::PM_DockWidgetSeparatorExtent: designed = Metrics::dockSeparatorExtent; break;
+    case QStyle::PM_DockWidgetHandleExtent: designed = Metrics::dockHandleExtent; break;
+    case QStyle::PM_DockWidgetFrameWidth: return Metrics::dockFrameWidthPlain;
+    case QStyle::PM_TabBarTabOverlap: designed = tabOverlap(option); break;
+    case QStyle::PM_TabBarTabHSpace: designed = tabHSpace(option); break;
+    case QStyle::PM_TabBarTabVSpace: designed = tabVSpace(option); break;
     case QStyle::PM_TabBarBaseOverlap:
     case QStyle::PM_DockWidgetTitleMargin:
-        return 2;
+        return Metrics::tabBaseOverlapPlain;
     case QStyle::PM_ProgressBarChunkWidth:
     case QStyle::PM_MenuPanelWidth:
     case QStyle::PM_MenuBarVMargin:
-        return scaled(2);
+        designed = Metrics::panelWidth;
+        break;
     case QStyle::PM_SplitterWidth:
     case QStyle::PM_MenuBarPanelWidth:
     case QStyle::PM_ToolBarItemSpacing:
-        return scaled(1);
-    case QStyle::PM_TitleBarHeight: return titleBarHeight(style, option, widget);
+        designed = Metrics::hairline;
+        break;
+    case QStyle::PM_TitleBarHeight: designed = titleBarTextHeight(option, widget, Metrics::titleBarMinHeight); break;
     case QStyle::PM_MenuBarItemSpacing:
     case QStyle::PM_HeaderMargin:
     case QStyle::PM_ToolBarSeparatorExtent:
-        return scaled(3);
+        designed = Metrics::itemSpacing;
+        break;
     // The skins are drawn at the scale already; a skin that cannot be loaded falls back to
     // its designed size rather than 0, so the layout stays usable.
     case QStyle::PM_IndicatorWidth:
@@ -157,25 +196,29 @@ std::optional<int> pelqaPixelMetric(const PelqaStyle& style, QStyle::PixelMetric
         return skinSize(style, "skin/radiobutton-normal.svg", {Metrics::indicatorSize, Metrics::indicatorSize}).width();
     case QStyle::PM_ExclusiveIndicatorHeight:
         return skinSize(style, "skin/radiobutton-normal.svg", {Metrics::indicatorSize, Metrics::indicatorSize}).height();
-    case QStyle::PM_MdiSubWindowFrameWidth: return scaled(Metrics::mdiFrameWidth);
-    case QStyle::PM_TabBarScrollButtonWidth: return scaled(Metrics::tabBarScrollButtonWidth);
+    case QStyle::PM_MdiSubWindowFrameWidth: designed = Metrics::mdiFrameWidth; break;
+    case QStyle::PM_TabBarScrollButtonWidth: designed = Metrics::tabBarScrollButtonWidth; break;
     case QStyle::PM_ToolBarFrameWidth:
-        return hasShape(widget, Shape::TopBar) ? 0 : scaled(Metrics::toolBarFrameWidth);
-    case QStyle::PM_ToolBarHandleExtent: return scaled(Metrics::toolBarHandleExtent);
-    case QStyle::PM_ToolBarExtensionExtent: return scaled(Metrics::toolBarExtensionExtent);
-    case QStyle::PM_ToolBarIconSize: return scaled(Metrics::toolBarIconSize);
+        if (hasShape(widget, Shape::TopBar))
+            return 0;
+        designed = Metrics::toolBarFrameWidth;
+        break;
+    case QStyle::PM_ToolBarHandleExtent: designed = Metrics::toolBarHandleExtent; break;
+    case QStyle::PM_ToolBarExtensionExtent: designed = Metrics::toolBarExtensionExtent; break;
+    case QStyle::PM_ToolBarIconSize: designed = Metrics::toolBarIconSize; break;
     case QStyle::PM_SmallIconSize:
         if (!widget)
             return std::nullopt;
-        return scaled(shapedSmallIconSize(widget));
+        designed = shapedSmallIconSize(widget);
+        break;
     case QStyle::PM_SizeGripSize: {
         // The grip image is loaded at the scale already: take its shadow rows off at the same
         // scale instead of multiplying the whole height by the scale a second time.
         const QSize grip = skinSize(style, "skin/statusbar-resizeico.png",
                                     {Metrics::sizeGripWidth, Metrics::sizeGripHeight});
-        return std::max(0, grip.height() - scaled(Metrics::sizeGripShadowRows));
+        return std::max(0, grip.height() - style.scaledInt(Metrics::sizeGripShadowRows));
     }
-    case QStyle::PM_MessageBoxIconSize: return scaled(Metrics::messageBoxIconSize);
+    case QStyle::PM_MessageBoxIconSize: designed = Metrics::messageBoxIconSize; break;
     case QStyle::PM_LayoutLeftMargin:
     case QStyle::PM_LayoutTopMargin:
     case QStyle::PM_LayoutRightMargin:
@@ -184,41 +227,9 @@ std::optional<int> pelqaPixelMetric(const PelqaStyle& style, QStyle::PixelMetric
         return window ? Metrics::windowLayoutMargin : Metrics::widgetLayoutMargin;
     }
     default:
-        break;
+        return std::nullopt;
     }
-
-    if (metric > QStyle::PM_CustomBase) {
-        switch (metric - QStyle::PM_CustomBase) {
-        case 1: case 26: return scaled(20);
-        case 2: case 3: return 0;
-        case 4: case 6:
-            if (!isComplexOption(option))
-                return std::nullopt;
-            return modeIsOne(option) ? scaled(1) : 0;
-        case 5: case 7:
-            if (!isComplexOption(option))
-                return std::nullopt;
-            return modeIsOne(option) ? 0 : scaled(1);
-        case 8: case 10: return scaled(2);
-        case 9: case 11: return scaled(1);
-        case 12: case 13: return scaled(65);
-        case 14: return scaled(35);
-        case 15: return scaled(36);
-        case 16: return scaled(133);
-        case 17: return scaled(12);
-        case 18: return scaled(16);
-        case 19: return scaled(50);
-        case 20: return scaled(71);
-        case 21: return scaled(64);
-        case 22: return scaled(style.pixelMetric(QStyle::PixelMetric(QStyle::PM_CustomBase + 20), option, widget));
-        case 23: return scaled(style.pixelMetric(QStyle::PixelMetric(QStyle::PM_CustomBase + 21), option, widget));
-        case 24: return scaled(54);
-        case 25: return scaled(22);
-        case 27: return scaled(Metrics::busyBlockWidth);
-        default: break;
-        }
-    }
-    return std::nullopt;
+    return odd ? style.scaledOdd(designed) : style.scaledInt(designed);
 }
 
 std::optional<int> pelqaStyleHint(const PelqaStyle& style, QStyle::StyleHint hint,
@@ -323,22 +334,21 @@ int pelqaLayoutSpacing(QSizePolicy::ControlType first, QSizePolicy::ControlType 
 QSize menuItemSize(const PelqaStyle& style, const QStyleOptionMenuItem* item, const QSize& contents,
                    const QWidget* widget, const SeparatorHeights& separator)
 {
-    auto scaled = [&style](double n) { return scaledInt(style, n); };
     const QFontMetrics& fm = item->fontMetrics;
     int height;
     if (item->menuItemType == QStyleOptionMenuItem::Separator) {
         height = item->text.isEmpty() ? separator.plain : fm.lineSpacing() + separator.textExtra;
     } else {
-        height = fm.height() + scaled(6);
+        height = fm.height() + style.scaledInt(Metrics::menuItemTextPadding);
         if (!item->icon.isNull()) {
             const int extent = style.proxy()->pixelMetric(QStyle::PM_SmallIconSize, item, widget);
             const int iconHeight = item->icon.actualSize(QSize(extent, extent)).height();
-            height = std::max(height, iconHeight + 2 * scaled(2));
+            height = std::max(height, iconHeight + 2 * style.scaledInt(Metrics::menuItemIconPadding));
         }
     }
     int w = contents.width();
     if (item->text.contains(QLatin1Char('\t')))
-        w = static_cast<int>(w + 12 * style.scale());
+        w = static_cast<int>(w + Metrics::menuShortcutGap * style.scale());
     if (item->menuItemType == QStyleOptionMenuItem::DefaultItem) {
         QFont bold = item->font;
         bold.setBold(true);
@@ -346,15 +356,23 @@ QSize menuItemSize(const PelqaStyle& style, const QStyleOptionMenuItem* item, co
     } else if (item->menuItemType == QStyleOptionMenuItem::SubMenu) {
         w = (height - 4) / 2 + w + 8;
     }
-    int column;
-    if (hasShape(widget, Shape::ToolType) || hasShape(widget, Shape::ToolButton) || hasShape(widget, Shape::IconMenu))
-        column = std::max(item->maxIconWidth - scaled(4), style.pixelMetric(QStyle::PM_SmallIconSize, item, widget));
-    else
-        column = std::max(item->maxIconWidth, scaled(14));
-    w += column;
+    w += menuIconColumn(style, *item, widget);
     if (!item->text.isEmpty())
-        w = static_cast<int>(w + 6 * style.scale());
+        w = static_cast<int>(w + Metrics::menuTextGap * style.scale());
     return {w, height};
+}
+
+bool isIconMenu(const QWidget* widget)
+{
+    return hasShape(widget, Shape::ToolType) || hasShape(widget, Shape::ToolButton) || hasShape(widget, Shape::IconMenu);
+}
+
+int menuIconColumn(const PelqaStyle& style, const QStyleOptionMenuItem& item, const QWidget* widget)
+{
+    if (isIconMenu(widget))
+        return std::max(item.maxIconWidth - style.scaledInt(Metrics::iconMenuColumnTrim),
+                        style.pixelMetric(QStyle::PM_SmallIconSize, &item, widget));
+    return std::max(item.maxIconWidth, style.scaledInt(Metrics::menuCheckColumn));
 }
 
 namespace {
@@ -362,7 +380,7 @@ namespace {
 QSize spinBoxSize(const PelqaStyle& style, const QStyleOptionSpinBox* spin, const QSize& contents,
                   const QWidget* widget)
 {
-    const int h = scaledOdd(style, Metrics::pushButtonHeight);
+    const int h = style.scaledOdd(Metrics::pushButtonHeight);
     const int n = spin->fontMetrics.horizontalAdvance(QStringLiteral("1000"));
     QStyleOptionSpinBox copy = *spin;
     copy.rect = QRect(spin->rect.topLeft(), QSize(n + 37, h + 6));
@@ -382,7 +400,6 @@ std::optional<QSize> pelqaSizeFromContents(const PelqaStyle& style, QStyle::Cont
                                            const QStyleOption* option, const QSize& contentsSize,
                                            const QWidget* widget)
 {
-    auto scaled = [&style](double n) { return scaledInt(style, n); };
     auto base = [&] { return style.QCommonStyle::sizeFromContents(type, option, contentsSize, widget); };
     switch (type) {
     case QStyle::CT_PushButton: {
@@ -390,10 +407,10 @@ std::optional<QSize> pelqaSizeFromContents(const PelqaStyle& style, QStyle::Cont
         const auto* push = qobject_cast<const QPushButton*>(widget);
         if (push && !push->text().isEmpty())
             w = static_cast<int>(w + Metrics::pushButtonPadding * style.scale());
-        w = std::max(scaled(Metrics::pushButtonMinWidth), w);
-        w += hasShape(widget, Shape::PushLeft) ? scaled(Metrics::pushButtonEdgeTight) : scaled(Metrics::pushButtonPadding);
-        w += hasShape(widget, Shape::PushRight) ? scaled(Metrics::pushButtonEdgeTight) : scaled(Metrics::pushButtonPadding);
-        return QSize(w, scaledOdd(style, Metrics::pushButtonHeight));
+        w = std::max(style.scaledInt(Metrics::pushButtonMinWidth), w);
+        w += hasShape(widget, Shape::PushLeft) ? style.scaledInt(Metrics::pushButtonEdgeTight) : style.scaledInt(Metrics::pushButtonPadding);
+        w += hasShape(widget, Shape::PushRight) ? style.scaledInt(Metrics::pushButtonEdgeTight) : style.scaledInt(Metrics::pushButtonPadding);
+        return QSize(w, style.scaledOdd(Metrics::pushButtonHeight));
     }
     case QStyle::CT_ToolButton: {
         const auto* button = qobject_cast<const QAbstractButton*>(widget);
@@ -414,7 +431,7 @@ std::optional<QSize> pelqaSizeFromContents(const PelqaStyle& style, QStyle::Cont
         return size;
     }
     case QStyle::CT_ComboBox:
-        return QSize(base().width(), scaledOdd(style, Metrics::comboBoxHeight));
+        return QSize(base().width(), style.scaledOdd(Metrics::comboBoxHeight));
     case QStyle::CT_Splitter: {
         const int k = style.pixelMetric(QStyle::PM_SplitterWidth, option, widget);
         return k < 4 ? QSize(3, 3) : QSize(k, k);
@@ -435,7 +452,7 @@ std::optional<QSize> pelqaSizeFromContents(const PelqaStyle& style, QStyle::Cont
     case QStyle::CT_MenuBarItem: {
         const QSize b = base();
         if (b.width() > 0 && b.height() > 0) {
-            const double t = 3 * style.scale();
+            const double t = Metrics::menuBarItemPadding * style.scale();
             return b + QSize(static_cast<int>(4 * t), static_cast<int>(2 * t));
         }
         return b;
@@ -468,7 +485,7 @@ std::optional<QSize> pelqaSizeFromContents(const PelqaStyle& style, QStyle::Cont
     case QStyle::CT_SizeGrip: {
         const QSize grip = skinSize(style, "skin/statusbar-resizeico.png",
                                     {Metrics::sizeGripWidth, Metrics::sizeGripHeight});
-        return QSize(grip.width(), std::max(0, grip.height() - scaled(Metrics::sizeGripShadowRows)));
+        return QSize(grip.width(), std::max(0, grip.height() - style.scaledInt(Metrics::sizeGripShadowRows)));
     }
     case QStyle::CT_HeaderSection:
         if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option)) {

@@ -17,19 +17,31 @@
 
 namespace Pelqa::Style {
 
-int scaledInt(const PelqaStyle& style, double n)
-{
-    return static_cast<int>(n * style.scale());
-}
-
-int scaledOdd(const PelqaStyle& style, double n)
-{
-    return scaledInt(style, n) | 1;
-}
-
 QColor ownExtendedColor(const PelqaStyle& style, int role, const QColor& fallback)
 {
     return extendedColor(*style.extendedPalette(), role, fallback);
+}
+
+QColor toolButtonHighlight(const PelqaStyle& style, const QPalette& palette)
+{
+    return ownExtendedColor(style, ToolButtonHighlight, palette.color(QPalette::Dark));
+}
+
+CheckedSquareColours checkedSquareColours(const PelqaStyle& style, const QPalette& palette)
+{
+    const QColor window = palette.color(QPalette::Window);
+    const QColor highlight = toolButtonHighlight(style, palette);
+    return {mixColors(window, highlight, 85), mixColors(window, highlight, 40)};
+}
+
+ArrowDirection arrowDirection(Qt::ArrowType type)
+{
+    switch (type) {
+    case Qt::DownArrow: return ArrowDirection::Down;
+    case Qt::LeftArrow: return ArrowDirection::Left;
+    case Qt::RightArrow: return ArrowDirection::Right;
+    default: return ArrowDirection::Up;
+    }
 }
 
 void drawLineArrow(QPainter* painter, QPoint centre, int tip, int count, ArrowDirection direction)

@@ -19,15 +19,25 @@ namespace Pelqa::Style {
 
 class PelqaStyle;
 
-// Scaled sizes: int(n × s), truncated, and the same with the lowest bit set (odd sizes centre
-// an arrow or a line on a whole pixel).
-int scaledInt(const PelqaStyle& style, double n);
-int scaledOdd(const PelqaStyle& style, double n);
-
 // A colour of the style's own extended palette, fallback when it lacks the role.
 QColor ownExtendedColor(const PelqaStyle& style, int role, const QColor& fallback);
 
+// The highlight of hovered and checked tool buttons (and checked menu icons): the style's
+// ToolButtonHighlight, the palette's Dark where the style lacks it.
+QColor toolButtonHighlight(const PelqaStyle& style, const QPalette& palette);
+
+// The square behind a checked tool button or a checked menu icon: a fill and an edge mixed
+// from the window colour and toolButtonHighlight.
+struct CheckedSquareColours {
+    QColor fill;
+    QColor edge;
+};
+CheckedSquareColours checkedSquareColours(const PelqaStyle& style, const QPalette& palette);
+
 enum class ArrowDirection { Left, Right, Up, Down };
+
+// The direction of a Qt arrow type; Up for Qt::UpArrow and Qt::NoArrow.
+ArrowDirection arrowDirection(Qt::ArrowType type);
 
 // A triangle of `count` straight lines in the current pen: the tip is the point `tip` pixels
 // from the centre in the direction; each further line is one pixel further back and one pixel

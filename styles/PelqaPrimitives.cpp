@@ -22,24 +22,6 @@
 namespace Pelqa::Style {
 namespace {
 
-// Colours every primitive may use, computed once per call.
-struct PrimitiveColours {
-    QColor frame;
-    QColor corner;
-    QColor mutedText;
-};
-
-PrimitiveColours primitiveColours(const QStyleOption& option, const QWidget* widget)
-{
-    PrimitiveColours c;
-    const QPalette& pal = option.palette;
-    c.frame = pal.color(QPalette::Window).darker(178);
-    const QColor background = widget ? pal.color(widget->backgroundRole()) : pal.color(QPalette::Window);
-    c.corner = mixColors(background, c.frame, 50);
-    c.mutedText = mixColors(pal.color(QPalette::Window), pal.color(QPalette::Text), 50);
-    return c;
-}
-
 QRect lessOne(const QRect& r)
 {
     return r.adjusted(0, 0, -1, -1);
@@ -63,8 +45,7 @@ void drawFrameTabWidget(const PelqaStyle& style, const QStyleOption& option, QPa
                         const QWidget* widget)
 {
     const auto* frame = qstyleoption_cast<const QStyleOptionTabWidgetFrame*>(&option);
-    const bool triangular = frame && frame->version >= 2 && (frame->shape == QTabBar::TriangularNorth || frame->shape == QTabBar::TriangularSouth
-                                      || frame->shape == QTabBar::TriangularWest || frame->shape == QTabBar::TriangularEast);
+    const bool triangular = frame && frame->version >= 2 && isTriangularTab(frame->shape);
     if (!frame || !triangular) {
         style.QCommonStyle::drawPrimitive(QStyle::PE_FrameTabWidget, &option, painter, widget);
         return;
@@ -135,7 +116,7 @@ void drawPanelButtonTool(const PelqaStyle& style, const QStyleOption& option, QP
     const PainterStateSaver saver(painter, false);
     const QString shape = toolButtonShape(widget);
     const QPalette& pal = option.palette;
-    const QColor highlight = ownExtendedColor(style, ToolButtonHighlight, pal.color(QPalette::Dark));
+    const QColor highlight = toolButtonHighlight(style, pal);
     const QStyle::State state = option.state;
     const bool enabled = state & QStyle::State_Enabled;
     const bool on = state & QStyle::State_On;
@@ -159,10 +140,11 @@ void drawPanelButtonTool(const PelqaStyle& style, const QStyleOption& option, QP
     if (on || (enabled && hovered)) {
         painter->fillRect(r, highlight);
         if (on) {
-            QColor fill = mixColors(pal.color(QPalette::Window), highlight, 85);
+            const CheckedSquareColours square = checkedSquareColours(style, pal);
+            QColor fill = square.fill;
             if (enabled)
                 fill.setAlphaF(0.5);
-            painter->setPen(mixColors(pal.color(QPalette::Window), highlight, 40));
+            painter->setPen(square.edge);
             painter->setBrush(fill);
             painter->drawRect(inner);
         }
@@ -191,14 +173,15 @@ void drawSkin(const PelqaStyle& style, const char* name, const QStyleOption& opt
         painter->drawPixmap(option.rect.topLeft(), pixmap);
 }
 
-void drawBranch(const PelqaStyle& style, const QStyleOption& option, QPainter* painter,
-                const PrimitiveColours& colours)
+void drawBranch(const PelqaStyle& style, const QStyleOption& option, QPainter* painter)
 {
+    const QPalette& pal = option.palette;
+    const QColor mutedText = mixColors(pal.color(QPalette::Window), pal.color(QPalette::Text), 50);
     const PainterStateSaver saver(painter, false);
     const QRect& r = option.rect;
     const int mx = r.left() + (r.right() - r.left() + 1) / 2;
     const int my = r.top() + (r.bottom() - r.top() + 1) / 2;
-    const QBrush brush(colours.mutedText, Qt::Dense4Pattern);
+    const QBrush brush(mutedText, Qt::Dense4Pattern);
     auto fill = [&](int x1, int y1, int x2, int y2) {
         if (x2 >= x1 && y2 >= y1)
             painter->fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)), brush);
@@ -217,7 +200,7 @@ void drawBranch(const PelqaStyle& style, const QStyleOption& option, QPainter* p
     if (s & QStyle::State_Children) {
         const QPoint c = r.center();
         const int e = static_cast<int>(style.scale() * 3);
-        painter->setPen(colours.mutedText);
+        painter->setPen(mutedText);
         painter->setBrush(option.palette.color(QPalette::Base));
         painter->drawRect(QRect(QPoint(c.x() - e, c.y() - e), QPoint(c.x() + e + 1, c.y() + e + 1)));
         const int f = (e + 1) / 2;
@@ -264,13 +247,12 @@ void drawMenuCheckMark(const PelqaStyle& style, const QStyleOption& option, QPai
     }
 }
 
-void drawToolBarHandle(const QStyleOption& option, QPainter* painter, const QWidget* widget,
-                       const PrimitiveColours& colours)
+void drawToolBarHandle(const QStyleOption& option, QPainter* painter, const QWidget* widget)
 {
     const QRect& r = option.rect;
     if (r.width() <= 0 || r.height() <= 0)
         return;
-    const QImage tile = gripTile("skin/toolbar-handle.png", colours.corner,
+    const QImage tile = gripTile("skin/toolbar-handle.png", gripShade(option, widget),
                                  option.palette.color(QPalette::Light));
     QPixmap pixmap(r.size());
     pixmap.fill(Qt::transparent);
@@ -304,7 +286,6 @@ bool drawPelqaPrimitive(const PelqaStyle& style, QStyle::PrimitiveElement elemen
 {
     if (!option || !painter)
         return element < QStyle::PE_CustomBase ? false : true;
-    const PrimitiveColours colours = primitiveColours(*option, widget);
     const QRect& r = option->rect;
     const QPalette& pal = option->palette;
     switch (element) {
@@ -359,7 +340,7 @@ bool drawPelqaPrimitive(const PelqaStyle& style, QStyle::PrimitiveElement elemen
     case QStyle::PE_FrameStatusBarItem: {
         const PainterStateSaver saver(painter, false);
         painter->setBrush(Qt::NoBrush);
-        painter->setPen(colours.frame);
+        painter->setPen(windowOutline(pal));
         painter->drawRect(lessOne(r));
         return true;
     }
@@ -375,7 +356,7 @@ bool drawPelqaPrimitive(const PelqaStyle& style, QStyle::PrimitiveElement elemen
         const QStyle::State s = option->state;
         QColor fill = pal.color(QPalette::Button);
         if ((s & QStyle::State_Enabled) && (s & QStyle::State_MouseOver))
-            fill = fill.lighter((s & (QStyle::State_Sunken | QStyle::State_On)) ? 120 : 110);
+            fill = fill.lighter(hoverLighterFactor(s));
         const PainterStateSaver saver(painter, false);
         painter->setPen(activeMidlight(*option));
         painter->setBrush(fill);
@@ -407,7 +388,7 @@ bool drawPelqaPrimitive(const PelqaStyle& style, QStyle::PrimitiveElement elemen
                            hasShape(widget, Shape::ToolButton) || hasShape(widget, Shape::ToolType));
         return true;
     case QStyle::PE_IndicatorBranch:
-        drawBranch(style, *option, painter, colours);
+        drawBranch(style, *option, painter);
         return true;
     case QStyle::PE_IndicatorItemViewItemCheck:
     case QStyle::PE_IndicatorCheckBox:
@@ -426,11 +407,11 @@ bool drawPelqaPrimitive(const PelqaStyle& style, QStyle::PrimitiveElement elemen
         drawMenuCheckMark(style, *option, painter, widget);
         return true;
     case QStyle::PE_IndicatorToolBarHandle:
-        drawToolBarHandle(*option, painter, widget, colours);
+        drawToolBarHandle(*option, painter, widget);
         return true;
     case QStyle::PE_IndicatorToolBarSeparator: {
         const PainterStateSaver saver(painter, false);
-        painter->setPen(colours.corner);
+        painter->setPen(gripShade(*option, widget));
         if (option->state & QStyle::State_Horizontal) {
             painter->drawLine(r.left(), r.top() + 1, r.left(), r.bottom() - 2);
             painter->setPen(pal.color(QPalette::Base));

@@ -281,8 +281,9 @@ void PelqaStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, c
 QRect PelqaStyle::subElementRect(SubElement element, const QStyleOption* option,
                                  const QWidget* widget) const
 {
-    return pelqaSubElementRect(*this, element, option, widget)
-        .value_or(BaseStyle::subElementRect(element, option, widget));
+    if (const auto rect = pelqaSubElementRect(*this, element, option, widget))
+        return *rect;
+    return BaseStyle::subElementRect(element, option, widget);
 }
 
 QStyle::SubControl PelqaStyle::hitTestComplexControl(ComplexControl control,
@@ -305,8 +306,7 @@ QRect PelqaStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
 
 int PelqaStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
 {
-    const std::optional<int> value = pelqaPixelMetric(*this, metric, option, widget);
-    if (value && *value != -1)
+    if (const auto value = pelqaPixelMetric(*this, metric, option, widget))
         return *value;
     return BaseStyle::pixelMetric(metric, option, widget);
 }

@@ -13,6 +13,7 @@
 
 #include "styles/BaseStyle.h"
 #include "styles/PaletteFile.h"
+#include "styles/UIScale.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -46,7 +47,10 @@ public:
     // The interface scale; set by applyUIScale before the style is installed.
     double scale() const { return m_scale; }
     void setScale(double scale) { m_scale = scale; }
-    double scaled(double value) const { return value * m_scale; }
+    // A designed size in pixels at this style's scale (scaledInt in UIScale.h), and the same
+    // with the lowest bit set: odd sizes centre an arrow or a line on a whole pixel.
+    int scaledInt(double value) const { return Style::scaledInt(value, m_scale); }
+    int scaledOdd(double value) const { return scaledInt(value) | 1; }
 
     // Busy progress-bar animation: a step every 40 ms while a shown bar is listed.
     int animationStep() const { return m_animationStep; }

@@ -3,6 +3,7 @@
 #include "styles/StyleShapes.h"
 
 #include <QStyleOption>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdint>
@@ -29,6 +30,16 @@ bool isSouthTab(QTabBar::Shape shape)
 bool isComplexOption(const QStyleOption* option)
 {
     return option && option->version >= 1 && option->type >= QStyleOption::SO_Complex;
+}
+
+int titleBarTextHeight(const QStyleOption* option, const QWidget* widget, int minimum)
+{
+    int spacing = minimum;
+    if (widget)
+        spacing = widget->fontMetrics().lineSpacing();
+    else if (option)
+        spacing = option->fontMetrics.lineSpacing();
+    return std::max(spacing, minimum);
 }
 
 int scrollBarSliderLength(int minimum, int maximum, int pageStep, int length, int minLength)

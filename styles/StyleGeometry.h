@@ -26,6 +26,10 @@ bool isComplexOption(const QStyleOption* option);
 // against its page give minLength. An equal minimum and maximum fill the whole track.
 int scrollBarSliderLength(int minimum, int maximum, int pageStep, int length, int minLength);
 
+// A title bar's text height: the widget's (else the option's) font line spacing, at least
+// `minimum`.
+int titleBarTextHeight(const QStyleOption* option, const QWidget* widget, int minimum);
+
 // A tool button's "pelqaShape", or its parent's when its own is empty (tool buttons inside a
 // shaped tool bar take the bar's look).
 QString toolButtonShape(const QWidget* widget);

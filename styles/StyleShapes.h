@@ -1,5 +1,5 @@
 #pragma once
-// Drawing variants chosen per widget by its "pelqaShape" property (set by setupStyledButton or
+// Drawing variants chosen per widget by its "pelqaShape" property and its boolean flags (set by setupStyledButton or
 // by the code that builds a window). Shapes are exact, case-sensitive texts.
 
 #include <QString>
@@ -35,6 +35,19 @@ inline bool hasShape(const QWidget* widget, Shape shape)
 {
     const std::string_view name = shapeNames[static_cast<size_t>(shape)];
     return widgetShape(widget) == QLatin1String(name.data(), static_cast<int>(name.size()));
+}
+
+// A boolean property the code that builds a window sets on a widget ("noDownBorder",
+// "RectangularPushButton", ...): false for no widget or no property. parentFlag reads the
+// widget's parent.
+inline bool widgetFlag(const QWidget* widget, const char* name)
+{
+    return widget && widget->property(name).toBool();
+}
+
+inline bool parentFlag(const QWidget* widget, const char* name)
+{
+    return widget && widgetFlag(widget->parentWidget(), name);
 }
 
 } // namespace Pelqa::Style

@@ -30,11 +30,6 @@ constexpr int qtSizeLimit = 16777215; // QWIDGETSIZE_MAX
 constexpr double smallestScale = 0.25;
 constexpr double largestScale = 8.0;
 
-int scaledInt(int value, double scale)
-{
-    return int(value * scale);
-}
-
 int scaledLimited(int value, double scale)
 {
     if (value >= qtSizeLimit)

@@ -16,6 +16,13 @@ class QWidget;
 
 namespace Pelqa::Style {
 
+// A designed size in pixels at `scale`: value × scale, truncated. Every size the kit scales,
+// a style's metric or a widget's remembered size, goes through this one rounding.
+inline int scaledInt(double value, double scale)
+{
+    return static_cast<int>(value * scale);
+}
+
 // A new style by its exact name ("PelqaStyle", "DarkStyle", "MidStyle", "ModernStyle",
 // "ModernGray", "PelqaOldStyle"; any other name gives PelqaStyle).
 // The caller owns it until it is installed.

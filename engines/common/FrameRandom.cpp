@@ -20,4 +20,10 @@ FrameRandom::FrameRandom(uint32_t seed)
         next();
 }
 
+FrameRandom::FrameRandom(FrameRandom const& other) noexcept : front_(other.front_), rear_(other.rear_)
+{
+    for (int i = 0; i < kDegree; ++i)
+        state_[i] = other.state_[i];
+}
+
 } // namespace Pelqa

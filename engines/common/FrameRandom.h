@@ -14,6 +14,10 @@ public:
     static constexpr int32_t kMax = 0x7fffffff;
 
     explicit FrameRandom(uint32_t seed = 0);
+    // A generator at the same place of the same sequence, with a lock of its own: it can run
+    // ahead of the original without moving it. The original must not draw meanwhile.
+    FrameRandom(FrameRandom const& other) noexcept;
+    FrameRandom& operator=(FrameRandom const&) = delete;
 
     // Next value, 0 .. kMax. Not synchronised: callers that share the generator hold lock().
     int32_t next() noexcept

@@ -175,6 +175,123 @@ UnitBytes const& unitBytes()
     return table;
 }
 
+// The self-guided filter of FastSmartBluringMono for the three channels at once, split into what
+// the shading needs: each pass is one call of box means over every worker. The arithmetic is
+// the block's, step for step, so the frame is the same whichever way the passes are used.
+struct SourceBlur {
+    int w, h, radius;
+    float eps;
+    unsigned char const* src;
+    int srcStride;
+    UnitBytes const& unit = unitBytes();
+
+    SourceBlur(Detail::SizeT<int> const& size, unsigned char const* s, int stride, PostProcessSettings const& settings)
+        : w(size.width), h(size.height),
+          // Truncated toward zero; kept in int range first, since converting NaN or a huge float
+          // is undefined. Negative radii smooth nothing.
+          radius(settings.blurRadius > 0.0f ? static_cast<int>(std::min(settings.blurRadius, 1.0e9f)) : 0),
+          eps(settings.epsRoot * settings.epsRoot), src(s), srcStride(stride)
+    {
+    }
+
+    // Whether the blur changes anything; otherwise it passes the source through.
+    bool smooth() const { return radius < w && radius < h && eps > 0.0f; }
+    std::size_t at(int y, int x) const { return static_cast<std::size_t>(y) * w + x; }
+
+    // First pass: means of I and I^2 per channel (I = source / 255); a = var / (var + eps),
+    // b = mean - a mean, into the planes a of channel c at 2c, b at 2c + 1 (6 planes of w x h).
+    void coefficients(float* planes) const
+    {
+        std::size_t const n = static_cast<std::size_t>(w) * h;
+        Detail::boxMeans<6>(
+            radius, w, h,
+            [&](int y, float const** rows, float* scratch) {
+                unsigned char const* s = rowOf(src, srcStride, y);
+                for (int k = 0; k < 6; ++k)
+                    rows[k] = scratch + k * static_cast<std::size_t>(w);
+                for (int c = 0; c < 3; ++c) {
+                    float* v = scratch + 2 * c * static_cast<std::size_t>(w);
+                    float* sq = v + w;
+                    for (int x = 0; x < w; ++x) {
+                        unsigned char const b = s[4 * x + 1 + c];
+                        v[x] = unit.v[b];
+                        sq[x] = unit.sq[b];
+                    }
+                }
+            },
+            [&](int y, float const* const* means) {
+                for (int c = 0; c < 3; ++c) {
+                    float* a = planes + 2 * c * n + at(y, 0);
+                    float* b = planes + (2 * c + 1) * n + at(y, 0);
+                    float const* mean = means[2 * c];
+                    float const* meanSq = means[2 * c + 1];
+                    for (int x = 0; x < w; ++x) {
+                        float const m = mean[x];
+                        // The variance is clamped in the numerator too: rounding can make it
+                        // slightly negative, and divided by a tiny regularisation that would
+                        // blow a up.
+                        float const v = std::max(meanSq[x] - m * m, 0.0f);
+                        a[x] = v / (v + eps);
+                        b[x] = m - a[x] * m;
+                    }
+                }
+            });
+    }
+
+    // Second pass: means of a and b; blurred = 255 (mean a I + mean b), handed to rowDone(y,
+    // blurred) as the row's R, then G, then B values (w each).
+    template <typename RowDone>
+    void blurred(float const* planes, RowDone&& rowDone) const
+    {
+        std::size_t const n = static_cast<std::size_t>(w) * h;
+        Detail::boxMeans<6>(
+            radius, w, h,
+            [&](int y, float const** rows, float*) {
+                for (int k = 0; k < 6; ++k)
+                    rows[k] = planes + k * n + at(y, 0);
+            },
+            [&](int y, float const* const* means) {
+                unsigned char const* s = rowOf(src, srcStride, y);
+                thread_local std::vector<float> row;
+                row.resize(3 * static_cast<std::size_t>(w));
+                for (int c = 0; c < 3; ++c) {
+                    float* out = row.data() + c * static_cast<std::size_t>(w);
+                    float const* meanA = means[2 * c];
+                    float const* meanB = means[2 * c + 1];
+                    for (int x = 0; x < w; ++x)
+                        out[x] = std::clamp(255.0f * (meanA[x] * unit.v[s[4 * x + 1 + c]] + meanB[x]), 0.0f, 255.0f);
+                }
+                rowDone(y, row.data());
+            });
+    }
+
+    // Without smoothing, the source's own values in the same layout.
+    template <typename RowDone>
+    void unblurred(RowDone&& rowDone) const
+    {
+        forEachRowRange(h, [&](uint32_t from, uint32_t to) {
+            std::vector<float> row(3 * static_cast<std::size_t>(w));
+            for (int y = int(from); y < int(to); ++y) {
+                unsigned char const* s = rowOf(src, srcStride, y);
+                for (int x = 0; x < w; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        row[c * static_cast<std::size_t>(w) + x] = s[4 * x + 1 + c];
+                rowDone(y, row.data());
+            }
+        });
+    }
+};
+
+// The grain of a frame of n pixels, or null without grain.
+float const* grainFor(PostProcessSettings const& settings, std::size_t n)
+{
+    if (!(settings.noise > 0.0f))
+        return nullptr;
+    NoiseTable& table = NoiseTable::instance();
+    table.grow(3 * n);
+    return table.data();
+}
+
 } // namespace
 
 void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, int srcStride,
@@ -196,113 +313,97 @@ void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, 
         mark = now;
     };
 
-    // Truncated toward zero; kept in int range first, since converting NaN or a huge float
-    // is undefined. Negative radii smooth nothing.
-    int const radius = settings.blurRadius > 0.0f
-                           ? static_cast<int>(std::min(settings.blurRadius, 1.0e9f))
-                           : 0;
-    float const eps = settings.epsRoot * settings.epsRoot;
-    // The blur of each channel is the self-guided filter of FastSmartBluringMono, computed here
-    // for the three channels at once so that each of its two box-mean passes is one call over
-    // every worker; the second pass combines each finished row with the drawing at once. The
-    // arithmetic is the block's, step for step, so the frame is the same.
-    bool const smooth = radius < w && radius < h && eps > 0.0f;
-
-    bool const grain = settings.noise > 0.0f;
-    float const* noise = nullptr;
-    if (grain) {
-        NoiseTable& table = NoiseTable::instance();
-        table.grow(3 * n);
-        noise = table.data();
-    }
+    SourceBlur const blur(size, src, srcStride, settings);
+    float const* const noise = grainFor(settings, n);
     Shading const shading(settings);
-    UnitBytes const& unit = unitBytes();
-    auto at = [w](int y, int x) { return static_cast<std::size_t>(y) * w + x; };
-
-    if (!smooth) {
-        // The blur passes its input through: the blurred values are the source's own.
+    // Each blurred row is shaded as soon as it comes out of the second pass.
+    auto shade = [&](int y, float const* blurred) {
+        shading.row(w, rowOf(src, srcStride, y), blurred, noise ? noise + 3 * blur.at(y, 0) : nullptr,
+                    rowOf(dst, dstStride, y));
+    };
+    if (!blur.smooth()) {
         lap(t.alloc);
-        forEachRowRange(h, [&](uint32_t from, uint32_t to) {
-            std::vector<float> blurred(3 * static_cast<std::size_t>(w));
-            for (int y = int(from); y < int(to); ++y) {
-                unsigned char const* s = rowOf(src, srcStride, y);
-                for (int x = 0; x < w; ++x)
-                    for (int c = 0; c < 3; ++c)
-                        blurred[c * static_cast<std::size_t>(w) + x] = s[4 * x + 1 + c];
-                shading.row(w, s, blurred.data(), grain ? noise + 3 * at(y, 0) : nullptr,
-                            rowOf(dst, dstStride, y));
-            }
-        });
+        blur.unblurred(shade);
         lap(t.combine);
         if (timings)
             *timings = t;
         return;
     }
-
     // a and b of the three channels; every row is written by the first pass before the second
     // reads it.
     PlaneBuffer<float> planes(6 * n, PlaneBuffer<float>::Fill::Uninitialised);
-    auto plane = [&](int k) { return planes.data() + static_cast<std::size_t>(k) * n; };
     lap(t.alloc);
-
-    // Means of I and I^2 per channel (I = source / 255); a = var / (var + eps), b = mean - a mean.
-    Detail::boxMeans<6>(
-        radius, w, h,
-        [&](int y, float const** rows, float* scratch) {
-            unsigned char const* s = rowOf(src, srcStride, y);
-            for (int k = 0; k < 6; ++k)
-                rows[k] = scratch + k * static_cast<std::size_t>(w);
-            for (int c = 0; c < 3; ++c) {
-                float* v = scratch + 2 * c * static_cast<std::size_t>(w);
-                float* sq = v + w;
-                for (int x = 0; x < w; ++x) {
-                    unsigned char const b = s[4 * x + 1 + c];
-                    v[x] = unit.v[b];
-                    sq[x] = unit.sq[b];
-                }
-            }
-        },
-        [&](int y, float const* const* means) {
-            for (int c = 0; c < 3; ++c) {
-                float* a = plane(2 * c) + at(y, 0);
-                float* b = plane(2 * c + 1) + at(y, 0);
-                float const* mean = means[2 * c];
-                float const* meanSq = means[2 * c + 1];
-                for (int x = 0; x < w; ++x) {
-                    float const m = mean[x];
-                    // The variance is clamped in the numerator too: rounding can make it slightly
-                    // negative, and divided by a tiny regularisation that would blow a up.
-                    float const v = std::max(meanSq[x] - m * m, 0.0f);
-                    a[x] = v / (v + eps);
-                    b[x] = m - a[x] * m;
-                }
-            }
-        });
+    blur.coefficients(planes.data());
     lap(t.blur);
-
-    // Means of a and b; blurred = 255 (mean a I + mean b), then the shading of that row.
-    Detail::boxMeans<6>(
-        radius, w, h,
-        [&](int y, float const** rows, float*) {
-            for (int k = 0; k < 6; ++k)
-                rows[k] = plane(k) + at(y, 0);
-        },
-        [&](int y, float const* const* means) {
-            unsigned char const* s = rowOf(src, srcStride, y);
-            thread_local std::vector<float> blurred;
-            blurred.resize(3 * static_cast<std::size_t>(w));
-            for (int c = 0; c < 3; ++c) {
-                float* out = blurred.data() + c * static_cast<std::size_t>(w);
-                float const* meanA = means[2 * c];
-                float const* meanB = means[2 * c + 1];
-                for (int x = 0; x < w; ++x)
-                    out[x] = std::clamp(255.0f * (meanA[x] * unit.v[s[4 * x + 1 + c]] + meanB[x]), 0.0f, 255.0f);
-            }
-            shading.row(w, s, blurred.data(), grain ? noise + 3 * at(y, 0) : nullptr, rowOf(dst, dstStride, y));
-        });
+    blur.blurred(planes.data(), shade);
     lap(t.combine);
     if (timings)
         *timings = t;
+}
+
+void PostProcessSource::prepare(Detail::SizeT<int> const& size, unsigned char const* src,
+                                int srcStride, PostProcessSettings const& settings,
+                                PostProcessTimings* timings)
+{
+    PostProcessTimings t;
+    w_ = std::max(size.width, 0);
+    h_ = std::max(size.height, 0);
+    blurred_ = {};
+    if (w_ == 0 || h_ == 0) {
+        if (timings)
+            *timings = t;
+        return;
+    }
+    std::size_t const n = static_cast<std::size_t>(w_) * h_;
+    auto mark = Clock::now();
+    auto lap = [&mark](std::chrono::nanoseconds& into) {
+        auto const now = Clock::now();
+        into = now - mark;
+        mark = now;
+    };
+    SourceBlur const blur(size, src, srcStride, settings);
+    // The blurred rows are kept, each as its R, G and B values, until the drawing is ready.
+    blurred_ = PlaneBuffer<float>(3 * n, PlaneBuffer<float>::Fill::Uninitialised);
+    auto keep = [&](int y, float const* row) {
+        std::copy(row, row + 3 * static_cast<std::size_t>(w_), blurred_.data() + 3 * blur.at(y, 0));
+    };
+    if (!blur.smooth()) {
+        lap(t.alloc);
+        blur.unblurred(keep);
+        lap(t.blur);
+    } else {
+        PlaneBuffer<float> planes(6 * n, PlaneBuffer<float>::Fill::Uninitialised);
+        lap(t.alloc);
+        blur.coefficients(planes.data());
+        blur.blurred(planes.data(), keep);
+        lap(t.blur);
+    }
+    if (timings)
+        *timings = t;
+}
+
+void PostProcessSource::apply(Detail::SizeT<int> const& size, unsigned char const* src,
+                              int srcStride, unsigned char* dst, int dstStride,
+                              PostProcessSettings const& settings, PostProcessTimings* timings)
+{
+    int const w = w_, h = h_;
+    if (w == 0 || h == 0 || size.width != w || size.height != h || blurred_.size() == 0)
+        return;
+    auto const start = Clock::now();
+    std::size_t const n = static_cast<std::size_t>(w) * h;
+    float const* const noise = grainFor(settings, n);
+    Shading const shading(settings);
+    forEachRowRange(h, [&](uint32_t from, uint32_t to) {
+        for (int y = int(from); y < int(to); ++y) {
+            std::size_t const off = static_cast<std::size_t>(y) * w;
+            shading.row(w, rowOf(src, srcStride, y), blurred_.data() + 3 * off,
+                        noise ? noise + 3 * off : nullptr, rowOf(dst, dstStride, y));
+        }
+    });
+    // The planes go back to the cache for the next frame.
+    blurred_ = {};
+    if (timings)
+        timings->combine = Clock::now() - start;
 }
 
 } // namespace Pelqa

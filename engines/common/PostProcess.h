@@ -4,6 +4,7 @@
 // contrast is stretched. Shared by the three engines, each with its own constants.
 
 #include "engines/common/Geometry.h"
+#include "engines/common/PlaneBuffer.h"
 
 #include <chrono>
 
@@ -33,5 +34,25 @@ struct PostProcessTimings {
 void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, int srcStride,
                       unsigned char* dst, int dstStride, PostProcessSettings const& settings,
                       PostProcessTimings* timings = nullptr);
+
+// The same in two halves, for an engine that has its source long before its drawing:
+// prepare() reads and blurs the source (it may run while the drawing is being made, on other
+// workers), apply() then shades the drawing with it. apply() takes the size, source and
+// settings prepare() had, and does nothing without a prepare() of that size. prepare() keeps the
+// blurred source (three floats a pixel) until apply(), and books alloc and blur; apply() books
+// combine.
+class PostProcessSource {
+public:
+    void prepare(Detail::SizeT<int> const& size, unsigned char const* src, int srcStride,
+                 PostProcessSettings const& settings, PostProcessTimings* timings = nullptr);
+    void apply(Detail::SizeT<int> const& size, unsigned char const* src, int srcStride,
+               unsigned char* dst, int dstStride, PostProcessSettings const& settings,
+               PostProcessTimings* timings = nullptr);
+
+private:
+    PlaneBuffer<float> blurred_;
+    int w_ = 0;
+    int h_ = 0;
+};
 
 } // namespace Pelqa

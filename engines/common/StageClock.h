@@ -62,6 +62,9 @@ public:
         }
         last_ = now;
     }
+    // Books a stage that ran beside another one (taking d) without ending the running stage.
+    void took(std::size_t stage, Clock::duration d) { ms_[stage] = millis(d); }
+
     long long total() const { return millis(Clock::now() - start_); }
     long long operator[](std::size_t stage) const { return ms_[stage]; }
 

@@ -268,6 +268,7 @@ bool FilterClassic(Detail::SizeT<int> const& size, int64_t frameNumber, unsigned
     frame.darkness = p.strokeDarkness;
     frame.fullDarkness = p.strokeDarkness * ratio;
     frame.stepY = step.y;
+    frame.paintsPerStroke = hatchPaintsPerStroke(N, nw);
     frame.workTiles = &workTiles;
     frame.fullTiles = oneCanvas ? &workTiles : fullTiles.get();
     frame.progress = progress;

@@ -1,6 +1,7 @@
 #include "engines/classic/filter/HatchStrokes.h"
 
 #include "engines/classic/filter/ClassicColour.h"
+#include "engines/classic/filter/HatchPaint.h"
 #include "engines/common/Parallel.h"
 #include "engines/common/ProgressData.h"
 
@@ -21,88 +22,15 @@ inline float loadShared(float const* p)
     return std::atomic_ref<float const>(*p).load(std::memory_order_relaxed);
 }
 
-inline void storeShared(float* p, float v)
-{
-    std::atomic_ref<float>(*p).store(v, std::memory_order_relaxed);
-}
-
-// trunc(v) for a window bound, limited first so that the conversion stays defined.
-inline int windowBound(float v, int limit)
-{
-    float const c = std::clamp(v, -1.0f, static_cast<float>(limit) + 1.0f);
-    return static_cast<int>(c);
-}
-
-// Far more stamps than a segment across any frame the channel can carry needs; only a
-// length that is not a real segment's reaches it.
-constexpr float kMaxStamps = 1.0e6f;
-
-template <typename Holder>
-void paintStroke(int width, int height, float* canvas, float const* tone, float* deficit,
-                 float* cu, float* cv, float halfWidth, float darkness, float x1, float y1,
-                 float x2, float y2, float len, float uValue, float vValue, Holder& holder)
-{
-    if (width <= 0 || height <= 0 || !(len > 0.0f) || !(halfWidth > 0.0f) ||
-        !(darkness > 0.0f) || !std::isfinite(x1 + y1 + x2 + y2))
-        return;
-    float const step = 1.0f / len;
-    float const end = 1.0f + step * 0.5f;
-    int const stamps = static_cast<int>(std::min(end / step + 1.0f, kMaxStamps));
-    float const ex = x2 - x1, ey = y2 - y1;
-    bool const tapered = len >= 10.0f;
-    // Distance of pixel (xx, yy) to the line: |alpha xx - beta(yy)|.
-    float const invLen = 1.0f / len;
-    float const alpha = ey * invLen;
-    for (int k = 0; k < stamps; ++k) {
-        float const s = static_cast<float>(k) * step;
-        if (!(s < end))
-            break;
-        float const px = x1 + s * ex, py = y1 + s * ey;
-        float w = halfWidth;
-        if (tapered) {
-            // Thin at both ends, widest in the middle; the fourth root as two square roots.
-            float const q = 0.5f - std::fabs(0.5f - s / end);
-            w = (std::sqrt(std::sqrt(2.0f * q)) * 0.75f + 0.25f) * halfWidth / 0.85f;
-        }
-        int const r0 = std::max(0, windowBound(py - w, height));
-        int const r1 = std::min(height - 1, windowBound(py + w, height) + 1);
-        int const c0 = std::max(0, windowBound(px - w, width));
-        int const c1 = std::min(width - 1, windowBound(px + w, width) + 1);
-        if (r0 > r1 || c0 > c1)
-            continue;
-        holder.cover(c0, r0, c1, r1);
-        float const invW = 1.0f / w;
-        for (int yy = r0; yy <= r1; ++yy) {
-            float const beta = (x1 * ey + (static_cast<float>(yy) - y1) * ex) * invLen;
-            std::size_t const row = static_cast<std::size_t>(yy) * width;
-            for (int xx = c0; xx <= c1; ++xx) {
-                float const D = std::fabs(alpha * static_cast<float>(xx) - beta);
-                if (!(D < w))
-                    continue;
-                float const u = D * invW;
-                float const kk = (2.0f * u - 3.0f) * u * u + 1.0f;
-                std::size_t const i = row + xx;
-                float const c = canvas[i] - kk * darkness;
-                canvas[i] = c;
-                if (cu) {
-                    cu[i] += (uValue - cu[i]) * kk;
-                    cv[i] += (vValue - cv[i]) * kk;
-                }
-                if (deficit)
-                    storeShared(deficit + i, c - tone[i]);
-            }
-        }
-    }
-    holder.release();
-}
-
 // The end of a stroke traced from the start (x, y) along d for at most half its length: it
 // stops before leaving the plane or entering a pixel already darker than its target.
 struct Point {
     float x, y;
 };
 
-Point traceEnd(Classic::HatchFrame const& fr, float x, float y, float ddx, float ddy, float half)
+// lowest: lowered to the smallest deficit read on the way (the end's own excluded).
+Point traceEnd(Classic::HatchFrame const& fr, float x, float y, float ddx, float ddy, float half,
+               float& lowest)
 {
     float px = x + ddx, py = y + ddy;
     if (!(half >= 0.5f))
@@ -116,8 +44,10 @@ Point traceEnd(Classic::HatchFrame const& fr, float x, float y, float ddx, float
     for (int steps = 0; steps < maxSteps; ++steps) {
         if (!(px >= 0.0f && px < right && py >= 0.0f && py < bottom))
             break;
-        if (sampleBilinearWith(px, py, fr.workWidth, fr.deficit, loadShared) < 0.0f)
+        float const here = sampleBilinearWith(px, py, fr.workWidth, fr.deficit, loadShared);
+        if (here < 0.0f)
             break;
+        lowest = std::min(lowest, here);
         px += ddx;
         py += ddy;
         s += 0.5f;
@@ -127,16 +57,39 @@ Point traceEnd(Classic::HatchFrame const& fr, float x, float y, float ddx, float
     return {px, py};
 }
 
-} // namespace
-
-void PaintHatchStroke(int width, int height, float* canvas, float const* tone, float* deficit,
-                      float* cu, float* cv, float halfWidth, float darkness, float x1, float y1,
-                      float x2, float y2, float length, float uValue, float vValue)
+// Start pixels are spread over the plane at random, so the strokes' reads miss the caches one
+// after the other unless asked for ahead: the start pixel a few strokes on, and the lines the
+// next stroke reads and paints when its start still needs darkening.
+void prefetchAhead(Classic::HatchFrame const& fr, int32_t k, int32_t end, int32_t cursor)
 {
-    Classic::HatchTiles::Holder none(nullptr);
-    paintStroke(width, height, canvas, tone, deficit, cu, cv, halfWidth, darkness, x1, y1, x2,
-                y2, length, uValue, vValue, none);
+    constexpr int32_t kStartsAhead = 16;
+    if (k + kStartsAhead < end)
+        __builtin_prefetch(fr.deficit + fr.starts[k + kStartsAhead]);
+    if (k + 1 >= end)
+        return;
+    int32_t const i = fr.starts[k + 1];
+    if (!(loadShared(fr.deficit + i) >= fr.lightness))
+        return;
+    float const x = static_cast<float>(i % fr.workWidth), y = static_cast<float>(i / fr.workWidth);
+    // Half-pixel steps, as many as the length it would get in the cursor's next place.
+    float const L = fr.maxStrokeLength * (0.5f + static_cast<float>((cursor + 1) % 100) * 0.01f);
+    float const ex = fr.dx[k + 1] * L, ey = fr.dy[k + 1] * L;
+    // The widest stamp and its window's extra column.
+    float const reach = fr.halfWidth / 0.85f + 1.0f;
+    if (fr.oneCanvas) {
+        Classic::prefetchSegment(fr.workWidth, fr.workHeight, x - ex, y - ey, x + ex, y + ey, reach,
+                                 {fr.deficit, fr.tone, fr.workCanvas, fr.cu, fr.cv});
+        return;
+    }
+    Classic::prefetchSegment(fr.workWidth, fr.workHeight, x - ex, y - ey, x + ex, y + ey, reach,
+                             {fr.deficit, fr.tone, fr.workCanvas});
+    float const f = fr.f;
+    float const shift = static_cast<float>(fr.stepY > 0 ? fr.stepY : 1);
+    Classic::prefetchSegment(fr.fullWidth, fr.fullHeight, (x - ex) * f, (y - ey) * f, (x + ex) * f,
+                             (y + ey) * f + shift, reach * f, {fr.fullCanvas, fr.cu, fr.cv});
 }
+
+} // namespace
 
 namespace Classic {
 
@@ -200,12 +153,24 @@ float hatchProfileArea(int64_t n)
     return static_cast<float>(pairs) / static_cast<float>((n + 1) * (n + 1));
 }
 
+float hatchPaintsPerStroke(int32_t strokes, int64_t workPixels)
+{
+    if (strokes <= 0)
+        return 0.0f;
+    return std::min(kPaintsPerStroke,
+                    kPaintsPerWorkPixel * static_cast<float>(workPixels) / static_cast<float>(strokes));
+}
+
 void drawHatchStrokes(HatchFrame const& fr, int32_t a, int32_t b)
 {
     if (a >= b || !hatchCanPaint(fr))
         return;
     int32_t const W = fr.workWidth, H = fr.workHeight;
     int32_t const passLimit = hatchPassLimit(fr.lightness, fr.darkness);
+    // Paints this chunk may make one at a time; past them every stroke is painted as often at
+    // once as the lightest-needing pixel on its path can still take.
+    double const budget = static_cast<double>(fr.paintsPerStroke) * (b - a);
+    int64_t paints = 0;
     HatchTiles::Holder work(fr.workTiles);
     HatchTiles::Holder full(fr.fullTiles);
     int32_t end = b;
@@ -213,6 +178,7 @@ void drawHatchStrokes(HatchFrame const& fr, int32_t a, int32_t b)
         float maxDeficit = -1000.0f;
         int32_t cursor = a;
         for (int32_t k = a; k < end; ++k) {
+            prefetchAhead(fr, k, end, cursor);
             int32_t const i = fr.starts[k];
             float const t = loadShared(fr.deficit + i);
             // Dropped for good once its start is dark enough (a value that is not a number
@@ -228,24 +194,36 @@ void drawHatchStrokes(HatchFrame const& fr, int32_t a, int32_t b)
             float const L = fr.maxStrokeLength * (0.5f + static_cast<float>(cursor % 100) * 0.01f);
             float const sx = static_cast<float>(x), sy = static_cast<float>(y);
             Point fwd{sx, sy}, bwd{sx, sy};
+            float lowest = t;
             if (x < W - 1 && y < H - 1) {
-                fwd = traceEnd(fr, sx, sy, ddx, ddy, L / 2.0f);
-                bwd = traceEnd(fr, sx, sy, -ddx, -ddy, L / 2.0f);
+                fwd = traceEnd(fr, sx, sy, ddx, ddy, L / 2.0f, lowest);
+                bwd = traceEnd(fr, sx, sy, -ddx, -ddy, L / 2.0f, lowest);
             }
             maxDeficit = std::max(maxDeficit, t);
             float const len = std::hypot(fwd.x - bwd.x, fwd.y - bwd.y);
+            float times = 1.0f;
+            if (len > 0.0f && static_cast<double>(paints) >= budget) {
+                float const weight = fr.darkness * hatchPixelWeight(W, H, fr.halfWidth, fwd.x, fwd.y,
+                                                                    bwd.x, bwd.y, len, x, y);
+                // A stroke that cannot darken its own start would come back every pass.
+                if (!(weight > 0.0f))
+                    continue;
+                times = std::max(1.0f, std::floor(std::min((lowest - fr.lightness) / weight, 1.0e6f)));
+            }
             if (len > 0.0f) {
                 ++cursor;
+                ++paints;
                 float const u = fr.u ? fr.u[i] : 0.0f;
                 float const v = fr.v ? fr.v[i] : 0.0f;
+                float const darkness = fr.darkness * times;
                 if (fr.oneCanvas) {
-                    paintStroke(W, H, fr.workCanvas, fr.tone, fr.deficit, fr.cu, fr.cv,
-                                fr.halfWidth, fr.darkness, fwd.x, fwd.y, bwd.x, bwd.y, len, u, v,
-                                work);
+                    paintHatchSegment(W, H, fr.workCanvas, fr.tone, fr.deficit, fr.cu, fr.cv,
+                                      fr.halfWidth, darkness, fwd.x, fwd.y, bwd.x, bwd.y, len, u, v,
+                                      work);
                 } else {
-                    paintStroke(W, H, fr.workCanvas, fr.tone, fr.deficit, nullptr, nullptr,
-                                fr.halfWidth, fr.darkness, fwd.x, fwd.y, bwd.x, bwd.y, len, 0.0f,
-                                0.0f, work);
+                    paintHatchSegment(W, H, fr.workCanvas, fr.tone, fr.deficit, nullptr, nullptr,
+                                      fr.halfWidth, darkness, fwd.x, fwd.y, bwd.x, bwd.y, len, 0.0f,
+                                      0.0f, work);
                     // The same stroke at frame size, shifted down by the survivor's place
                     // modulo the vertical sampling step.
                     float const f = fr.f;
@@ -253,10 +231,10 @@ void drawHatchStrokes(HatchFrame const& fr, int32_t a, int32_t b)
                     int const jy = std::min(static_cast<int>(sy * f), fr.fullHeight - 1);
                     std::size_t const j = static_cast<std::size_t>(jy) * fr.fullWidth + jx;
                     float const shift = fr.stepY > 0 ? static_cast<float>(cursor % fr.stepY) : 0.0f;
-                    paintStroke(fr.fullWidth, fr.fullHeight, fr.fullCanvas, nullptr, nullptr,
-                                fr.cu, fr.cv, fr.halfWidth * f, fr.fullDarkness, fwd.x * f,
-                                fwd.y * f + shift, bwd.x * f, bwd.y * f + shift, len * f,
-                                fr.u ? fr.u[j] : 0.0f, fr.v ? fr.v[j] : 0.0f, full);
+                    paintHatchSegment(fr.fullWidth, fr.fullHeight, fr.fullCanvas, nullptr, nullptr,
+                                      fr.cu, fr.cv, fr.halfWidth * f, fr.fullDarkness * times,
+                                      fwd.x * f, fwd.y * f + shift, bwd.x * f, bwd.y * f + shift,
+                                      len * f, fr.u ? fr.u[j] : 0.0f, fr.v ? fr.v[j] : 0.0f, full);
                 }
             }
             if (fr.progress) {

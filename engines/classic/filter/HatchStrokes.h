@@ -3,26 +3,18 @@
 // stroke, and the passes of straight strokes that darken a white canvas towards the tone
 // target. Values are on the 0..255 scale.
 
+#include "engines/classic/filter/HatchPaint.h"
 #include "engines/classic/filter/HatchTiles.h"
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 namespace Pelqa::DataStorage {
 class ProgressData;
 }
 
 namespace Pelqa {
-
-// Paints the segment (x1, y1) -> (x2, y2) of length len with a soft pencil profile of half
-// width halfWidth: one stamp per pixel along it, each darkening the pixels of its window that
-// lie closer than its width to the line by up to darkness. With cu and cv (both or neither)
-// the stamps also pull the chroma towards (uValue, vValue); with deficit (which needs tone)
-// deficit = canvas - tone follows every change. A length, width or darkness that is not
-// positive paints nothing.
-void PaintHatchStroke(int width, int height, float* canvas, float const* tone, float* deficit,
-                      float* cu, float* cv, float halfWidth, float darkness, float x1, float y1,
-                      float x2, float y2, float length, float uValue, float vValue);
 
 namespace Classic {
 
@@ -63,11 +55,25 @@ struct HatchFrame {
     float darkness = 0.0f;
     float fullDarkness = 0.0f;    // darkness of the full-size repaint (scaled by the ratio)
     int stepY = 1;                // vertical sampling step; shifts the full-size repaint
+    // Paints a chunk makes one at a time, per stroke (see below); without a budget every
+    // stroke is repainted until its start is dark enough.
+    float paintsPerStroke = std::numeric_limits<float>::infinity();
     HatchTiles* workTiles = nullptr;
     HatchTiles* fullTiles = nullptr;
     DataStorage::ProgressData* progress = nullptr;
     std::atomic<int64_t>* drawn = nullptr; // strokes drawn so far, for the progress record
 };
+
+// Strokes are repainted pass after pass until their starts are dark enough, so faint strokes
+// (a low darkness, a thin region) would be painted thousands of times each. A chunk paints one
+// stroke at a time for this many paints per stroke of the frame (more than any built-in look
+// takes); past them each stroke is painted as often at once as the lightest-needing pixel on
+// its path can still take, which ends the passes within a few. At most kPaintsPerStroke per
+// stroke, and kPaintsPerWorkPixel per work pixel in all: a frame's strokes cost about the same
+// whatever their number.
+inline constexpr float kPaintsPerStroke = 8.0f;
+inline constexpr float kPaintsPerWorkPixel = 0.8f;
+float hatchPaintsPerStroke(int32_t strokes, int64_t workPixels);
 
 // Whether strokes can darken anything at all with these values.
 bool hatchCanPaint(HatchFrame const& frame);

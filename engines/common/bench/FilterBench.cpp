@@ -1,16 +1,13 @@
 #include "engines/common/bench/FilterBench.h"
 
 #include "engines/common/ParallelMeter.h"
+#include "engines/common/bench/BenchChild.h"
 
 #include <QImage>
 #include <QString>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -64,14 +61,6 @@ void savePng(std::vector<unsigned char> const& frame, FrameSize size, std::strin
     image.save(QString::fromStdString(path));
 }
 
-// CPU time of the whole process (every thread), in milliseconds.
-double processCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1.0e6;
-}
-
 // Per stage, summed over the timed frames (nanoseconds); in the configuration's process.
 struct StageSums {
     std::string label;
@@ -96,18 +85,27 @@ void addStageCosts(char const*, std::span<StageCost const> stages)
     }
 }
 
+// A preset name as part of a file name: letters and digits, the rest as '_'.
+std::string fileNamePart(std::string name)
+{
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
 // One configuration, in this process: prints "ms-per-frame cpu-ms-per-frame peak-kB first-frame-ms",
 // then with `stages` one line per stage: "stage label wall serial work bound" in ms per frame.
-int runConfiguration(FilterBenchEngine const& engine, FrameSize size, int presetIndex, int frames,
-                     std::string const& outDir, bool stages)
+int runConfiguration(FilterBenchEngine const& engine, FrameSize size, std::string const& preset,
+                     int frames, std::string const& outDir, bool stages)
 {
     if (stages) {
         setParallelMetering(true);
         setStageCostSink(addStageCosts);
     }
-    DrawFrame const draw = engine.prepare(size, engine.presets[static_cast<size_t>(presetIndex)]);
+    DrawFrame const draw = engine.prepare(size, preset.c_str());
     if (!draw) {
-        std::fprintf(stderr, "no preset %s\n", engine.presets[static_cast<size_t>(presetIndex)]);
+        std::fprintf(stderr, "no preset %s\n", preset.c_str());
         return 2;
     }
     int const pictures = static_cast<int>(std::size(kPictures));
@@ -130,15 +128,12 @@ int runConfiguration(FilterBenchEngine const& engine, FrameSize size, int preset
         draw(source.data(), drawn.data());
         if (!outDir.empty() && f < pictures)
             savePng(drawn, size,
-                    outDir + "/" + std::to_string(size.height) + "p-preset" + std::to_string(presetIndex) +
-                        "-" + kPictures[f]);
+                    outDir + "/" + std::to_string(size.height) + "p-" + fileNamePart(preset) + "-" +
+                        kPictures[f]);
     }
     double const ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
-    double const cpuMs = (processCpuMs() - cpuStart) / frames;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.1f %.1f %ld %.1f\n", ms, cpuMs, usage.ru_maxrss, firstMs);
+    printChildFigures(ms, (processCpuMs() - cpuStart) / frames, firstMs);
     for (StageSums const& st : g_stageSums)
         std::printf("stage %s %.3f %.3f %.3f %.3f\n", st.label.c_str(), st.wall / 1.0e6 / frames,
                     st.serial / 1.0e6 / frames, st.work / 1.0e6 / frames, st.bound / 1.0e6 / frames);
@@ -154,19 +149,20 @@ uint64_t fnv1a(std::vector<unsigned char> const& bytes)
 }
 
 // One line per size, preset and picture; run with one worker and the grain every process has.
-int printHashes(FilterBenchEngine const& engine, std::vector<FrameSize> const& sizes)
+int printHashes(FilterBenchEngine const& engine, std::vector<std::string> const& looks,
+                std::vector<FrameSize> const& sizes, int column)
 {
     for (FrameSize const size : sizes) {
-        for (int p = 0; p < static_cast<int>(engine.presets.size()); ++p) {
-            DrawFrame const draw = engine.prepare(size, engine.presets[static_cast<size_t>(p)]);
+        for (std::string const& look : looks) {
+            DrawFrame const draw = engine.prepare(size, look.c_str());
             if (!draw)
                 return 2;
             for (char const* picture : kPictures) {
                 std::vector<unsigned char> const source = loadFrame(picture, size);
                 std::vector<unsigned char> drawn(source.size());
                 draw(source.data(), drawn.data());
-                std::printf("%4dx%-5d %-*s %-14s %016llx\n", size.width, size.height, engine.presetColumn,
-                            engine.presets[static_cast<size_t>(p)], picture,
+                std::printf("%4dx%-5d %-*s %-14s %016llx\n", size.width, size.height, column,
+                            look.c_str(), picture,
                             static_cast<unsigned long long>(fnv1a(drawn)));
                 std::fflush(stdout);
             }
@@ -187,52 +183,23 @@ struct StageFigures {
 };
 
 struct Result {
-    double ms = 0.0;
-    double cpuMs = 0.0;
-    long peakKb = 0;
-    double firstMs = 0.0;
+    ChildFigures figures;
     std::vector<StageFigures> stages;
 };
 
 // Runs one configuration in a child process with the given worker count.
-Result runChild(char const* self, FrameSize size, int presetIndex, int frames, int workers,
-                std::string const& outDir, bool stages)
+Result runConfigurationChild(char const* self, FrameSize size, std::string const& preset, int frames,
+                             int workers, std::string const& outDir, bool stages)
 {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        std::exit(3);
-    pid_t const pid = fork();
-    if (pid == 0) {
-        dup2(pipeFds[1], STDOUT_FILENO);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        setenv("PELQA_WORKERS", std::to_string(workers).c_str(), 1);
-        std::string const w = std::to_string(size.width);
-        std::string const h = std::to_string(size.height);
-        std::string const p = std::to_string(presetIndex);
-        std::string const f = std::to_string(frames);
-        execl(self, self, "--child", w.c_str(), h.c_str(), p.c_str(), f.c_str(),
-              outDir.empty() ? "-" : outDir.c_str(), stages ? "stages" : "-", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    std::string text;
-    char buffer[256];
-    ssize_t got = 0;
-    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<size_t>(got));
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
     Result result;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(text.c_str(), "%lf %lf %ld %lf", &result.ms, &result.cpuMs, &result.peakKb,
-                    &result.firstMs) != 4) {
-        std::fprintf(stderr, "configuration failed: %dx%d preset %d workers %d\n", size.width,
-                     size.height, presetIndex, workers);
-        result.ms = -1.0;
-    }
-    std::istringstream lines(text);
+    result.figures = runChild(self,
+                              {"--child", std::to_string(size.width), std::to_string(size.height), preset,
+                               std::to_string(frames), outDir.empty() ? "-" : outDir, stages ? "stages" : "-"},
+                              workers);
+    if (result.figures.ms < 0.0)
+        std::fprintf(stderr, "configuration failed: %dx%d %s workers %d\n", size.width, size.height,
+                     preset.c_str(), workers);
+    std::istringstream lines(result.figures.text);
     std::string line;
     std::getline(lines, line);
     while (std::getline(lines, line)) {
@@ -273,26 +240,37 @@ void printStages(Result const& one, Result const& many)
 
 } // namespace
 
+void saveBenchFrame(std::vector<unsigned char> const& frame, FrameSize size, std::string const& path)
+{
+    savePng(frame, size, path);
+}
+
+std::vector<unsigned char> loadBenchFrame(FrameSize size)
+{
+    return loadFrame(kPictures[0], size);
+}
+
 int runFilterBench(int argc, char** argv, FilterBenchEngine const& engine)
 {
-    int const presetCount = static_cast<int>(engine.presets.size());
     if (argc == 8 && std::strcmp(argv[1], "--child") == 0) {
         std::string const out = std::strcmp(argv[6], "-") == 0 ? std::string() : argv[6];
-        int const presetIndex = std::atoi(argv[4]);
-        if (presetIndex < 0 || presetIndex >= presetCount)
-            return 2;
-        return runConfiguration(engine, {std::atoi(argv[2]), std::atoi(argv[3])}, presetIndex,
+        return runConfiguration(engine, {std::atoi(argv[2]), std::atoi(argv[3])}, argv[4],
                                 std::max(1, std::atoi(argv[5])), out, std::strcmp(argv[7], "stages") == 0);
     }
+    if ((argc == 6 || argc == 7) && std::strcmp(argv[1], "--child-values") == 0)
+        return runValuesChild(engine, {std::atoi(argv[2]), std::atoi(argv[3])},
+                              std::max(1, std::atoi(argv[4])), parseChoice(argv[5]),
+                              argc == 7 ? argv[6] : "");
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--range-ends") == 0 || std::strcmp(argv[i], "--values") == 0)
+            return runRangeEnds(argc, argv, engine);
 
     int frames = 3;
     std::vector<FrameSize> sizes = {{1280, 720}, {1920, 1080}, {3840, 2160}};
     std::string outDir;
     bool hashes = false;
     bool stages = false;
-    std::vector<int> presets;
-    for (int p = 0; p < presetCount; ++p)
-        presets.push_back(p);
+    std::vector<std::string> looks(engine.presets.begin(), engine.presets.end());
     for (int i = 1; i < argc; i += 2) {
         std::string const option = argv[i];
         if (option == "--hashes" || option == "--stages") {
@@ -305,11 +283,13 @@ int runFilterBench(int argc, char** argv, FilterBenchEngine const& engine)
         if (option == "--frames") {
             frames = std::max(1, std::atoi(argv[i + 1]));
         } else if (option == "--presets" && engine.presetOption) {
-            presets.clear();
+            looks.clear();
             std::string const list = argv[i + 1];
-            for (int p = 0; p < presetCount; ++p)
+            for (std::size_t p = 0; p < engine.presets.size(); ++p)
                 if (list.find(static_cast<char>('0' + p)) != std::string::npos)
-                    presets.push_back(p);
+                    looks.push_back(engine.presets[p]);
+        } else if (option == "--looks" && std::strcmp(argv[i + 1], "all") == 0 && !engine.looks.empty()) {
+            looks = engine.looks;
         } else if (option == "--out") {
             outDir = argv[i + 1];
         } else if (option == "--sizes") {
@@ -322,15 +302,17 @@ int runFilterBench(int argc, char** argv, FilterBenchEngine const& engine)
                                                                   : FrameSize{3840, 2160});
         }
     }
+    int column = engine.presetColumn;
+    for (std::string const& look : looks)
+        column = std::max(column, static_cast<int>(look.size()));
     if (hashes) {
         setenv("PELQA_WORKERS", "1", 1);
-        return printHashes(engine, sizes);
+        return printHashes(engine, looks, sizes, column);
     }
     char const* env = std::getenv("PELQA_WORKERS");
     int const all = env && std::atoi(env) >= 1 ? std::min(std::atoi(env), 16)
                                                : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
 
-    int const column = engine.presetColumn;
     std::printf("%s, %d frame(s) per configuration, all workers = %d\n", engine.filterName, frames, all);
     // CPU ms: the processor time of all threads per frame; on a machine shared with other work it
     // shows the cost of a frame better than the clock does. first ms: the first frame of a fresh
@@ -339,16 +321,16 @@ int runFilterBench(int argc, char** argv, FilterBenchEngine const& engine)
                 "1 worker ms", "all ms", "speed-up", "CPU ms (1)", "CPU ms (all)", "first ms", "peak MB (1)",
                 "peak MB (all)", "load");
     for (FrameSize const size : sizes) {
-        for (int const p : presets) {
-            Result const one = runChild(argv[0], size, p, frames, 1, outDir, stages);
-            Result const many = runChild(argv[0], size, p, frames, all, std::string(), stages);
-            char const* name = engine.presets[static_cast<size_t>(p)];
-            double const speedUp = many.ms > 0 ? one.ms / many.ms : 0.0;
+        for (std::string const& look : looks) {
+            Result const one = runConfigurationChild(argv[0], size, look, frames, 1, outDir, stages);
+            Result const many = runConfigurationChild(argv[0], size, look, frames, all, std::string(), stages);
+            double const speedUp = many.figures.ms > 0 ? one.figures.ms / many.figures.ms : 0.0;
             double load = 0.0;
             getloadavg(&load, 1);
             std::printf("%4dx%-6d %-*s %11.1f %9.1f %8.2f %10.1f %12.1f %9.1f %11.1f %13.1f %6.1f\n", size.width,
-                        size.height, column, name, one.ms, many.ms, speedUp, one.cpuMs, many.cpuMs, many.firstMs,
-                        one.peakKb / 1024.0, many.peakKb / 1024.0, load);
+                        size.height, column, look.c_str(), one.figures.ms, many.figures.ms, speedUp,
+                        one.figures.cpuMs, many.figures.cpuMs, many.figures.firstMs, one.figures.peakKb / 1024.0,
+                        many.figures.peakKb / 1024.0, load);
             if (stages)
                 printStages(one, many);
             std::fflush(stdout);

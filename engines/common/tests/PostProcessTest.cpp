@@ -297,6 +297,26 @@ TEST(PostProcess, ConcurrentFramesMatchSequentialOnes)
         EXPECT_EQ(concurrent[k].bytes, expected[k].bytes) << "frame " << k;
 }
 
+TEST(PostProcess, ShadingInTwoHalvesNeedsTheSourceOfItsSize)
+{
+    Frame const src = randomDrawing(29, 13, 4, 5);
+    PostProcessSettings const s{6.0f, 0.1f, 3.0f, 0.2f};
+    Frame whole = randomDrawing(29, 13, 0, 6);
+    Frame halves = whole;
+    Frame const drawing = whole;
+    postProcess(src, whole, s);
+    PostProcessSource source;
+    // Nothing prepared yet: nothing to shade with.
+    source.apply({29, 13}, src.bytes.data(), src.stride, halves.bytes.data(), halves.stride, s);
+    EXPECT_EQ(halves.bytes, drawing.bytes);
+    source.prepare({29, 13}, src.bytes.data(), src.stride, s);
+    // Another size than the one prepared is left alone too.
+    source.apply({28, 13}, src.bytes.data(), src.stride, halves.bytes.data(), halves.stride, s);
+    EXPECT_EQ(halves.bytes, drawing.bytes);
+    source.apply({29, 13}, src.bytes.data(), src.stride, halves.bytes.data(), halves.stride, s);
+    EXPECT_EQ(halves.bytes, whole.bytes);
+}
+
 TEST(PostProcess, TinyAndEmptyFrames)
 {
     for (auto [w, h] : {std::pair{1, 1}, std::pair{1, 7}, std::pair{7, 1}}) {

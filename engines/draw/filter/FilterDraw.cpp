@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace Pelqa {
@@ -73,12 +74,13 @@ struct StrokePlanes {
 };
 
 void traceOne(StrokeFamily const& f, StrokePlanes const& pl, GrafelDraw_paramsCalc const& c,
-              float* xs, float* ys, int x0, int y0, RandomDraws& random)
+              float* xs, float* ys, int x0, int y0, RandomDraws& random,
+              StrokeBlends* deferred = nullptr)
 {
     s_TraceStroke(f.mode, pl.W, pl.H, f.tries, pl.M, pl.U, f.edgeThreshold, f.widthFactor,
                   f.minimumLength, f.dispersion, f.inertia, f.tone, f.costLimit, c.copyCostLimit,
                   pl.E, pl.T, xs, ys, pl.direction, pl.C, c.coverageLimit, c.maxCopies, x0, y0,
-                  pl.a, pl.b, c.chromaWeight, random, pl.peaks);
+                  pl.a, pl.b, c.chromaWeight, random, pl.peaks, deferred);
 }
 
 } // namespace
@@ -185,57 +187,101 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
                               strokes ? peaks.data() : nullptr, C.data(), A.data(), B.data()};
     uint32_t const workers = workerCount();
 
-    // [simple] One after another on this thread: each stroke sees all the earlier ones.
-    if (M > 0 && nSimple > 0) {
+    // The shading strokes walk the directions of the spread gradient; the post-processing
+    // shades the drawing with a blur of the source.
+    PostProcessSettings ppSettings;
+    ppSettings.blurRadius = c.postBlur;
+    // 64-bit sum: the squared diagonal of a large frame exceeds 32 bits.
+    int64_t const diagonal2 = static_cast<int64_t>(W) * W + static_cast<int64_t>(H) * H;
+    ppSettings.epsRoot = std::sqrt(static_cast<float>(diagonal2)) / 2200.0f * 2.0f * 0.08f;
+    ppSettings.noise = c.postNoise;
+    ppSettings.contrast = c.postContrast;
+    PostProcessSource ppSource;
+    auto shadeDirection = plane<float>(2 * N);
+    StageClock<kStageCount>::Clock::duration spreadTime{}, thetaTime{};
+
+    // [simple] One after another on this thread: each stroke sees the coverage of all the
+    // earlier ones. The stage is the generator's only user, so it reads the draws to come ahead
+    // (and asks for their pixels early); the strokes' blends into the canvas, which no simple
+    // stroke reads, are painted after the stage, in their order, over all the workers.
+    // Schedule: [spread], [theta] and the source half of [PP] depend on nothing the strokes
+    // change, so the other workers do them while this thread traces the simple strokes.
+    auto simpleStage = [&] {
+        if (M <= 0 || nSimple <= 0)
+            return;
         StrokeFamily const simple{kSimpleStroke, c.simpleTries, c.simpleEdgeThreshold, w2,
                                   c.simpleMinLength, 0.0f, c.simpleInertia, c.simpleTone,
                                   c.simpleCostLimit};
         std::vector<float> xs(static_cast<size_t>(M));
         std::vector<float> ys(static_cast<size_t>(M));
-        RandomDraws draws(random, 1);
-        for (int32_t i = 0; i < nSimple; ++i) {
-            int x0 = 0;
-            int y0 = 0;
-            draws.drawPoint(W, H, x0, y0);
-            traceOne(simple, planes, c, xs.data(), ys.data(), x0, y0, draws);
+        StrokeBlends blends;
+        {
+            RandomDraws draws(random, RandomDraws::Alone{});
+            Modulo const wMod(static_cast<uint32_t>(W)), hMod(static_cast<uint32_t>(H));
+            for (int32_t i = 0; i < nSimple; ++i) {
+                int x0 = 0;
+                int y0 = 0;
+                draws.drawPoint(wMod, hMod, x0, y0);
+                traceOne(simple, planes, c, xs.data(), ys.data(), x0, y0, draws, &blends);
+            }
         }
-    }
+        blends.paint(W, H, T.data(), C.data());
+    };
+    // [spread] Weak-edge regions take their direction from the strong edges around them.
+    // [theta] Directions of the spread gradient, beside the raw ones the strokes still walk.
+    auto spreadStage = [&] {
+        auto const start = StageClock<kStageCount>::Clock::now();
+        sideBySide([&] { Spread(W, H, c.spreadThreshold, gx.data(), E.data()); },
+                   [&] { Spread(W, H, c.spreadThreshold, gy.data(), E.data()); });
+        auto const spread = StageClock<kStageCount>::Clock::now();
+        s_MakeDirections(N, gx.data(), gy.data(), shadeDirection.data());
+        spreadTime = spread - start;
+        thetaTime = StageClock<kStageCount>::Clock::now() - spread;
+    };
+    auto sourceBlur = [&] {
+        if (c.postProcessing)
+            ppSource.prepare({W, H}, src, srcStride, ppSettings, &pp);
+    };
+    sideBySide(sourceBlur, spreadStage, simpleStage);
+    gx = {};
+    gy = {};
     clock.end(kSimple);
 
-    // [complex] Spread over the workers, one pair of point buffers per chunk. Alone, the thread
-    // draws value by value; side by side, workers take their draws in batches (RandomDraws).
+    // [complex] Spread over the workers, one pair of point buffers per chunk. One worker is the
+    // generator's only user and reads ahead; side by side, workers take their draws in batches
+    // (RandomDraws).
     if (M > 0 && nComplex > 0) {
-        int const complexBatch = workers > 1 ? RandomDraws::kMaxBatch : 1;
         StrokeFamily const complex{kComplexStroke, c.complexTries, c.complexEdgeThreshold,
                                    0.85f * w2, c.complexMinLength, 0.0f, c.complexInertia,
                                    c.complexTone, c.complexCostLimit};
         forEachRange(static_cast<size_t>(nComplex), 1, [&](uint32_t from, uint32_t to) {
             std::vector<float> xs(static_cast<size_t>(M));
             std::vector<float> ys(static_cast<size_t>(M));
-            RandomDraws draws(random, complexBatch);
+            std::optional<RandomDraws> draws;
+            if (workers > 1)
+                draws.emplace(random, RandomDraws::kMaxBatch);
+            else
+                draws.emplace(random, RandomDraws::Alone{});
+            Modulo const wMod(static_cast<uint32_t>(W)), hMod(static_cast<uint32_t>(H));
             for (uint32_t i = from; i < to; ++i) {
                 int x0 = 0;
                 int y0 = 0;
-                draws.drawPoint(W, H, x0, y0);
-                traceOne(complex, planes, c, xs.data(), ys.data(), x0, y0, draws);
+                draws->drawPoint(wMod, hMod, x0, y0);
+                traceOne(complex, planes, c, xs.data(), ys.data(), x0, y0, *draws);
             }
         });
     }
     clock.end(kComplex);
 
-    // [spread] Weak-edge regions take their direction from the strong edges around them.
-    sideBySide([&] { Spread(W, H, c.spreadThreshold, gx.data(), E.data()); },
-               [&] { Spread(W, H, c.spreadThreshold, gy.data(), E.data()); });
-    clock.end(kSpread);
-
-    // [theta] Directions of the spread gradient for the shading strokes.
+    // [spread] and [theta] ran beside [simple].
     peaks = {};
-    s_MakeDirections(N, gx.data(), gy.data(), direction.data());
-    gx = {};
-    gy = {};
-    clock.end(kTheta);
+    direction = {};
+    clock.took(kSpread, spreadTime);
+    clock.took(kTheta, thetaTime);
 
     // [shade] From the points drawn at the start, spread over the workers.
+    StrokePlanes shadePlanes = planes;
+    shadePlanes.direction = shadeDirection.data();
     if (M > 0 && nShade > 0) {
         StrokeFamily const shading{kShadingStroke, 0, 0.0f, 1.7f * w2, c.shadingMinLength,
                                    c.dispersion, c.shadingInertia, c.shadingTone,
@@ -245,7 +291,7 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
             std::vector<float> ys(static_cast<size_t>(M));
             RandomDraws draws(random, 1);
             for (uint32_t i = from; i < to; ++i)
-                traceOne(shading, planes, c, xs.data(), ys.data(), shadeX[i], shadeY[i], draws);
+                traceOne(shading, shadePlanes, c, xs.data(), ys.data(), shadeX[i], shadeY[i], draws);
         });
     }
     clock.end(kShade);
@@ -254,7 +300,7 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
     // sends one, a hand-made record draws as the least refined.
     float const refine = c.refine > 0.0f ? c.refine : 1.0f;
     E = {};
-    direction = {};
+    shadeDirection = {};
     U = {};
     if (c.blackWhite)
         writeGreyFrame(W, H, src, srcStride, dst, dstStride, C.data(), refine);
@@ -266,17 +312,9 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
     B = {};
     clock.end(kOut);
 
-    // [PP] Pencil shading from the source.
-    if (c.postProcessing) {
-        PostProcessSettings settings;
-        settings.blurRadius = c.postBlur;
-        // 64-bit sum: the squared diagonal of a large frame exceeds 32 bits.
-        int64_t const diagonal2 = static_cast<int64_t>(W) * W + static_cast<int64_t>(H) * H;
-        settings.epsRoot = std::sqrt(static_cast<float>(diagonal2)) / 2200.0f * 2.0f * 0.08f;
-        settings.noise = c.postNoise;
-        settings.contrast = c.postContrast;
-        PostProcessFrame({W, H}, src, srcStride, dst, dstStride, settings, &pp);
-    }
+    // [PP] Pencil shading from the source, whose blur is ready.
+    if (c.postProcessing)
+        ppSource.apply({W, H}, src, srcStride, dst, dstStride, ppSettings, &pp);
     clock.end(kPost);
 
     if (drawTimingLog.on()) {

@@ -60,6 +60,47 @@ inline int roundAway(float v)
     return static_cast<int>(v >= 0.0f ? v + 0.5f : v - 0.5f);
 }
 
+// fn(i, d2) for the pixels of rows yLo..yHi within the disk of radius r around (px, py):
+// rows from trunc(max(0, py - r)) to trunc(min(H - 1, py + r + 1)), columns likewise, and of
+// those the pixels closer than r (d2 < r2), row by row, left to right.
+template <typename Fn>
+inline void forEachDiskPixel(int W, int H, float px, float py, float r, float r2, int yLo, int yHi, Fn&& fn)
+{
+    // Bounds clamped as floats first, so that a far-away copy point converts safely.
+    float const ylo = std::max(0.0f, py - r);
+    float const yhi = std::min(static_cast<float>(H - 1), py + r + 1.0f);
+    float const xlo = std::max(0.0f, px - r);
+    float const xhi = std::min(static_cast<float>(W - 1), px + r + 1.0f);
+    if (!(ylo <= yhi && xlo <= xhi))
+        return;
+    int const y0 = std::max(static_cast<int>(ylo), yLo);
+    int const y1 = std::min(static_cast<int>(yhi), yHi);
+    int const x0 = static_cast<int>(xlo);
+    int const x1 = static_cast<int>(xhi);
+    for (int y = y0; y <= y1; ++y) {
+        float const dy = static_cast<float>(y) - py;
+        int64_t const row = static_cast<int64_t>(y) * W;
+        for (int x = x0; x <= x1; ++x) {
+            float const dx = static_cast<float>(x) - px;
+            float const d2 = dx * dx + dy * dy;
+            if (d2 < r2)
+                fn(row + x, d2);
+        }
+    }
+}
+
+// The pencil's fall-off at squared distance d2 from a point of a stroke of radius r.
+inline float strokeWeight(float d2, float r, float tone)
+{
+    float const t = std::sqrt(d2) / r;
+    return (1.0f - 3.0f * t * t + 2.0f * t * t * t) * tone;
+}
+
+inline float blendTarget(float t, float tSeed)
+{
+    return 0.25f * t + 0.25f + 0.5f * tSeed;
+}
+
 // The pixel one step of the climb moves to from (x, y) (itself at a local maximum).
 int32_t climbStep(float const* E, int W, int H, int x, int y)
 {
@@ -93,8 +134,46 @@ public:
     Canvas<Shared> canvas;
     float edgeThreshold, inertia, costLimit, chromaWeight;
     int coverageLimit;
+    Modulo wMod, hMod;
+    StrokeBlends* deferred; // simple strokes: their blends are painted later
 
     int64_t at(int x, int y) const { return static_cast<int64_t>(y) * W + x; }
+
+    // Candidates lie anywhere in the planes, so each one would wait for memory. The draws to
+    // come are known ahead (RandomDraws::peek): far ahead, the candidate's coverage and climb
+    // end are asked for; nearer, once the climb end has arrived, what the score reads there.
+    static constexpr int kCandidateAhead = 16; // start points
+    static constexpr int kPeakAhead = 6;
+
+    int64_t peekCandidate(RandomDraws& random, int points) const
+    {
+        int32_t vx = 0, vy = 0;
+        if (!random.peek(2 * points, vx) || !random.peek(2 * points + 1, vy))
+            return -1;
+        return at(static_cast<int>(wMod.of(static_cast<uint32_t>(vx))), static_cast<int>(hMod.of(static_cast<uint32_t>(vy))));
+    }
+
+    void prefetchCandidates(RandomDraws& random) const
+    {
+        int64_t const far = peekCandidate(random, kCandidateAhead);
+        if (far >= 0) {
+            __builtin_prefetch(canvas.U + far);
+            if (peaks)
+                __builtin_prefetch(peaks + far);
+        }
+        if (!peaks)
+            return;
+        int64_t const near = peekCandidate(random, kPeakAhead);
+        if (near >= 0) {
+            int32_t const peak = peaks[near];
+            __builtin_prefetch(E + peak);
+            __builtin_prefetch(canvas.U + peak);
+            if (mode == kComplexStroke) {
+                __builtin_prefetch(canvas.C + peak);
+                __builtin_prefetch(T + peak);
+            }
+        }
+    }
 
     float colourDistance(int64_t p, int64_t q) const
     {
@@ -121,36 +200,38 @@ public:
     // The best climbed candidate not yet covered; false when none qualified.
     bool bestCandidate(int tries, RandomDraws& random, int& bx, int& by, float& best) const
     {
-        bool found = false;
+        int64_t bestAt = -1;
         best = -100.0f;
         for (int t = 0; t < tries; ++t) {
             int x = 0;
             int y = 0;
             // Covered candidates are drawn again, up to 256 draws; the last one stands.
             for (int draws = 0; draws < 256; ++draws) {
-                random.drawPoint(W, H, x, y);
+                prefetchCandidates(random);
+                random.drawPoint(wMod, hMod, x, y);
                 if (canvas.coverage(at(x, y)) <= 0)
                     break;
             }
+            int64_t i = 0;
             if (peaks) {
-                int32_t const peak = peaks[at(x, y)];
-                x = peak % W;
-                y = peak / W;
+                i = peaks[at(x, y)];
             } else {
                 climb(x, y);
+                i = at(x, y);
             }
-            int64_t const i = at(x, y);
             float score = E[i];
             if (mode == kComplexStroke)
                 score += 0.05f * (canvas.darkness(i) - T[i]);
             if (score > best && canvas.coverage(i) == 0) {
                 best = score;
-                bx = x;
-                by = y;
-                found = true;
+                bestAt = i;
             }
         }
-        return found;
+        if (bestAt < 0)
+            return false;
+        bx = static_cast<int>(bestAt % W);
+        by = static_cast<int>(bestAt / W);
+        return true;
     }
 
     // s_FollowDirection: appends points after the last one, walking along the lines of equal
@@ -208,40 +289,22 @@ public:
     }
 
     // s_PaintStroke: a soft disk of radius r at every point, blended towards the target tone.
+    // Simple strokes with a deferred list cover now and leave their blends to it.
     void paint(int K, float const* xs, float const* ys, float r, float tone, float tSeed) const
     {
         float const r2 = r * r;
-        float const lastX = static_cast<float>(W - 1);
-        float const lastY = static_cast<float>(H - 1);
+        if (deferred) {
+            for (int k = 0; k < K; ++k)
+                forEachDiskPixel(W, H, xs[k], ys[k], r, r2, 0, H - 1, [&](int64_t i, float) { canvas.cover(i); });
+            deferred->add(K, xs, ys, r, tone, tSeed);
+            return;
+        }
         for (int k = 0; k < K; ++k) {
-            float const px = xs[k];
-            float const py = ys[k];
-            // Bounds clamped as floats first, so that a far-away copy point converts safely.
-            float const ylo = std::max(0.0f, py - r);
-            float const yhi = std::min(lastY, py + r + 1.0f);
-            float const xlo = std::max(0.0f, px - r);
-            float const xhi = std::min(lastX, px + r + 1.0f);
-            if (!(ylo <= yhi && xlo <= xhi))
-                continue;
-            int const y0 = static_cast<int>(ylo);
-            int const y1 = static_cast<int>(yhi);
-            int const x0 = static_cast<int>(xlo);
-            int const x1 = static_cast<int>(xhi);
-            for (int y = y0; y <= y1; ++y) {
-                float const dy = static_cast<float>(y) - py;
-                for (int x = x0; x <= x1; ++x) {
-                    float const dx = static_cast<float>(x) - px;
-                    float const d2 = dx * dx + dy * dy;
-                    if (!(d2 < r2))
-                        continue;
-                    int64_t const i = at(x, y);
-                    if (mode != kShadingStroke)
-                        canvas.cover(i);
-                    float const t = std::sqrt(d2) / r;
-                    float const weight = (1.0f - 3.0f * t * t + 2.0f * t * t * t) * tone;
-                    canvas.blend(i, 0.25f * T[i] + 0.25f + 0.5f * tSeed, weight);
-                }
-            }
+            forEachDiskPixel(W, H, xs[k], ys[k], r, r2, 0, H - 1, [&](int64_t i, float d2) {
+                if (mode != kShadingStroke)
+                    canvas.cover(i);
+                canvas.blend(i, blendTarget(T[i], tSeed), strokeWeight(d2, r, tone));
+            });
         }
     }
 
@@ -360,6 +423,38 @@ void trace(Tracer<Shared> const& tr, int tries, float widthFactor, float minimum
 
 } // namespace
 
+void StrokeBlends::add(int K, float const* xs, float const* ys, float r, float tone, float tSeed)
+{
+    strokes_.push_back({static_cast<int64_t>(xs_.size()), K, r, tone, tSeed});
+    xs_.insert(xs_.end(), xs, xs + K);
+    ys_.insert(ys_.end(), ys, ys + K);
+}
+
+void StrokeBlends::paint(int W, int H, float const* T, float* C) const
+{
+    if (strokes_.empty() || W <= 0 || H <= 0)
+        return;
+    // Bands of rows: every band goes through all the strokes in their order and paints the
+    // part of each disk inside it, so each pixel sees the same blends in the same order as
+    // when the strokes were painted one after the other.
+    forEachRange(static_cast<std::size_t>(H), 8, [&](uint32_t from, uint32_t to) {
+        int const yLo = static_cast<int>(from);
+        int const yHi = static_cast<int>(to) - 1;
+        for (Stroke const& s : strokes_) {
+            float const r2 = s.r * s.r;
+            for (int k = 0; k < s.count; ++k) {
+                float const py = ys_[static_cast<size_t>(s.first + k)];
+                if (py + s.r + 1.0f < static_cast<float>(yLo) || py - s.r > static_cast<float>(yHi))
+                    continue;
+                forEachDiskPixel(W, H, xs_[static_cast<size_t>(s.first + k)], py, s.r, r2, yLo, yHi,
+                                 [&](int64_t i, float d2) {
+                                     C[i] += (blendTarget(T[i], s.tSeed) - C[i]) * strokeWeight(d2, s.r, s.tone);
+                                 });
+            }
+        }
+    });
+}
+
 void s_MakeDirections(int64_t N, float const* gx, float const* gy, float* direction)
 {
     forEachPixelRange(static_cast<size_t>(std::max<int64_t>(N, 0)), [&](uint32_t from, uint32_t to) {
@@ -435,14 +530,17 @@ void s_TraceStroke(int mode, int W, int H, int tries, int M, int32_t* U, float e
                    float tone, float costLimit, float copyCostLimit, float const* E, float const* T,
                    float* xs, float* ys, float const* direction, float* C, int coverageLimit,
                    int mostCopies, int x0, int y0, float const* a, float const* b,
-                   float chromaWeight, RandomDraws& random, int32_t const* peaks)
+                   float chromaWeight, RandomDraws& random, int32_t const* peaks,
+                   StrokeBlends* deferred)
 {
     if (W <= 0 || H <= 0 || M < 1 || mode < kSimpleStroke || mode > kShadingStroke)
         return;
     auto run = [&](auto shared) {
         constexpr bool kShared = decltype(shared)::value;
         Tracer<kShared> const tr{mode, W, H, M, E, T, direction, peaks, a, b, Canvas<kShared>{C, U},
-                                 edgeThreshold, inertia, costLimit, chromaWeight, coverageLimit};
+                                 edgeThreshold, inertia, costLimit, chromaWeight, coverageLimit,
+                                 Modulo(static_cast<uint32_t>(W)), Modulo(static_cast<uint32_t>(H)),
+                                 mode == kSimpleStroke ? deferred : nullptr};
         trace(tr, tries, widthFactor, minimumLength, dispersion, tone, copyCostLimit, xs, ys,
               mostCopies, x0, y0, random);
     };

@@ -23,6 +23,7 @@
 #include "engines/draw/filter/DrawRandom.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Pelqa::Draw {
 
@@ -40,11 +41,33 @@ void s_MakeDirections(int64_t N, float const* gx, float const* gy, float* direct
 // pass per frame replaces the many climbs of the candidate search. peaks holds W * H entries.
 void s_ClimbPeaks(int W, int H, float const* E, int32_t* peaks);
 
+// The canvas part of simple strokes, painted after their stage. Simple strokes read only the
+// coverage, not the canvas, so their stage covers as it goes and records the blends; a pass over
+// bands of rows then paints them, each pixel receiving the same blends in the same order as if
+// each stroke had been painted at once.
+class StrokeBlends {
+public:
+    void add(int K, float const* xs, float const* ys, float r, float tone, float tSeed);
+    // Blends every recorded stroke into C (W x H), T the target plane; rows over the workers.
+    void paint(int W, int H, float const* T, float* C) const;
+
+private:
+    struct Stroke {
+        int64_t first; // into xs_, ys_
+        int count;
+        float r, tone, tSeed;
+    };
+    std::vector<Stroke> strokes_;
+    std::vector<float> xs_, ys_;
+};
+
+// With `deferred`, simple strokes record their blends there instead of painting them.
 void s_TraceStroke(int mode, int W, int H, int tries, int M, int32_t* U, float edgeThreshold,
                    float widthFactor, float minimumLength, float dispersion, float inertia,
                    float tone, float costLimit, float copyCostLimit, float const* E, float const* T,
                    float* xs, float* ys, float const* direction, float* C, int coverageLimit,
                    int mostCopies, int x0, int y0, float const* a, float const* b,
-                   float chromaWeight, RandomDraws& random, int32_t const* peaks = nullptr);
+                   float chromaWeight, RandomDraws& random, int32_t const* peaks = nullptr,
+                   StrokeBlends* deferred = nullptr);
 
 } // namespace Pelqa::Draw

@@ -1,6 +1,7 @@
 #include "engines/classic/filter/HatchCanvas.h"
 #include "engines/classic/filter/HatchStrokes.h"
 #include "engines/classic/filter/StrokeStarts.h"
+#include "engines/common/ProgressData.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -157,19 +160,25 @@ TEST(PaintHatchStroke, MatchesThePixelByPixelProfile)
         {1.5f, 0.5f, 2, 3, 25, 14},      // 10 pixels or more: tapered ends
         {3.0f, 2.0f, -2, 1, 6, -1},      // runs off the top-left corner
         {0.3f, 1.0f, 10.5f, 2, 10.5f, 15}, // thin and vertical
-        {2.5f, 1.0f, 27, 16, 22, 12},    // ends in the bottom-right corner
+        {2.5f, 1.0f, 27, 16, 22, 12},    // ends in the bottom-right corner (or past it)
+        {1.0f, 3.0f, 2, 8, 30, 8},       // along a row, across the whole plane
     };
-    for (Case const& c : cases) {
-        float const len = std::hypot(c.x2 - c.x1, c.y2 - c.y1);
-        Planes got(28, 17), want(28, 17);
-        PaintHatchStroke(got.w, got.h, got.canvas.data(), got.tone.data(), got.deficit.data(),
-                         got.cu.data(), got.cv.data(), c.half, c.dark, c.x1, c.y1, c.x2, c.y2, len, 40, -20);
-        referenceStroke(want, c.half, c.dark, c.x1, c.y1, c.x2, c.y2, len, 40, -20);
-        for (int i = 0; i < got.w * got.h; ++i) {
-            ASSERT_NEAR(got.canvas[i], want.canvas[i], 1e-3) << "from " << c.x1 << "," << c.y1 << " pixel " << i;
-            ASSERT_NEAR(got.deficit[i], want.deficit[i], 1e-3) << "pixel " << i;
-            ASSERT_NEAR(got.cu[i], want.cu[i], 1e-3) << "pixel " << i;
-            ASSERT_NEAR(got.cv[i], want.cv[i], 1e-3) << "pixel " << i;
+    // Widths that are and are not a whole number of the painter's pixel groups, and one
+    // narrower than a group: the last columns and narrow planes take another path.
+    for (int const width : {28, 31, 3}) {
+        for (Case const& c : cases) {
+            float const len = std::hypot(c.x2 - c.x1, c.y2 - c.y1);
+            Planes got(width, 17), want(width, 17);
+            PaintHatchStroke(got.w, got.h, got.canvas.data(), got.tone.data(), got.deficit.data(),
+                             got.cu.data(), got.cv.data(), c.half, c.dark, c.x1, c.y1, c.x2, c.y2, len, 40, -20);
+            referenceStroke(want, c.half, c.dark, c.x1, c.y1, c.x2, c.y2, len, 40, -20);
+            for (int i = 0; i < got.w * got.h; ++i) {
+                ASSERT_NEAR(got.canvas[i], want.canvas[i], 1e-3)
+                    << width << " wide, from " << c.x1 << "," << c.y1 << " pixel " << i;
+                ASSERT_NEAR(got.deficit[i], want.deficit[i], 1e-3) << width << " wide, pixel " << i;
+                ASSERT_NEAR(got.cu[i], want.cu[i], 1e-3) << width << " wide, pixel " << i;
+                ASSERT_NEAR(got.cv[i], want.cv[i], 1e-3) << width << " wide, pixel " << i;
+            }
         }
     }
 }
@@ -356,6 +365,59 @@ TEST(HatchStrokePasses, ValuesThatCannotConvergeStillEndQuickly)
     EXPECT_EQ(hatchPassLimit(-20.0f, 0.05f), 5502);
     EXPECT_EQ(hatchPassLimit(NAN, 1.0f), 0);
     EXPECT_EQ(hatchPassLimit(0.0f, 0.0f), 0);
+}
+
+// Counts the strokes a chunk takes in hand, pass after pass.
+struct TurnCounter : DataStorage::ProgressData {
+    void notify() override {}
+};
+
+TEST(HatchStrokePasses, FaintStrokesArePaintedAsOftenAtOnceAsTheirPathTakesOnceTheBudgetIsSpent)
+{
+    int const w = 96, h = 64;
+    std::vector<int32_t> starts;
+    for (int k = 0; k < 1500; ++k)
+        starts.push_back((k * 7919) % (w * h));
+    auto draw = [&](float paintsPerStroke, int64_t* turns) {
+        auto f = std::make_unique<StrokeFixture>(w, h, 120, starts, -20.0f);
+        for (int i = 0; i < w * h; ++i) { // a light and a dark half
+            f->tone[i] = i % w < w / 2 ? 200.0f : 60.0f;
+            f->deficit[i] = f->canvas[i] - f->tone[i];
+        }
+        f->frame.darkness = 0.05f;
+        f->frame.halfWidth = 0.8f;
+        f->frame.paintsPerStroke = paintsPerStroke;
+        TurnCounter progress;
+        std::atomic<int64_t> drawn{0};
+        f->frame.progress = &progress;
+        f->frame.drawn = &drawn;
+        f->draw();
+        *turns = drawn.load();
+        return f;
+    };
+    int64_t exactTurns = 0, budgetTurns = 0, unusedTurns = 0;
+    auto const exact = draw(std::numeric_limits<float>::infinity(), &exactTurns);
+    auto const budget = draw(2.0f, &budgetTurns);
+    auto const unused = draw(1.0e6f, &unusedTurns);
+    // A budget that is never spent changes nothing.
+    EXPECT_EQ(unused->canvas, exact->canvas);
+    EXPECT_EQ(unusedTurns, exactTurns);
+    // Spent, it ends the passes in a few instead of hundreds...
+    EXPECT_LT(budgetTurns, exactTurns / 20) << budgetTurns << " against " << exactTurns;
+    EXPECT_LT(budgetTurns, 6 * static_cast<int64_t>(starts.size()));
+    // ...and still darkens every start that can be drawn to its target, with about the same
+    // darkness on the canvas.
+    for (int32_t i : starts) {
+        if (i % w < w - 1 && i / w < h - 1) {
+            EXPECT_LT(budget->deficit[i], -20.0f) << "start " << i;
+        }
+    }
+    double exactSum = 0, budgetSum = 0;
+    for (int i = 0; i < w * h; ++i) {
+        exactSum += exact->canvas[i];
+        budgetSum += budget->canvas[i];
+    }
+    EXPECT_NEAR(budgetSum / (w * h), exactSum / (w * h), 12.0);
 }
 
 TEST(HatchStrokePasses, OneCanvasAtFrameSizeARepaintAtFrameSizeOtherwise)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace Pelqa::Draw {
@@ -161,6 +162,41 @@ TEST(StrokeTracer, ShadingCopiesWithoutDispersionRepaintTheStroke)
     int const paints = M * (1 + 4 * n);   // 2n copies on each of the two sides
     float const target = 0.25f * 0.25f + 0.25f + 0.5f * 0.25f;
     EXPECT_NEAR(p.c(4, 4), target * (1.0f - std::pow(0.9f, float(paints))), 1e-4) << n;
+}
+
+TEST(StrokeTracer, SimpleStrokeBlendsPaintedAfterTheirStageGiveTheSameCanvas)
+{
+    // Textured planes, so that strokes of every length and width overlap.
+    int const W = 61, H = 47, M = 30;
+    std::vector<float> const edges = Testing::randomPlane(size_t(W) * H, 0.0f, 0.3f, 11);
+    std::vector<float> const tones = Testing::randomPlane(size_t(W) * H, 0.0f, 1.0f, 12);
+    std::vector<float> const angles = Testing::randomPlane(size_t(W) * H, 0.0f, 6.2831853f, 13);
+    auto make = [&] {
+        auto p = std::make_unique<Planes>(W, H, 0.5f, M);
+        p->E = edges;
+        p->T = tones;
+        for (size_t i = 0; i < angles.size(); ++i) {
+            p->direction[2 * i] = std::sin(angles[i]);
+            p->direction[2 * i + 1] = -std::cos(angles[i]);
+        }
+        return p;
+    };
+    auto const now = make();
+    auto const later = make();
+    StrokeBlends blends;
+    for (int k = 0; k < 60; ++k) {
+        for (auto* p : {now.get(), later.get()})
+            s_TraceStroke(kSimpleStroke, W, H, 25, M, p->U.data(), 0.06f, 1.8f, 3.0f, 0.0f, 0.8f, 0.7f, 0.03f,
+                          0.9f, p->E.data(), p->T.data(), p->xs.data(), p->ys.data(), p->direction.data(),
+                          p->C.data(), 5, 20, 0, 0, p->a.data(), p->b.data(), 4.3f, p->random, nullptr,
+                          p == later.get() ? &blends : nullptr);
+    }
+    // The coverage is there at once (later strokes read it); the canvas after the paint.
+    EXPECT_EQ(later->U, now->U);
+    EXPECT_TRUE(std::all_of(later->C.begin(), later->C.end(), [](float v) { return v == 0.0f; }));
+    blends.paint(W, H, later->T.data(), later->C.data());
+    EXPECT_NE(now->C, std::vector<float>(now->C.size(), 0.0f));
+    EXPECT_EQ(later->C, now->C);
 }
 
 TEST(StrokeTracer, CoveredStartsGiveNoStroke)

@@ -199,10 +199,18 @@ TEST_P(KilledHost, NothingOfItRemainsAfterTheNextStart)
     }
     const Contents left = contentsOf(channelDir);
 
-    // The killed host's child program notices that its master is gone and ends.
+    // The killed host's child program notices that its master is gone and ends. A host killed
+    // while it was starting the child leaves a copy of itself that becomes the child a moment
+    // later, so no child has to be seen for a while, not just once.
     const auto orphanDeadline = Clock::now() + std::chrono::seconds(20);
-    while (!processesUsing(channelDir.string()).empty() && Clock::now() < orphanDeadline)
+    auto goneSince = Clock::now();
+    while (Clock::now() < orphanDeadline) {
+        if (!processesUsing(channelDir.string()).empty())
+            goneSince = Clock::now();
+        else if (Clock::now() - goneSince >= milliseconds(500))
+            break;
         std::this_thread::sleep_for(milliseconds(20));
+    }
     EXPECT_TRUE(processesUsing(channelDir.string()).empty()) << "the killed host's child still runs";
 
     // The next start: a whole run that ends normally.
