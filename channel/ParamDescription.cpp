@@ -1,6 +1,6 @@
 #include "channel/ParamDescription.h"
 
-#include "channel/ClassicNumbers.h"
+#include "channel/CLocaleNumbers.h"
 #include "channel/RpcLog.h"
 
 #include <boost/property_tree/info_parser.hpp>

@@ -1,7 +1,7 @@
 #include "child/Dispatcher.h"
 
 #include "appkit/Logger.h"
-#include "appkit/ThreadHooks.h"
+#include "engines/common/pool/ThreadHooks.h"
 #include "channel/Broker.h"
 #include "channel/Message.h"
 #include "channel/ProcessProbes.h"

@@ -5,7 +5,9 @@ namespace Pelqa::Child {
 
 // argv[1] the channel's base name, argv[2] the channel trace log, argv[3] the application log
 // (either log path may be empty). With fewer arguments only the About box is shown.
-// Returns 0 after a normal run, 1 in About-only mode, 2 when the channel cannot be opened.
+// Returns 0 after a normal run, 1 in About-only mode, 2 when the channel cannot be opened (or
+// start-up fails otherwise) and kExitProtocolError (4) when the master sent a message outside the
+// protocol. A display platform that cannot start ends the process with kExitNoPlatform (3).
 int VMain(int argc, char** argv);
 
 // Creates the application object with its style unless one exists. Main thread only.

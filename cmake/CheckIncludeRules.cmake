@@ -5,22 +5,30 @@
 # The engines are plain C++ that any child program can carry and test on its own, so the shared
 # blocks and every edition's filter see neither the channel, nor the child program, nor a plug-in,
 # nor Qt; the parameter machinery in engines/common/params speaks the channel's texts and reads
-# Qt resources but knows no child program or plug-in; and a plug-in never links child code.
-# Tests and benchmarks (tests/, bench/ folders) may use whatever they need.
+# Qt resources but knows no child program or plug-in; a plug-in never links child code, nor a
+# child program plug-in code; the widget styles stand below all of them; and the test hosts know
+# the plug-ins only as a real host does.
+# Tests and benchmarks (tests/, bench/ folders, plugins/testsupport and plugins/longrun) may use
+# whatever they need.
 
 # Each rule: a regular expression for the files (path from the root) and one for what they must
 # not include ("child/Foo.h" or <QString>), then the reason shown with a violation.
 set(rules
-  "^engines/common/[^/]*$" "^\"(child|channel|plugins)/|^<Q" "shared engine blocks stay free of the channel, the child, the plug-ins and Qt"
+  "^engines/" "^\"appkit/" "the engines use nothing of the application kit (their worker pool is engines/common/pool)"
+  "^engines/common/(pool/)?[^/]*$" "^\"(child|channel|plugins)/|^<Q" "shared engine blocks and the worker pool stay free of the channel, the child, the plug-ins and Qt"
   "^engines/common/params/" "^\"(child|plugins)/" "the parameter machinery knows no child program and no plug-in"
   "^engines/[^/]+/filter/" "^\"(child|channel|plugins)/|^<Q" "a drawing engine stays free of the channel, the child, the plug-ins and Qt"
-  "^plugins/" "^\"child/" "a plug-in never carries child code"
+  "^plugins/(aftereffects|master|openfx|runtime)/" "^\"(child|tools)/" "a plug-in never carries child or tool code"
+  "^child/" "^\"(plugins|tools)/" "a child program carries no plug-in and no tool code"
+  "^styles/" "^\"(channel|child|engines|plugins|tools)/" "the widget styles know nothing of the channel, the child, the engines, the plug-ins or the tools"
+  "^tools/(ofxhost|aehost)/" "^\"(appkit|channel|child|engines|styles)/|^\"plugins/[^/]+/[^/]*\"$|^\"plugins/(master|runtime|testsupport)/" "a test host stands apart from our code and knows a plug-in only by its published API declarations (plugins/*/api), as a real host does"
+  "^tools/" "^\"engines/" "the tools draw through child programs, never by calling an engine"
 )
 
 # Names that only some files may use: a regular expression for the files that may, the name, and
 # the reason shown with a violation. Checked in engines/ outside tests and benchmarks.
 set(names
-  "^engines/common/(Parallel\\.h|WorkerCount\\.cpp)$" "JobsPool" "the engines reach the worker pool only through engines/common/Parallel.h, which splits the work and meters it"
+  "^engines/common/(Parallel\\.h|pool/.*)$" "JobsPool" "the engines reach the worker pool only through engines/common/Parallel.h, which splits the work and meters it"
 )
 
 # Includes that cross a line today and are being moved; each entry is "<file>|<include>". An entry
@@ -35,8 +43,11 @@ if(NOT SOURCE_DIR)
 endif()
 
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"
+  "${SOURCE_DIR}/child/*.h" "${SOURCE_DIR}/child/*.cpp"
   "${SOURCE_DIR}/engines/*.h" "${SOURCE_DIR}/engines/*.cpp"
-  "${SOURCE_DIR}/plugins/*.h" "${SOURCE_DIR}/plugins/*.cpp")
+  "${SOURCE_DIR}/plugins/*.h" "${SOURCE_DIR}/plugins/*.cpp"
+  "${SOURCE_DIR}/styles/*.h" "${SOURCE_DIR}/styles/*.cpp"
+  "${SOURCE_DIR}/tools/*.h" "${SOURCE_DIR}/tools/*.cpp")
 
 set(violations "")
 set(used_pending "")

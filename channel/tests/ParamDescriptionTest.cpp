@@ -1,4 +1,4 @@
-#include "channel/ClassicNumbers.h"
+#include "channel/CLocaleNumbers.h"
 #include "channel/ParamDescription.h"
 #include "channel/RpcLog.h"
 #include "channel/tests/GermanLocale.h"

@@ -1,5 +1,6 @@
-// Edition used by the child programs whose engine does not exist yet: it describes two
-// parameters and returns every frame unchanged (a deep frame at 8-bit precision, alpha exact).
+// The stand-in edition that tests and benchmarks run the child core with, so that they measure the
+// channel and the child without an engine: it describes two parameters and returns every frame
+// unchanged (a deep frame at 8-bit precision, alpha exact).
 
 #include "channel/Message.h"
 #include "channel/ParamDescription.h"

@@ -6,9 +6,9 @@
 // While metering is on (ParallelMeter.h) each call also measures its pieces for the stage that
 // makes it, so the scaling of every stage shows in one place.
 
-#include "appkit/JobsPool.h"
 #include "engines/common/ParallelMeter.h"
-#include "engines/common/WorkerCount.h"
+#include "engines/common/pool/JobsPool.h"
+#include "engines/common/pool/WorkerCount.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -9,9 +9,9 @@
 #include "channel/ParamDescription.h"
 #include "channel/RenderWire.h"
 #include "channel/tests/ScopedEnv.h"
-#include "plugins/aftereffects/master/MasterChannel.h"
-#include "plugins/aftereffects/master/MasterConnection.h"
-#include "plugins/aftereffects/master/RequestDeadlines.h"
+#include "plugins/master/MasterChannel.h"
+#include "plugins/master/MasterConnection.h"
+#include "plugins/master/RequestDeadlines.h"
 #include "tools/childrender/ChildValues.h"
 
 #include <gtest/gtest.h>

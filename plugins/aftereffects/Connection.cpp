@@ -2,8 +2,8 @@
 
 #include "channel/RpcLog.h"
 #include "plugins/aftereffects/AeIdentity.h"
-#include "plugins/aftereffects/master/MasterChannel.h"
-#include "plugins/aftereffects/master/MasterConnection.h"
+#include "plugins/master/MasterChannel.h"
+#include "plugins/master/MasterConnection.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,7 +6,7 @@
 #include "plugins/aftereffects/AEPlugin.h"
 #include "plugins/aftereffects/AeIdentity.h"
 #include "plugins/aftereffects/Connection.h"
-#include "plugins/aftereffects/master/MasterChannel.h"
+#include "plugins/master/MasterChannel.h"
 #include "plugins/aftereffects/StateMap.h"
 
 #include <algorithm>

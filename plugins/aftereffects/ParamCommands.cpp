@@ -1,7 +1,7 @@
 // The parameter commands: set-up from the child's description, user changes forwarded to the
 // child and its answer applied, and the interface update.
 
-#include "channel/ClassicNumbers.h"
+#include "channel/CLocaleNumbers.h"
 #include "channel/Message.h"
 #include "channel/ParamDescription.h"
 #include "channel/RpcLog.h"
@@ -9,7 +9,7 @@
 #include "plugins/aftereffects/Connection.h"
 #include "plugins/aftereffects/ParamDefs.h"
 #include "plugins/aftereffects/ParamTable.h"
-#include "plugins/aftereffects/master/RequestDeadlines.h"
+#include "plugins/master/RequestDeadlines.h"
 
 #include <algorithm>
 #include <cstring>
@@ -111,6 +111,7 @@ PF_Err CmdParamsSetup(AEPlugin& plugin)
 
     ParamTable table;
     table.ids.push_back(0);
+    table.texts.emplace_back();
     PF_ParamDef def;
     std::string texts;
     std::string type;
@@ -121,6 +122,7 @@ PF_Err CmdParamsSetup(AEPlugin& plugin)
             return PF_Err_BAD_CALLBACK_PARAM;
         }
         table.ids.push_back(def.uu.id);
+        table.texts.push_back(texts);
         if (const PF_Err err = plugin.in_data->inter.add_param(plugin.in_data->effect_ref, -1, &def))
             return err;
     }
@@ -156,15 +158,23 @@ ParamTablePtr rebuildParamIdTable(AEPlugin& plugin)
     ParamTable table;
     table.count = p > 0 ? p : h;
     table.ids.assign(size_t(zeros), 0);
-    for (const auto& [key, entry] : tree)
+    table.texts.resize(size_t(zeros));
+    PF_ParamDef def;
+    std::string texts;
+    std::string type;
+    for (const auto& [key, entry] : tree) {
         table.ids.push_back(VRPC::readNumber<int32_t>(entry, "id", -1));
+        // The texts as set-up declared them (none for a type it refuses).
+        paramDefFromEntry(entry, def, texts, type);
+        table.texts.push_back(texts);
+    }
     publishParamTable(table);
     return paramTable();
 }
 
 std::string collectParamValues(const AEPlugin& plugin, const ParamTable& table)
 {
-    return valuesText(table.ids, plugin.params, hostRecords(plugin, table));
+    return valuesText(table.ids, table.texts, plugin.params, hostRecords(plugin, table));
 }
 
 PF_Err CmdParamChanged(AEPlugin& plugin)

@@ -1,6 +1,6 @@
 #include "plugins/aftereffects/ParamDefs.h"
 
-#include "channel/ClassicNumbers.h"
+#include "channel/CLocaleNumbers.h"
 #include "channel/RpcLog.h"
 
 #include <algorithm>
@@ -167,7 +167,8 @@ bool paramDefFromEntry(const VRPC::ParamTree& entry, PF_ParamDef& def, std::stri
     return true;
 }
 
-std::string valuesText(const std::vector<int32_t>& ids, PF_ParamDef* const* params, int count)
+std::string valuesText(const std::vector<int32_t>& ids, const std::vector<std::string>& texts,
+                       PF_ParamDef* const* params, int count)
 {
     VRPC::ParamTree tree;
     for (int i = 0; i < count; ++i) {
@@ -176,6 +177,7 @@ std::string valuesText(const std::vector<int32_t>& ids, PF_ParamDef* const* para
             continue;
         VRPC::ParamTree node;
         VRPC::putNumber(node, "id", size_t(i) < ids.size() ? ids[size_t(i)] : -1);
+        const std::string& text = size_t(i) < texts.size() ? texts[size_t(i)] : std::string();
         // The host's name need not be terminated.
         const std::string_view name(p->name, strnlen(p->name, sizeof(p->name)));
         if (!name.empty())
@@ -202,7 +204,7 @@ std::string valuesText(const std::vector<int32_t>& ids, PF_ParamDef* const* para
         case PF_Param_POPUP:
             node.put("type", "combobox");
             VRPC::putNumber(node, "value", int32_t(p->u.pd.value));
-            node.put("values", p->u.pd.u.namesptr ? p->u.pd.u.namesptr : "");
+            node.put("values", text);
             break;
         case PF_Param_FLOAT_SLIDER:
             node.put("type", "slider");
@@ -212,7 +214,7 @@ std::string valuesText(const std::vector<int32_t>& ids, PF_ParamDef* const* para
         case PF_Param_GROUP_END: node.put("type", "endgroup"); break;
         case PF_Param_BUTTON:
             node.put("type", "button");
-            node.put("caption", p->u.button_d.u.namesptr ? p->u.button_d.u.namesptr : "");
+            node.put("caption", text);
             break;
         default:
             VRPC::rpcLog("Unexpected parameter type %d, name %.*s. Skipping\n", int(p->param_type),

@@ -29,8 +29,10 @@ void setParamName(PF_ParamDef& def, std::string_view text);
 bool paramDefFromEntry(const VRPC::ParamTree& entry, PF_ParamDef& def, std::string& texts, std::string& type);
 
 // The values text: one "param" per record; the layer and reserved records are left out.
-// ids[i] is record i's child id (-1 past the table).
-std::string valuesText(const std::vector<int32_t>& ids, PF_ParamDef* const* params, int count);
+// ids[i] is record i's child id (-1 past the table), texts[i] its popup items or button caption
+// as declared (empty past the table): the records' own text pointers are never read.
+std::string valuesText(const std::vector<int32_t>& ids, const std::vector<std::string>& texts,
+                       PF_ParamDef* const* params, int count);
 
 // Applies one change entry to a record: the value is written (and the record marked changed)
 // when the entry is forced or its value differs (numbers by more than 0.0001), held to the

@@ -1,7 +1,8 @@
 #pragma once
 // The process-wide table from host parameter index to child parameter id, with the parameter
-// count. Parameter set-up replaces it while other threads may render, so readers take a
-// snapshot that stays whole for as long as they hold it.
+// count and our own copy of each popup's items and button's caption. Parameter set-up replaces
+// it while other threads may render, so readers take a snapshot that stays whole for as long as
+// they hold it.
 
 #include "plugins/aftereffects/AEPlugin.h"
 
@@ -15,6 +16,10 @@ namespace Pelqa::AE {
 struct ParamTable {
     std::vector<int32_t> ids; // index 0 is the input layer (id 0)
     int32_t count = 0;        // host parameters including the layer; 0 before set-up
+    // Per index, a popup's items or a button's caption as declared (empty for other records).
+    // The records a host hands to later commands need not point at these texts any more: the
+    // host copies them when the parameter is added and may reuse that slot.
+    std::vector<std::string> texts;
 };
 using ParamTablePtr = std::shared_ptr<const ParamTable>;
 

@@ -9,8 +9,8 @@
 #include "channel/RpcLog.h"
 #include "plugins/aftereffects/AEPlugin.h"
 #include "plugins/aftereffects/Connection.h"
-#include "plugins/aftereffects/master/MasterChannel.h"
-#include "plugins/aftereffects/master/RequestDeadlines.h"
+#include "plugins/master/MasterChannel.h"
+#include "plugins/master/RequestDeadlines.h"
 #include "plugins/aftereffects/ParamTable.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "plugins/openfx/Connection.h"
 
-#include "plugins/aftereffects/master/MasterChannel.h"
-#include "plugins/aftereffects/master/MasterConnection.h"
+#include "plugins/master/MasterChannel.h"
+#include "plugins/master/MasterConnection.h"
 #include "plugins/openfx/HostSuites.h"
 #include "plugins/openfx/PluginIdentity.h"
 #include "plugins/openfx/api/Ofx.h"

@@ -2,7 +2,7 @@
 // The plug-in's one connection to its child program: made by the first load action (child
 // start, 30-second handshake), kept for the whole host process, undone at process exit (or when
 // the host unloads the module) in a fixed order: quit message, broker, child. The sequence itself
-// is the master library's (plugins/aftereffects/master/MasterConnection.h); this file maps its
+// is the master library's (plugins/master/MasterConnection.h); this file maps its
 // outcome to OpenFX statuses.
 
 #include "channel/Broker.h"

@@ -1,10 +1,10 @@
 // Instance-change blocks and the forwarding of user edits to the child, whose answer is
 // applied back to the host's parameters.
 
-#include "channel/ClassicNumbers.h"
+#include "channel/CLocaleNumbers.h"
 #include "channel/Message.h"
 #include "channel/RpcLog.h"
-#include "plugins/aftereffects/master/RequestDeadlines.h"
+#include "plugins/master/RequestDeadlines.h"
 #include "plugins/openfx/Actions.h"
 #include "plugins/openfx/Connection.h"
 #include "plugins/openfx/HostSuites.h"

@@ -1,6 +1,6 @@
 #include "plugins/openfx/ParamDef.h"
 
-#include "channel/ClassicNumbers.h"
+#include "channel/CLocaleNumbers.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,7 +2,7 @@
 
 #include "channel/Message.h"
 #include "channel/RpcLog.h"
-#include "plugins/aftereffects/master/RequestDeadlines.h"
+#include "plugins/master/RequestDeadlines.h"
 #include "plugins/openfx/Connection.h"
 
 #include <mutex>

@@ -379,10 +379,13 @@ CommandResult AeHost::userChange(int index, const std::function<void(PF_ParamDef
             if (!changed)
                 continue;
             copyRecordValue(params_[i]->def, after);
+            // The handed-out record's text slot is not the host's copy.
             if (after.param_type == PF_Param_POPUP)
                 params_[i]->def.u.pd.u.namesptr = params_[i]->items.c_str();
             if (after.param_type == PF_Param_BUTTON)
                 params_[i]->def.u.button_d.u.namesptr = params_[i]->caption.c_str();
+            if (after.param_type == PF_Param_CHECKBOX)
+                params_[i]->def.u.bd.u.nameptr = "";
         }
         if (r.err != PF_Err_NONE)
             return r;

@@ -1,9 +1,12 @@
 #include "tools/aehost/ParamRecords.h"
 
 #include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace Pelqa::AeTestHost {
 
@@ -39,6 +42,18 @@ bool guardsIntact(uint8_t* block)
     return intact;
 }
 
+// What a handed-out record's text slot holds: a page never mapped readable.
+const char* unreadableText()
+{
+    static const char* const page = [] {
+        void* p = mmap(nullptr, size_t(sysconf(_SC_PAGESIZE)), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::runtime_error("cannot reserve the test host's unreadable page");
+        return static_cast<const char*>(p);
+    }();
+    return page;
+}
+
 } // namespace
 
 ParamRecords::ParamRecords(const std::vector<PF_ParamDef>& defs)
@@ -48,8 +63,15 @@ ParamRecords::ParamRecords(const std::vector<PF_ParamDef>& defs)
         std::memset(block.get(), kGuardByte, kGuard + kRecordSize + kGuard);
         std::memset(recordOf(block.get()), 0, kRecordSize);
         std::memcpy(recordOf(block.get()), &def, std::min(sizeof(PF_ParamDef), kRecordSize));
+        auto* record = reinterpret_cast<PF_ParamDef*>(recordOf(block.get()));
+        if (record->param_type == PF_Param_POPUP)
+            record->u.pd.u.namesptr = unreadableText();
+        if (record->param_type == PF_Param_BUTTON)
+            record->u.button_d.u.namesptr = unreadableText();
+        if (record->param_type == PF_Param_CHECKBOX)
+            record->u.bd.u.nameptr = unreadableText();
         poisonGuards(block.get());
-        list_.push_back(reinterpret_cast<PF_ParamDef*>(recordOf(block.get())));
+        list_.push_back(record);
         blocks_.push_back(std::move(block));
     }
     list_.push_back(nullptr);

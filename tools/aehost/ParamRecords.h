@@ -4,6 +4,11 @@
 // null-terminated array. A plug-in that takes a record for larger than it is reads into the
 // guard, which AddressSanitizer reports (the guard is poisoned); one that writes past a record
 // is found by the guard check after the command, with or without the sanitizer.
+//
+// A host copies a popup's items, a button's caption and a checkbox's label when the parameter is
+// added, and what the record's text slot holds afterwards is its own business. Here it holds the
+// address of a page that is never readable, so a plug-in that reads its set-up texts back from a
+// later command's records stops there, in every build.
 
 #include "plugins/aftereffects/api/AeParamDef.h"
 

@@ -12,8 +12,8 @@
 #include "channel/ParamDescription.h"
 #include "channel/PumpHeader.h"
 #include "channel/RenderWire.h"
-#include "plugins/aftereffects/master/MasterConnection.h"
-#include "plugins/aftereffects/master/RequestDeadlines.h"
+#include "plugins/master/MasterConnection.h"
+#include "plugins/master/RequestDeadlines.h"
 #include "tools/childrender/ChildValues.h"
 #include "tools/picturefiles/PictureFiles.h"
 

@@ -18,7 +18,7 @@ namespace Pelqa {
 // Returns false, leaving dst untouched, only when progress is given and its cancel flag is
 // found set between two stages; true otherwise. Allocation failures propagate as exceptions.
 bool FilterArtistic(Detail::SizeT<int> const& size, unsigned char const* src, int srcStride,
-                    unsigned char* dst, int dstStride, int unused,
+                    unsigned char* dst, int dstStride, int,
                     GrafelArtistic_paramsCalc const& params,
                     DataStorage::ProgressData* progress = nullptr);
 

@@ -23,7 +23,7 @@ namespace Pelqa {
 // drawing (dst then holds what was written so far); true otherwise. Allocation failures
 // propagate as exceptions.
 bool FilterClassic(Detail::SizeT<int> const& size, int64_t frameNumber, unsigned char const* src,
-                   int srcStride, unsigned char* dst, int dstStride, int unused,
+                   int srcStride, unsigned char* dst, int dstStride, int,
                    GrafelClassic_paramsCalc const& params, float scale,
                    Detail::PointT<int> const& step, DataStorage::ProgressData* progress = nullptr);
 

@@ -1,6 +1,6 @@
 #include "engines/common/params/ParamValues.h"
 
-#include "channel/ClassicNumbers.h"
+#include "channel/CLocaleNumbers.h"
 #include "channel/ParamDescription.h"
 #include "channel/RpcLog.h"
 

@@ -12,7 +12,7 @@
 #include "engines/common/Parallel.h"
 #include "engines/common/PostProcess.h"
 #include "engines/common/Rescale.h"
-#include "engines/common/WorkerCount.h"
+#include "engines/common/pool/WorkerCount.h"
 
 #include <algorithm>
 #include <chrono>

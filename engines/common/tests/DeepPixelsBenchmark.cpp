@@ -3,7 +3,7 @@
 
 #include "engines/common/DeepPixels.h"
 
-#include "appkit/JobsPool.h"
+#include "engines/common/pool/JobsPool.h"
 
 #include <chrono>
 #include <cstdio>

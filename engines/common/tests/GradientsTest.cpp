@@ -1,7 +1,7 @@
 #include "engines/common/ColourMath.h"
 #include "engines/common/FilterTranscate.h"
 #include "engines/common/Gradients.h"
-#include "engines/common/WorkerCount.h"
+#include "engines/common/pool/WorkerCount.h"
 #include "engines/common/tests/TestPlanes.h"
 
 #include <gtest/gtest.h>

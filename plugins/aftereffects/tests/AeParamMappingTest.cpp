@@ -99,6 +99,48 @@ TEST(AeParamMapping, DescriptionBecomesRecordsInOrder)
     EXPECT_EQ(ids, (std::vector<int>{40, 3, 5, 6, 7, 31, 8, 41}));
 }
 
+// The host copies a popup's items and a button's caption when they are added; the records of
+// later commands do not point at them (the test host's text slots hold an unreadable address).
+// Every values text still carries them, as declared, from the plug-in's own copy.
+TEST(AeParamMapping, DeclaredTextsReachEveryValuesText)
+{
+    Session s(kDescription, "param { id 5 value 20 }\n", "param { id 6 disabled true }\n");
+    ASSERT_EQ(s.host.paramsSetup().err, PF_Err_NONE);
+    World in(4, 2, false), out(4, 2, false);
+    ASSERT_EQ(s.host.render(in, out).err, PF_Err_NONE);
+    const CommandResult r =
+        s.host.userChange(s.host.paramIndexByName("Preset"), [](PF_ParamDef& d) { d.u.pd.value = 2; });
+    ASSERT_EQ(r.err, PF_Err_NONE) << r.message;
+
+    const auto render = recorded(s.env.record, VRPC::M2S_Render);
+    const auto change = recorded(s.env.record, VRPC::M2S_ParamChanged);
+    const auto ui = recorded(s.env.record, VRPC::M2S_UpdateUI);
+    ASSERT_EQ(render.size(), 1u);
+    ASSERT_EQ(change.size(), 1u);
+    ASSERT_EQ(ui.size(), 1u);
+    int32_t renderLength = 0;
+    std::memcpy(&renderLength, render[0].data() + 32, 4);
+    const struct {
+        const char* request;
+        std::string text;
+    } cases[] = {
+        {"render", std::string(reinterpret_cast<const char*>(render[0].data()) + 40, size_t(renderLength))},
+        {"change", std::string(change[0].begin() + 12, change[0].end())},
+        {"interface update", std::string(ui[0].begin(), ui[0].end())},
+    };
+    for (const auto& c : cases) {
+        std::string items = "<missing>", caption = "<missing>";
+        for (const auto& [key, node] : VRPC::deserialize(c.text)) {
+            if (node.get<int>("id") == 31)
+                items = node.get<std::string>("values");
+            if (node.get<int>("id") == 8)
+                caption = node.get<std::string>("caption");
+        }
+        EXPECT_EQ(items, "Custom|Soft|Hard") << c.request;
+        EXPECT_EQ(caption, "Reset all") << c.request;
+    }
+}
+
 TEST(AeParamMapping, UnknownTypeStopsTheSetup)
 {
     Session s("param { id 1 type slider }\nparam { id 2 type wheel }\n");

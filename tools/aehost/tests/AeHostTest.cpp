@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -150,3 +151,15 @@ TEST(AeHostDeathTest, ReachingPastAParameterRecordTripsTheSanitizer)
     EXPECT_DEATH(runSession("param-overwrite"), "use-after-poison");
 }
 #endif
+
+// A record's text slot is the host's after set-up: reading the popup's items through it stops
+// the run in every build, so a plug-in that relies on it cannot pass a test.
+TEST(AeHostDeathTest, ReadingSetUpTextsFromALaterRecordStopsTheRun)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    EXPECT_DEATH(runSession("read-names"), "SEGV on unknown address");
+#else
+    EXPECT_EXIT(runSession("read-names"), testing::KilledBySignal(SIGSEGV), "");
+#endif
+}

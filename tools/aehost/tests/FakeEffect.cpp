@@ -56,6 +56,10 @@ PF_Err render(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_LayerDef
     }
     if (f == "render-changes-value")
         params[1]->u.pd.value = 2;
+    if (f == "read-names") {
+        // The popup's items read back from a record of a later command.
+        out->my_version = A_u_long(params[1]->u.pd.u.namesptr[0]);
+    }
     if (f == "param-overwrite")
         reinterpret_cast<uint8_t*>(params[1])[176] ^= 1;
     if (f == "param-overread") {

@@ -1,6 +1,6 @@
-#include "plugins/aftereffects/master/ChildLoadCheck.h"
+#include "plugins/master/ChildLoadCheck.h"
 
-#include "plugins/aftereffects/master/ElfNeeds.h"
+#include "plugins/master/ElfNeeds.h"
 
 #include <gnu/libc-version.h>
 

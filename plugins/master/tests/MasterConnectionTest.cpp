@@ -1,5 +1,5 @@
-#include "plugins/aftereffects/master/MasterConnection.h"
-#include "plugins/aftereffects/master/MasterChannel.h"
+#include "plugins/master/MasterConnection.h"
+#include "plugins/master/MasterChannel.h"
 
 #include "channel/Broker.h"
 #include "channel/tests/ScopedEnv.h"

@@ -1,4 +1,4 @@
-#include "plugins/aftereffects/master/MasterConnection.h"
+#include "plugins/master/MasterConnection.h"
 
 #include "channel/Broker.h"
 #include "channel/ChannelTimeouts.h"
@@ -6,7 +6,7 @@
 #include "channel/ProcessOwner.h"
 #include "channel/ProcessProbes.h"
 #include "channel/RpcLog.h"
-#include "plugins/aftereffects/master/MasterChannel.h"
+#include "plugins/master/MasterChannel.h"
 
 #include <atomic>
 #include <chrono>

@@ -10,7 +10,7 @@
 // one process gets a fresh child and channel. A copy of the host process made by fork() has a
 // state of its own, empty: it never sends on, signals or ends the original's connection.
 
-#include "plugins/aftereffects/master/MasterConstants.h"
+#include "plugins/master/MasterConstants.h"
 
 #include <mutex>
 #include <string>

@@ -1,4 +1,4 @@
-#include "plugins/aftereffects/master/ChannelFolder.h"
+#include "plugins/master/ChannelFolder.h"
 
 #include "channel/ProcessProbes.h"
 #include "channel/RpcLog.h"

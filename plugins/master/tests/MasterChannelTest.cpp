@@ -1,6 +1,6 @@
 #include "channel/tests/ScopedEnv.h"
-#include "plugins/aftereffects/master/ChildTask.h"
-#include "plugins/aftereffects/master/MasterChannel.h"
+#include "plugins/master/ChildTask.h"
+#include "plugins/master/MasterChannel.h"
 #include "plugins/testsupport/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The channel's private folder: where it may be made (and where not, so that another user cannot
 // stop the plug-in or get at its files), and which leftovers a later start sweeps away.
 
-#include "plugins/aftereffects/master/ChannelFolder.h"
+#include "plugins/master/ChannelFolder.h"
 #include "plugins/testsupport/TempDir.h"
 
 #include <gtest/gtest.h>

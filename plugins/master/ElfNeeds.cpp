@@ -1,4 +1,4 @@
-#include "plugins/aftereffects/master/ElfNeeds.h"
+#include "plugins/master/ElfNeeds.h"
 
 #include <elf.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "plugins/aftereffects/master/RequestDeadlines.h"
+#include "plugins/master/RequestDeadlines.h"
 
 #include "channel/PumpHeader.h"
 

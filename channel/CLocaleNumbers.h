@@ -15,34 +15,34 @@
 namespace Pelqa::VRPC {
 
 template <class T>
-using ClassicTranslator =
+using CLocaleTranslator =
     boost::property_tree::stream_translator<char, std::char_traits<char>, std::allocator<char>, T>;
 
 template <class T>
-ClassicTranslator<T> classicTranslator()
+CLocaleTranslator<T> cLocaleTranslator()
 {
-    return ClassicTranslator<T>(std::locale::classic());
+    return CLocaleTranslator<T>(std::locale::classic());
 }
 
 // The number (or flag) under key, or fallback when it is missing or not a number.
 template <class T>
 T readNumber(const boost::property_tree::ptree& node, const char* key, T fallback)
 {
-    return node.get<T>(key, fallback, classicTranslator<T>());
+    return node.get<T>(key, fallback, cLocaleTranslator<T>());
 }
 
 // The number under key, or nothing when it is missing or not a number.
 template <class T>
 std::optional<T> findNumber(const boost::property_tree::ptree& node, const char* key)
 {
-    const auto v = node.get_optional<T>(key, classicTranslator<T>());
+    const auto v = node.get_optional<T>(key, cLocaleTranslator<T>());
     return v ? std::optional<T>(*v) : std::nullopt;
 }
 
 template <class T>
 void putNumber(boost::property_tree::ptree& node, const char* key, T value)
 {
-    node.put(key, value, classicTranslator<T>());
+    node.put(key, value, cLocaleTranslator<T>());
 }
 
 } // namespace Pelqa::VRPC

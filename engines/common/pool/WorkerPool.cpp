@@ -1,6 +1,6 @@
-#include "appkit/WorkerPool.h"
+#include "engines/common/pool/WorkerPool.h"
 
-#include "appkit/ThreadHooks.h"
+#include "engines/common/pool/ThreadHooks.h"
 
 #include <pthread.h>
 

@@ -1,6 +1,6 @@
-#include "appkit/JobsPool.h"
+#include "engines/common/pool/JobsPool.h"
 
-#include "appkit/WorkerPool.h"
+#include "engines/common/pool/WorkerPool.h"
 
 #include <atomic>
 #include <cstdlib>

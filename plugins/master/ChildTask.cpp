@@ -1,4 +1,4 @@
-#include "plugins/aftereffects/master/ChildTask.h"
+#include "plugins/master/ChildTask.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,5 +1,5 @@
-#include "appkit/JobsPool.h"
-#include "appkit/WorkerPool.h"
+#include "engines/common/pool/JobsPool.h"
+#include "engines/common/pool/WorkerPool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "plugins/aftereffects/master/ChildLoadCheck.h"
-#include "plugins/aftereffects/master/ElfNeeds.h"
-#include "plugins/aftereffects/master/MasterChannel.h"
-#include "plugins/aftereffects/master/MasterConnection.h"
+#include "plugins/master/ChildLoadCheck.h"
+#include "plugins/master/ElfNeeds.h"
+#include "plugins/master/MasterChannel.h"
+#include "plugins/master/MasterConnection.h"
 
 #include "channel/tests/ScopedEnv.h"
 #include "plugins/testsupport/TempDir.h"

@@ -1,7 +1,7 @@
 // Worker-pool figures: the cost of one call with nothing to do, and the speed of a
 // row-parallel pass over a 4K float plane, for several worker counts.
 
-#include "appkit/WorkerPool.h"
+#include "engines/common/pool/WorkerPool.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "appkit/ThreadHooks.h"
+#include "engines/common/pool/ThreadHooks.h"
 
 namespace Pelqa {
 

@@ -1,10 +1,10 @@
-#include "plugins/aftereffects/master/MasterChannel.h"
+#include "plugins/master/MasterChannel.h"
 
 #include "channel/ProcessOwner.h"
 #include "channel/RpcLog.h"
-#include "plugins/aftereffects/master/ChannelFolder.h"
-#include "plugins/aftereffects/master/ChildLoadCheck.h"
-#include "plugins/aftereffects/master/ChildTask.h"
+#include "plugins/master/ChannelFolder.h"
+#include "plugins/master/ChildLoadCheck.h"
+#include "plugins/master/ChildTask.h"
 
 #include <dirent.h>
 #include <dlfcn.h>

@@ -1,6 +1,6 @@
-#include "engines/common/WorkerCount.h"
+#include "engines/common/pool/WorkerCount.h"
 
-#include "appkit/JobsPool.h"
+#include "engines/common/pool/JobsPool.h"
 
 #include <algorithm>
 #include <atomic>
