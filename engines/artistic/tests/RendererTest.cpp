@@ -43,7 +43,9 @@ Bytes picture(int32_t w, int32_t h)
     Bytes rows;
     for (int32_t y = 0; y < h; ++y) {
         for (int32_t x = 0; x < w; ++x) {
-            const bool inside = (x - w / 2) * (x - w / 2) + (y - h / 2) * (y - h / 2) < (h / 3) * (h / 3);
+            // In 64 bits: a row 300,000 pixels long squares past what an int holds.
+            const int64_t dx = x - w / 2, dy = y - h / 2, r = h / 3;
+            const bool inside = dx * dx + dy * dy < r * r;
             rows.push_back(uint8_t(200 + (x % 50)));            // A
             rows.push_back(inside ? 30 : uint8_t(4 * x));       // R
             rows.push_back(uint8_t(3 * y));                     // G
