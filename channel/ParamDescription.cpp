@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 namespace Pelqa::VRPC {
 namespace {
@@ -187,6 +188,54 @@ ParamTree deserialize(std::string_view text)
     }
 }
 
+ParamKind paramKindFromText(std::string_view type)
+{
+    static constexpr std::pair<std::string_view, ParamKind> kinds[] = {
+        {"angle", ParamKind::Angle},           {"slider", ParamKind::Slider},
+        {"button", ParamKind::Button},         {"startgroup", ParamKind::StartGroup},
+        {"endgroup", ParamKind::EndGroup},     {"checkbox", ParamKind::Checkbox},
+        {"combobox", ParamKind::Combobox},     {"color", ParamKind::Color},
+    };
+    for (const auto& [text, kind] : kinds) {
+        if (text == type)
+            return kind;
+    }
+    return ParamKind::None;
+}
+
+ParamKind paramKindOf(const ParamTree& entry)
+{
+    return paramKindFromText(entry.get<std::string>("type", ""));
+}
+
+const char* paramKindText(ParamKind kind)
+{
+    switch (kind) {
+    case ParamKind::Angle: return "angle";
+    case ParamKind::Slider: return "slider";
+    case ParamKind::Button: return "button";
+    case ParamKind::StartGroup: return "startgroup";
+    case ParamKind::EndGroup: return "endgroup";
+    case ParamKind::Checkbox: return "checkbox";
+    case ParamKind::Combobox: return "combobox";
+    case ParamKind::Color: return "color";
+    case ParamKind::None: break;
+    }
+    return "(unknown)";
+}
+
+bool hasValue(ParamKind kind)
+{
+    switch (kind) {
+    case ParamKind::Angle:
+    case ParamKind::Slider:
+    case ParamKind::Checkbox:
+    case ParamKind::Combobox:
+    case ParamKind::Color: return true;
+    default: return false;
+    }
+}
+
 void addParamCommon(ParamTree& node, int32_t id, std::string_view name, int32_t flags)
 {
     putNumber(node, "id", id);
@@ -205,11 +254,11 @@ namespace {
 
 // The entry's common keys, then its type: the order every reader of the text expects.
 ParamTree& appendTypedParam(ParamTree& tree, int32_t id, std::string_view name, int32_t flags,
-                            const char* type)
+                            ParamKind kind)
 {
     ParamTree& node = appendParam(tree);
     addParamCommon(node, id, name, flags);
-    node.put("type", type);
+    node.put("type", paramKindText(kind));
     return node;
 }
 
@@ -218,7 +267,7 @@ ParamTree& appendTypedParam(ParamTree& tree, int32_t id, std::string_view name, 
 void addAngleParam(ParamTree& tree, int32_t id, std::string_view name, int32_t flags, float def,
                    float value)
 {
-    ParamTree& node = appendTypedParam(tree, id, name, flags, "angle");
+    ParamTree& node = appendTypedParam(tree, id, name, flags, ParamKind::Angle);
     putNumber(node, "def", def);
     putNumber(node, "value", value);
 }
@@ -226,7 +275,7 @@ void addAngleParam(ParamTree& tree, int32_t id, std::string_view name, int32_t f
 void addSliderParam(ParamTree& tree, int32_t id, std::string_view name, int32_t def,
                     int32_t value, int32_t minimum, int32_t maximum, int32_t flags)
 {
-    ParamTree& node = appendTypedParam(tree, id, name, flags, "slider");
+    ParamTree& node = appendTypedParam(tree, id, name, flags, ParamKind::Slider);
     putNumber(node, "def", def);
     putNumber(node, "min", minimum);
     putNumber(node, "max", maximum);
@@ -236,7 +285,7 @@ void addSliderParam(ParamTree& tree, int32_t id, std::string_view name, int32_t 
 void addCheckboxParam(ParamTree& tree, int32_t id, std::string_view name, bool def, bool value,
                       int32_t flags)
 {
-    ParamTree& node = appendTypedParam(tree, id, name, flags, "checkbox");
+    ParamTree& node = appendTypedParam(tree, id, name, flags, ParamKind::Checkbox);
     putNumber(node, "def", def);
     putNumber(node, "value", value);
 }
@@ -244,7 +293,7 @@ void addCheckboxParam(ParamTree& tree, int32_t id, std::string_view name, bool d
 void addComboboxParam(ParamTree& tree, int32_t id, std::string_view name, int32_t def,
                       int32_t value, std::string_view items, int32_t flags)
 {
-    ParamTree& node = appendTypedParam(tree, id, name, flags, "combobox");
+    ParamTree& node = appendTypedParam(tree, id, name, flags, ParamKind::Combobox);
     putNumber(node, "def", def);
     putNumber(node, "value", value);
     node.put("values", std::string(items));
@@ -252,13 +301,13 @@ void addComboboxParam(ParamTree& tree, int32_t id, std::string_view name, int32_
 
 void addStartGroup(ParamTree& tree, int32_t id, std::string_view name)
 {
-    appendTypedParam(tree, id, name, 0, "startgroup");
+    appendTypedParam(tree, id, name, 0, ParamKind::StartGroup);
 }
 
 void addEndGroup(ParamTree& tree, int32_t id)
 {
     ParamTree& node = appendParam(tree);
-    node.put("type", "endgroup");
+    node.put("type", paramKindText(ParamKind::EndGroup));
     putNumber(node, "id", id);
 }
 

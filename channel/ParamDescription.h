@@ -20,6 +20,30 @@ enum ParamFlags : int32_t {
     ParamForce = 8,
 };
 
+// The kind of a description entry, from its "type" text. Every reader of a description (the
+// plug-ins, child-render) and the child's writer go through these, so the list of kinds is kept
+// once. The numbers are fixed; never renumber.
+enum class ParamKind : int32_t {
+    None = 0, // a missing or unknown "type"
+    Angle = 1,
+    Slider = 2,
+    Button = 3,
+    StartGroup = 4,
+    EndGroup = 5,
+    Checkbox = 6,
+    Combobox = 7,
+    Color = 8,
+};
+
+// The kind of a "type" text (exact, case-sensitive); None for any other text.
+ParamKind paramKindFromText(std::string_view type);
+// The kind of a description entry: its "type" key read by paramKindFromText.
+ParamKind paramKindOf(const ParamTree& entry);
+// The "type" text of a kind ("(unknown)" for None).
+const char* paramKindText(ParamKind kind);
+// Kinds whose entries carry a value the child reads.
+bool hasValue(ParamKind kind);
+
 // The INFO text of a tree; the empty text (and one log line) when the writer fails.
 std::string serialize(const ParamTree& tree);
 

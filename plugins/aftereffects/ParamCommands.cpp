@@ -8,7 +8,7 @@
 #include "plugins/aftereffects/AEPlugin.h"
 #include "plugins/aftereffects/Connection.h"
 #include "plugins/aftereffects/ParamDefs.h"
-#include "plugins/aftereffects/ParamTable.h"
+#include "plugins/aftereffects/ParamIdTable.h"
 #include "plugins/master/RequestDeadlines.h"
 
 #include <algorithm>
@@ -23,7 +23,7 @@ namespace {
 struct TableState {
     std::mutex fetchMutex; // one description request at a time
     std::mutex mutex;      // guards table
-    ParamTablePtr table = std::make_shared<const ParamTable>();
+    ParamIdTablePtr table = std::make_shared<const ParamIdTable>();
 };
 
 TableState& tableState()
@@ -50,14 +50,14 @@ VRPC::ParamTree fetchDescription(AEPlugin& plugin, bool& answered)
 }
 
 // How many records the host handed to this command.
-int hostRecords(const AEPlugin& plugin, const ParamTable& table)
+int hostRecords(const AEPlugin& plugin, const ParamIdTable& table)
 {
     return plugin.params ? std::max(0, std::min(table.count, plugin.in_data->num_params)) : 0;
 }
 
 // The first record whose child id is id, or -1. Record 0 is the input layer, never the child's:
 // an answer naming id 0 must not reach it.
-int indexOfId(const AEPlugin& plugin, const ParamTable& table, int32_t id)
+int indexOfId(const AEPlugin& plugin, const ParamIdTable& table, int32_t id)
 {
     const int n = std::min(hostRecords(plugin, table), int(table.ids.size()));
     for (int i = 1; i < n; ++i) {
@@ -81,16 +81,16 @@ VRPC::ParamTree replyTree(const VRPC::Message& reply)
 
 } // namespace
 
-ParamTablePtr paramTable()
+ParamIdTablePtr paramIdTable()
 {
     TableState& s = tableState();
     std::lock_guard lock(s.mutex);
     return s.table;
 }
 
-void publishParamTable(ParamTable table)
+void publishParamIdTable(ParamIdTable table)
 {
-    auto next = std::make_shared<const ParamTable>(std::move(table));
+    auto next = std::make_shared<const ParamIdTable>(std::move(table));
     TableState& s = tableState();
     std::lock_guard lock(s.mutex);
     s.table = std::move(next);
@@ -109,7 +109,7 @@ PF_Err CmdParamsSetup(AEPlugin& plugin)
     if (!answered || tree.empty())
         return failCommand(plugin, "The drawing process did not describe its parameters");
 
-    ParamTable table;
+    ParamIdTable table;
     table.ids.push_back(0);
     table.texts.emplace_back();
     PF_ParamDef def;
@@ -130,15 +130,15 @@ PF_Err CmdParamsSetup(AEPlugin& plugin)
     VRPC::rpcTrace("params count = %d, in_data->num_params = %d\n", added, plugin.in_data->num_params);
     table.count = added + 1;
     plugin.out_data->num_params = table.count;
-    publishParamTable(std::move(table));
+    publishParamIdTable(std::move(table));
     return PF_Err_NONE;
 }
 
-ParamTablePtr rebuildParamIdTable(AEPlugin& plugin)
+ParamIdTablePtr rebuildParamIdTable(AEPlugin& plugin)
 {
     TableState& s = tableState();
     std::lock_guard fetchLock(s.fetchMutex);
-    ParamTablePtr current = paramTable();
+    ParamIdTablePtr current = paramIdTable();
     if (!current->ids.empty())
         return current;
     bool answered = false;
@@ -155,7 +155,7 @@ ParamTablePtr rebuildParamIdTable(AEPlugin& plugin)
         zeros = p - n;
     else if (h == 1 || h == 2)
         zeros = h;
-    ParamTable table;
+    ParamIdTable table;
     table.count = p > 0 ? p : h;
     table.ids.assign(size_t(zeros), 0);
     table.texts.resize(size_t(zeros));
@@ -168,18 +168,18 @@ ParamTablePtr rebuildParamIdTable(AEPlugin& plugin)
         paramDefFromEntry(entry, def, texts, type);
         table.texts.push_back(texts);
     }
-    publishParamTable(table);
-    return paramTable();
+    publishParamIdTable(table);
+    return paramIdTable();
 }
 
-std::string collectParamValues(const AEPlugin& plugin, const ParamTable& table)
+std::string collectParamValues(const AEPlugin& plugin, const ParamIdTable& table)
 {
     return valuesText(table.ids, table.texts, plugin.params, hostRecords(plugin, table));
 }
 
 PF_Err CmdParamChanged(AEPlugin& plugin)
 {
-    const ParamTablePtr table = paramTable();
+    const ParamIdTablePtr table = paramIdTable();
     const auto* changed = static_cast<const PF_UserChangedParamExtra*>(plugin.extra);
     int32_t id = -1;
     if (changed && changed->param_index >= 0 && size_t(changed->param_index) < table->ids.size())
@@ -206,7 +206,7 @@ PF_Err CmdParamChanged(AEPlugin& plugin)
 
 PF_Err CmdUserChangedParam(AEPlugin& plugin)
 {
-    const ParamTablePtr table = paramTable();
+    const ParamIdTablePtr table = paramIdTable();
     const std::string values = collectParamValues(plugin, *table);
     VRPC::Message reply;
     VRPC::send_message_sync(connectionBroker(), VRPC::M2S_UpdateUI, 0, values.data(), int32_t(values.size()),

@@ -110,14 +110,17 @@ bool paramDefFromEntry(const VRPC::ParamTree& entry, PF_ParamDef& def, std::stri
     if (flag(entry, "hidden"))
         def.ui_flags |= PF_PUI_INVISIBLE;
 
-    if (type == "angle") {
+    switch (VRPC::paramKindFromText(type)) {
+    case VRPC::ParamKind::Angle: {
         def.param_type = PF_Param_ANGLE;
         const float d = VRPC::readNumber<float>(entry, "def", 0.0f);
         def.u.ad.dephault = degreesToFixed(d);
         def.u.ad.value = degreesToFixed(VRPC::readNumber<float>(entry, "value", d));
         def.u.ad.valid_min = degreesToFixed(-kAngleLimit);
         def.u.ad.valid_max = degreesToFixed(kAngleLimit);
-    } else if (type == "slider") {
+        break;
+    }
+    case VRPC::ParamKind::Slider: {
         def.param_type = PF_Param_FLOAT_SLIDER;
         int32_t lo = VRPC::readNumber<int32_t>(entry, "min", 0);
         int32_t hi = VRPC::readNumber<int32_t>(entry, "max", 100);
@@ -131,28 +134,40 @@ bool paramDefFromEntry(const VRPC::ParamTree& entry, PF_ParamDef& def, std::stri
         s.valid_max = s.slider_max = PF_FpShort(hi);
         s.dephault = PF_FpShort(d);
         s.precision = 0;
-    } else if (type == "button") {
+        break;
+    }
+    case VRPC::ParamKind::Button: {
         def.param_type = PF_Param_BUTTON;
         def.ui_flags |= PF_PUI_STD_CONTROL_ONLY;
         def.flags |= PF_ParamFlag_SUPERVISE;
         texts = utf8ToHost(entry.get<std::string>("caption", ""));
         def.u.button_d.u.namesptr = texts.c_str();
-    } else if (type == "startgroup") {
+        break;
+    }
+    case VRPC::ParamKind::StartGroup: {
         def.param_type = PF_Param_GROUP_START;
-    } else if (type == "endgroup") {
+        break;
+    }
+    case VRPC::ParamKind::EndGroup: {
         def.param_type = PF_Param_GROUP_END;
-    } else if (type == "checkbox") {
+        break;
+    }
+    case VRPC::ParamKind::Checkbox: {
         def.param_type = PF_Param_CHECKBOX;
         const bool d = VRPC::readNumber<bool>(entry, "def", false);
         def.u.bd.dephault = d;
         def.u.bd.value = VRPC::readNumber<bool>(entry, "value", d);
         def.u.bd.u.nameptr = "";
-    } else if (type == "color") {
+        break;
+    }
+    case VRPC::ParamKind::Color: {
         def.param_type = PF_Param_COLOR;
         const uint32_t d = VRPC::readNumber<uint32_t>(entry, "def", 0xFF000000u);
         def.u.cd.dephault = pixelOf(d);
         def.u.cd.value = pixelOf(VRPC::readNumber<uint32_t>(entry, "value", d));
-    } else if (type == "combobox") {
+        break;
+    }
+    case VRPC::ParamKind::Combobox: {
         def.param_type = PF_Param_POPUP;
         texts = utf8ToHost(entry.get<std::string>("values", ""));
         const auto choices = int32_t(std::min<size_t>(std::count(texts.begin(), texts.end(), '|') + 1, 0x7FFF));
@@ -161,8 +176,9 @@ bool paramDefFromEntry(const VRPC::ParamTree& entry, PF_ParamDef& def, std::stri
         def.u.pd.dephault = A_short(d);
         def.u.pd.value = clampInt(VRPC::readNumber<int32_t>(entry, "value", d), 1, choices);
         def.u.pd.u.namesptr = texts.c_str();
-    } else {
-        return false;
+        break;
+    }
+    case VRPC::ParamKind::None: return false;
     }
     return true;
 }
@@ -190,30 +206,30 @@ std::string valuesText(const std::vector<int32_t>& ids, const std::vector<std::s
             VRPC::putNumber(node, "hidden", true);
         switch (p->param_type) {
         case PF_Param_ANGLE:
-            node.put("type", "angle");
+            node.put("type", VRPC::paramKindText(VRPC::ParamKind::Angle));
             VRPC::putNumber(node, "value", double(p->u.ad.value) / 65536.0);
             break;
         case PF_Param_CHECKBOX:
-            node.put("type", "checkbox");
+            node.put("type", VRPC::paramKindText(VRPC::ParamKind::Checkbox));
             VRPC::putNumber(node, "value", p->u.bd.value != 0);
             break;
         case PF_Param_COLOR:
-            node.put("type", "color");
+            node.put("type", VRPC::paramKindText(VRPC::ParamKind::Color));
             VRPC::putNumber(node, "value", argbOf(p->u.cd.value));
             break;
         case PF_Param_POPUP:
-            node.put("type", "combobox");
+            node.put("type", VRPC::paramKindText(VRPC::ParamKind::Combobox));
             VRPC::putNumber(node, "value", int32_t(p->u.pd.value));
             node.put("values", text);
             break;
         case PF_Param_FLOAT_SLIDER:
-            node.put("type", "slider");
+            node.put("type", VRPC::paramKindText(VRPC::ParamKind::Slider));
             VRPC::putNumber(node, "value", p->u.fs_d.value);
             break;
-        case PF_Param_GROUP_START: node.put("type", "startgroup"); break;
-        case PF_Param_GROUP_END: node.put("type", "endgroup"); break;
+        case PF_Param_GROUP_START: node.put("type", VRPC::paramKindText(VRPC::ParamKind::StartGroup)); break;
+        case PF_Param_GROUP_END: node.put("type", VRPC::paramKindText(VRPC::ParamKind::EndGroup)); break;
         case PF_Param_BUTTON:
-            node.put("type", "button");
+            node.put("type", VRPC::paramKindText(VRPC::ParamKind::Button));
             node.put("caption", text);
             break;
         default:

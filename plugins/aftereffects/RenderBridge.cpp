@@ -11,7 +11,7 @@
 #include "plugins/aftereffects/Connection.h"
 #include "plugins/master/MasterChannel.h"
 #include "plugins/master/RequestDeadlines.h"
-#include "plugins/aftereffects/ParamTable.h"
+#include "plugins/aftereffects/ParamIdTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -102,7 +102,7 @@ PF_Err CmdRender(AEPlugin& plugin)
     if (out.width != in.width || out.height != in.height || out.deep != in.deep)
         return failCommand(plugin, "The output differs from the input layer in size or depth");
 
-    const ParamTablePtr table = rebuildParamIdTable(plugin);
+    const ParamIdTablePtr table = rebuildParamIdTable(plugin);
     if (table->ids.empty())
         return failCommand(plugin, "The drawing process did not describe its parameters");
     const PF_InData& id = *plugin.in_data;

@@ -4,7 +4,7 @@
 #include "channel/RpcLog.h"
 #include "plugins/openfx/Actions.h"
 #include "plugins/openfx/HostSuites.h"
-#include "plugins/openfx/ParamTable.h"
+#include "plugins/openfx/ParamDefsCache.h"
 #include "plugins/openfx/PluginIdentity.h"
 
 #include <string>
@@ -166,7 +166,7 @@ OfxStatus describeInContext(OfxImageEffectHandle effect, OfxPropertySetHandle in
     if (suites().effects->getParamSet(effect, &paramSet) != kOfxStatOK || !paramSet)
         return kOfxStatErrBadHandle;
 
-    const ParamTablePtr defs = fetchParamsDef();
+    const ParamDefsPtr defs = fetchParamsDef();
     if (defs->empty()) {
         // An effect without its parameters would render with every value 0: refuse instead.
         reportToHost(effect, kOfxMessageError,
@@ -192,7 +192,7 @@ OfxStatus create_instance(OfxImageEffectHandle effect)
         return kOfxStatErrBadHandle;
     VRPC::rpcTrace("create_instance(), effect = %p, params = %p props = %p\n",
                    static_cast<void*>(effect), static_cast<void*>(paramSet), static_cast<void*>(props));
-    const ParamTablePtr defs = paramsDef();
+    const ParamDefsPtr defs = paramsDef();
     for (const auto& [id, def] : *defs) {
         if (def.s_type == ParamKind::EndGroup)
             continue;

@@ -8,7 +8,7 @@
 #include "plugins/openfx/Actions.h"
 #include "plugins/openfx/Connection.h"
 #include "plugins/openfx/HostSuites.h"
-#include "plugins/openfx/ParamTable.h"
+#include "plugins/openfx/ParamDefsCache.h"
 #include "plugins/openfx/ParamValues.h"
 #include "plugins/openfx/PluginIdentity.h"
 
@@ -120,7 +120,7 @@ OfxStatus sendAbout(OfxImageEffectHandle effect)
 
 OfxStatus parse_changes(int32_t id, OfxImageEffectHandle effect)
 {
-    const ParamTablePtr defs = paramsDef();
+    const ParamDefsPtr defs = paramsDef();
     if (id > 0) {
         const auto it = defs->find(id);
         if (it == defs->end() || !it->second.supervise)

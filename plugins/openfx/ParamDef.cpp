@@ -23,49 +23,6 @@ double numberOr(const VRPC::ParamTree& node, const char* key, double fallback)
 
 } // namespace
 
-ParamKind paramKindFromText(std::string_view type)
-{
-    static constexpr std::pair<std::string_view, ParamKind> kinds[] = {
-        {"angle", ParamKind::Angle},           {"slider", ParamKind::Slider},
-        {"button", ParamKind::Button},         {"startgroup", ParamKind::StartGroup},
-        {"endgroup", ParamKind::EndGroup},     {"checkbox", ParamKind::Checkbox},
-        {"combobox", ParamKind::Combobox},     {"color", ParamKind::Color},
-    };
-    for (const auto& [text, kind] : kinds) {
-        if (text == type)
-            return kind;
-    }
-    return ParamKind::None;
-}
-
-const char* paramKindText(ParamKind kind)
-{
-    switch (kind) {
-    case ParamKind::Angle: return "angle";
-    case ParamKind::Slider: return "slider";
-    case ParamKind::Button: return "button";
-    case ParamKind::StartGroup: return "startgroup";
-    case ParamKind::EndGroup: return "endgroup";
-    case ParamKind::Checkbox: return "checkbox";
-    case ParamKind::Combobox: return "combobox";
-    case ParamKind::Color: return "color";
-    case ParamKind::None: break;
-    }
-    return "(unknown)";
-}
-
-bool hasValue(ParamKind kind)
-{
-    switch (kind) {
-    case ParamKind::Angle:
-    case ParamKind::Slider:
-    case ParamKind::Checkbox:
-    case ParamKind::Combobox:
-    case ParamKind::Color: return true;
-    default: return false;
-    }
-}
-
 std::string ofxParamName(int32_t id)
 {
     return "P_" + std::to_string(id);
@@ -92,7 +49,7 @@ ParamDef paramDefFromNode(const VRPC::ParamTree& node)
     d.id = VRPC::readNumber<int32_t>(node, "id", -1);
     d.name = node.get<std::string>("name", "");
     d.ofxName = ofxParamName(d.id);
-    d.s_type = paramKindFromText(node.get<std::string>("type", ""));
+    d.s_type = VRPC::paramKindOf(node);
     d.min = numberOr(node, "min", 0.0);
     d.max = numberOr(node, "max", 100.0);
     d.caption = node.get<std::string>("caption", "");

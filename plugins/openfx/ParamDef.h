@@ -13,24 +13,11 @@
 
 namespace Pelqa::OFX {
 
-// Numbers match the child's description types; never renumber.
-enum class ParamKind : int32_t {
-    None = 0,
-    Angle = 1,
-    Slider = 2,
-    Button = 3,
-    StartGroup = 4,
-    EndGroup = 5,
-    Checkbox = 6,
-    Combobox = 7,
-    Color = 8,
-};
-
-ParamKind paramKindFromText(std::string_view type);
-// The description's type text of a kind ("(unknown)" for None).
-const char* paramKindText(ParamKind kind);
-// Kinds that carry a value the child reads.
-bool hasValue(ParamKind kind);
+// The kind of a description entry and its "type" texts: the channel's one list.
+using VRPC::hasValue;
+using VRPC::ParamKind;
+using VRPC::paramKindFromText;
+using VRPC::paramKindText;
 
 struct ParamValue {
     enum Tag : int32_t { None = 0, Bool = 1, Int = 2, Color = 3, Double = 4, String = 5 };

@@ -2,7 +2,7 @@
 
 #include "channel/RpcLog.h"
 #include "plugins/openfx/HostSuites.h"
-#include "plugins/openfx/ParamTable.h"
+#include "plugins/openfx/ParamDefsCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +71,7 @@ std::string collectParamValues(OfxImageEffectHandle effect, double time)
     OfxParamSetHandle paramSet = nullptr;
     if (suites().effects->getParamSet(effect, &paramSet) != kOfxStatOK || !paramSet)
         throw std::runtime_error("The host gave no parameter set");
-    const ParamTablePtr defs = paramsDef();
+    const ParamDefsPtr defs = paramsDef();
     std::vector<std::pair<int32_t, ParamValue>> values;
     values.reserve(defs->size());
     for (const auto& [id, def] : *defs) {

@@ -12,8 +12,10 @@ post-noise; the SD variant draws twice the strokes (at most 100) at half the len
 more accurate, with thinner, lighter contours and a smaller pre-blur radius.
 """
 
-import os
 import sys
+
+sys.dont_write_bytecode = True  # nothing written beside the sources
+from preset_output import write_or_check  # noqa: E402
 
 # id, control type (3 angle, 4 checkbox, 8 slider, 11 startgroup, 12 endgroup), caption
 PARAMS = [
@@ -96,18 +98,7 @@ def main():
                     lines.append('        <Param Id="%d" CT="%d" Name="%s"%s/>' % (pid, ct, escape(caption), value))
                 lines.append("    </Preset>")
     lines.append("</PresetList>")
-    text = "\n".join(lines) + "\n"
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "builtin.artistic")
-    if "--check" in sys.argv[1:]:
-        with open(out, encoding="utf-8", newline="") as f:
-            if f.read() != text:
-                print("%s is not what %s writes: run it again" % (out, os.path.basename(__file__)))
-                return 1
-        return 0
-    with open(out, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
-    return 0
-
+    return write_or_check("builtin.artistic", "\n".join(lines) + "\n", __file__)
 
 if __name__ == "__main__":
     sys.exit(main())

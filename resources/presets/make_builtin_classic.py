@@ -2,6 +2,7 @@
 """Writes builtin.classic, the Classic edition's built-in presets, from the table below.
 
 Run from anywhere: python3 make_builtin_classic.py  (rewrites builtin.classic beside it).
+With --check it only compares: exit status 1 when builtin.classic is not what this table writes.
 
 Every style comes as a "[B&W]" and a "[Color]" preset that differ only in "Colored", and each
 preset has a 4K, an HD and an SD variant. A style is given by its 4K values (Academic by all
@@ -16,7 +17,10 @@ Two quirks of the file are kept because the program's reader relies on them:
   draws that size class uncoloured, softer and with fewer strokes.
 """
 
-import os
+import sys
+
+sys.dont_write_bytecode = True  # nothing written beside the sources
+from preset_output import write_or_check  # noqa: E402
 
 # id, control type (3 angle, 4 checkbox, 8 slider, 11 startgroup, 12 endgroup), file name.
 # The file's names are not the labels and are not read. Id 20 and Post-Blur's id 23 are never
@@ -135,10 +139,7 @@ def main():
                 sd[15] = colored
                 lines += element(name, "SD", blurred_sd_in_effect(sd))
     lines.append("</PresetList>")
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "builtin.classic")
-    with open(out, "w", encoding="utf-8", newline="\n") as f:
-        f.write("\n".join(lines) + "\n")
-
+    return write_or_check("builtin.classic", "\n".join(lines) + "\n", __file__)
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -2,6 +2,7 @@
 """Writes builtin.esquisse, the Esquisse edition's built-in presets, from the table below.
 
 Run from anywhere: python3 make_builtin_esquisse.py  (rewrites builtin.esquisse beside it).
+With --check it only compares: exit status 1 when builtin.esquisse is not what this table writes.
 
 Every style comes as a "[B&W]" and a "[Color]" preset that differ only in "Black & White", and
 each preset has a 4K, an HD and an SD variant. Stroke widths do not grow with the frame, so each
@@ -10,7 +11,10 @@ minimum length and the post-noise halve from 4K to HD and again from HD to SD, b
 and grain of a smaller frame cover fewer pixels. Everything else is the same in all three.
 """
 
-import os
+import sys
+
+sys.dont_write_bytecode = True  # nothing written beside the sources
+from preset_output import write_or_check  # noqa: E402
 
 # id, control type (4 checkbox, 8 slider, 11 startgroup, 12 endgroup), caption
 PARAMS = [
@@ -81,10 +85,7 @@ def main():
                     lines.append('        <Param Id="%d" CT="%d" Name="%s"%s/>' % (pid, ct, escape(caption), value))
                 lines.append("    </Preset>")
     lines.append("</PresetList>")
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "builtin.esquisse")
-    with open(out, "w", encoding="utf-8", newline="\n") as f:
-        f.write("\n".join(lines) + "\n")
-
+    return write_or_check("builtin.esquisse", "\n".join(lines) + "\n", __file__)
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

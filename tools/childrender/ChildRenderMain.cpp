@@ -195,7 +195,7 @@ int run(const Options& o)
 
     auto values = ChildRender::defaultValues(description);
     const auto chooserEntry = std::find_if(description.begin(), description.end(), [](const auto& entry) {
-        return entry.second.get("type", "") == "combobox" && entry.second.get("supervise", false);
+        return ChildRender::isPresetChooser(entry.second);
     });
     const int32_t chooser = chooserEntry == description.end() ? -1 : chooserEntry->second.get<int32_t>("id", -1);
     if (!o.preset.empty()) {

@@ -6,9 +6,12 @@ namespace Pelqa::ChildRender {
 
 namespace {
 
-bool carriesValue(const std::string& type)
+// Every entry but a group's ends and a button carries a value (an unknown type too: sending its
+// value is harmless, leaving it out might not be).
+bool carriesValue(VRPC::ParamKind kind)
 {
-    return type != "startgroup" && type != "endgroup" && type != "button";
+    using VRPC::ParamKind;
+    return kind != ParamKind::StartGroup && kind != ParamKind::EndGroup && kind != ParamKind::Button;
 }
 
 std::vector<std::string> items(const std::string& joined)
@@ -23,13 +26,17 @@ std::vector<std::string> items(const std::string& joined)
 
 } // namespace
 
+bool isPresetChooser(const VRPC::ParamTree& entry)
+{
+    return VRPC::paramKindOf(entry) == VRPC::ParamKind::Combobox && entry.get("supervise", false);
+}
+
 std::vector<std::pair<int32_t, std::string>> defaultValues(const VRPC::ParamTree& description)
 {
     std::vector<std::pair<int32_t, std::string>> values;
     for (const auto& [key, entry] : description) {
-        const std::string type = entry.get("type", "");
         const auto id = entry.get_optional<int32_t>("id");
-        if (!id || !carriesValue(type))
+        if (!id || !carriesValue(VRPC::paramKindOf(entry)))
             continue;
         values.emplace_back(*id, entry.get("value", entry.get("def", "0")));
     }
@@ -39,7 +46,7 @@ std::vector<std::pair<int32_t, std::string>> defaultValues(const VRPC::ParamTree
 int32_t presetValue(const VRPC::ParamTree& description, const std::string& name)
 {
     for (const auto& [key, entry] : description) {
-        if (entry.get("type", "") != "combobox" || !entry.get("supervise", false))
+        if (!isPresetChooser(entry))
             continue;
         const std::vector<std::string> list = items(entry.get("values", ""));
         for (size_t k = 0; k < list.size(); ++k) {
@@ -84,7 +91,7 @@ std::string describeForUser(const VRPC::ParamTree& description)
         if (entry.count("def"))
             out << "\tdefault " << entry.get("def", "");
         out << "\n";
-        if (type == "combobox") {
+        if (VRPC::paramKindFromText(type) == VRPC::ParamKind::Combobox) {
             int k = 1;
             for (const std::string& item : items(entry.get("values", "")))
                 out << "\t\t" << k++ << "\t" << item << "\n";

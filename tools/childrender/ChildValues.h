@@ -11,6 +11,9 @@
 
 namespace Pelqa::ChildRender {
 
+// True for the preset chooser: the combobox entry with "supervise".
+bool isPresetChooser(const VRPC::ParamTree& entry);
+
 // The default value text of every entry that carries a value (not groups), in description order.
 std::vector<std::pair<int32_t, std::string>> defaultValues(const VRPC::ParamTree& description);
 

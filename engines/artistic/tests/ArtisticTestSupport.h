@@ -2,7 +2,7 @@
 // Values texts and preset look-ups shared by the Artistic tests.
 
 #include "engines/artistic/ArtisticParams.h"
-#include "engines/artistic/ArtisticPresets.h"
+#include "engines/artistic/ArtisticEdition.h"
 
 #include "engines/common/params/tests/EditionTestSupport.h"
 
@@ -34,12 +34,12 @@ inline std::string valuesText(const GrafelArtistic_paramsUi& ui, int32_t p)
 // Combobox value of a preset by name.
 inline int32_t presetValue(const std::string& name)
 {
-    return Pelqa::ParamsTest::presetValue(Pelqa::Artistic::presetList(), name);
+    return Pelqa::ParamsTest::presetValue(Pelqa::Artistic::Core::presetList(), name);
 }
 
 inline const GrafelArtistic_paramsUi& variantOf(const std::string& name, int32_t resolutionClass)
 {
-    return Pelqa::ParamsTest::variantOf(Pelqa::Artistic::presetList(), name, resolutionClass);
+    return Pelqa::ParamsTest::variantOf(Pelqa::Artistic::Core::presetList(), name, resolutionClass);
 }
 
 } // namespace ArtisticTest

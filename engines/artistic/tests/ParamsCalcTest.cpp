@@ -114,14 +114,15 @@ TEST(ArtisticParamsCalc, ValueFieldsFollowTheUiBlock)
     const GrafelArtistic_paramsCalc calc = makeParamsCalc(ui, 640, 480, {1, 1}, {1, 1});
     EXPECT_TRUE(calc.blackWhite);
     EXPECT_EQ(calc.candidates, 25);
-    EXPECT_EQ(calc.accuracy, 40.0f / 100.0f * 0.025f);
-    EXPECT_EQ(calc.edgeAccuracy, 75.0f / 100.0f * 0.05f);
+    // Each slider spans its engine range from the table: 40 of 0..0.025, 75 of 0..0.05, ...
+    EXPECT_FLOAT_EQ(calc.accuracy, 0.01f);
+    EXPECT_FLOAT_EQ(calc.edgeAccuracy, 0.0375f);
     EXPECT_EQ(calc.minLength, 0.0f);
-    EXPECT_EQ(calc.strokeAlpha, 1.0f - 0.6f);
-    EXPECT_EQ(calc.edgeAlpha, 1.0f - 0.8f);
+    EXPECT_FLOAT_EQ(calc.strokeAlpha, 0.4f);
+    EXPECT_FLOAT_EQ(calc.edgeAlpha, 0.2f);
     EXPECT_EQ(calc.inertia, 0.02f);
-    EXPECT_EQ(calc.angle, 90.0f * 0.017453292f);
-    EXPECT_EQ(calc.edgeLevel, 7.0f / 100.0f * 0.5f);
+    EXPECT_FLOAT_EQ(calc.angle, 1.5707963f); // a quarter turn in radians
+    EXPECT_FLOAT_EQ(calc.edgeLevel, 0.035f);
     EXPECT_EQ(calc.angleJitter, 0.25f);
     EXPECT_EQ(calc.grade, 0.85f);
     EXPECT_FALSE(calc.preBlur);
@@ -184,7 +185,7 @@ TEST(ArtisticParamsCalc, HostValuesAreHeldInRange)
     // 360 is in range and stays a full turn.
     GrafelArtistic_paramsUi turn;
     turn.angle = 360;
-    EXPECT_EQ(makeParamsCalc(turn, 100, 100, {1, 1}, {1, 1}).angle, 360.0f * 0.017453292f);
+    EXPECT_FLOAT_EQ(makeParamsCalc(turn, 100, 100, {1, 1}, {1, 1}).angle, 6.2831853f);
 }
 
 TEST(ArtisticParamsCalc, HostNumbersTruncateAndNaNReadsAsDefault)

@@ -1,4 +1,4 @@
-#include "engines/artistic/ArtisticRenderer.h"
+#include "engines/artistic/ArtisticEdition.h"
 #include "engines/common/DeepPixels.h"
 
 #include "ArtisticTestSupport.h"
@@ -71,7 +71,7 @@ Bytes render(const Bytes& payload)
     Pelqa::VRPC::Message request;
     request.type = Pelqa::VRPC::M2S_Render;
     request.data = payload;
-    const Pelqa::PlaneBuffer<uint8_t> reply = Pelqa::Child::drawRenderReply(request, &vrpc_renderer, 0);
+    const Pelqa::PlaneBuffer<uint8_t> reply = Pelqa::Child::drawRenderReply(request, &Core::vrpc_renderer, 0);
     return Bytes(reply.data(), reply.data() + reply.size());
 }
 
@@ -200,17 +200,17 @@ TEST(ArtisticRenderer, ChosenPresetReplacesTheTextByFrameSize)
     GrafelArtistic_paramsUi own;
     own.strokeWidth = 3;
     const Pelqa::Params::Tree values = Pelqa::VRPC::deserialize(valuesText(own, natural));
-    EXPECT_EQ(renderParams(values, 1920, 1080, 0), variantOf("PELQA Natural [Color]", 1));
-    EXPECT_EQ(renderParams(values, 1279, 720, 0), variantOf("PELQA Natural [Color]", 2));
-    EXPECT_EQ(renderParams(values, 2048, 1080, 0), variantOf("PELQA Natural [Color]", 0));
+    EXPECT_EQ(Core::renderParams(values, 1920, 1080, 0), variantOf("PELQA Natural [Color]", 1));
+    EXPECT_EQ(Core::renderParams(values, 1279, 720, 0), variantOf("PELQA Natural [Color]", 2));
+    EXPECT_EQ(Core::renderParams(values, 2048, 1080, 0), variantOf("PELQA Natural [Color]", 0));
     // Hosts that apply presets themselves, "Custom", and values beyond the list keep the text.
-    EXPECT_EQ(renderParams(values, 1920, 1080, 1), own);
+    EXPECT_EQ(Core::renderParams(values, 1920, 1080, 1), own);
     for (int32_t p : {0, 1, 99}) {
         const Pelqa::Params::Tree custom = Pelqa::VRPC::deserialize(valuesText(own, p));
-        EXPECT_EQ(renderParams(custom, 1920, 1080, 0), own) << p;
+        EXPECT_EQ(Core::renderParams(custom, 1920, 1080, 0), own) << p;
     }
     // An empty text: every value 0 or false, no preset.
-    EXPECT_EQ(renderParams(Pelqa::Params::Tree{}, 1920, 1080, 0),
+    EXPECT_EQ(Core::renderParams(Pelqa::Params::Tree{}, 1920, 1080, 0),
               readParamsUi(Pelqa::Params::Tree{}));
 }
 

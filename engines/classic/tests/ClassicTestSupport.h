@@ -2,7 +2,7 @@
 // Values texts and preset look-ups shared by the Classic edition's tests.
 
 #include "engines/classic/ClassicParams.h"
-#include "engines/classic/ClassicPresets.h"
+#include "engines/classic/ClassicEdition.h"
 
 #include "engines/common/params/tests/EditionTestSupport.h"
 
@@ -51,12 +51,12 @@ inline std::string valuesText(const GrafelClassic_paramsUi& ui, int32_t p)
 // Combobox value of a preset by name.
 inline int32_t presetValue(const std::string& name)
 {
-    return Pelqa::ParamsTest::presetValue(Pelqa::Classic::presetList(), name);
+    return Pelqa::ParamsTest::presetValue(Pelqa::Classic::Core::presetList(), name);
 }
 
 inline const GrafelClassic_paramsUi& variantOf(const std::string& name, int32_t resolutionClass)
 {
-    return Pelqa::ParamsTest::variantOf(Pelqa::Classic::presetList(), name, resolutionClass);
+    return Pelqa::ParamsTest::variantOf(Pelqa::Classic::Core::presetList(), name, resolutionClass);
 }
 
 } // namespace ClassicTest

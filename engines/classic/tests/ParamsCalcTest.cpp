@@ -23,27 +23,26 @@ ClassicFrame full(const GrafelClassic_paramsUi& ui, int32_t w, int32_t h)
 TEST(ClassicParamsCalc, DefaultsOnFullHd)
 {
     const ClassicFrame f = full(GrafelClassic_paramsUi{}, 1920, 1080);
-    const float s = std::sqrt(1920.0f * 1920.0f + 1080.0f * 1080.0f) / 2200.0f;
-    EXPECT_NEAR(f.scale, 1.0013f, 1e-4f);
-    EXPECT_FLOAT_EQ(f.scale, s);
+    // The scale is the frame's diagonal over 2200: hypot(1920, 1080) / 2200.
+    EXPECT_FLOAT_EQ(f.scale, 1.0013214f);
     EXPECT_EQ(f.step.x, 1);
     EXPECT_EQ(f.step.y, 1);
     const Pelqa::GrafelClassic_paramsCalc& c = f.calc;
     EXPECT_FLOAT_EQ(c.direction, 45.0f);
-    EXPECT_FLOAT_EQ(c.lightness, 7.0f / 100.0f * 275.0f - 20.0f);   // -0.75
+    EXPECT_FLOAT_EQ(c.lightness, -0.75f);   // 7 of the span -20..255
     EXPECT_FLOAT_EQ(c.edgesThickness, 0.355f);
     EXPECT_FLOAT_EQ(c.edgesAccuracy, 6.0f);
-    EXPECT_FLOAT_EQ(c.maxStrokeLength, 40.0f * s);
+    EXPECT_FLOAT_EQ(c.maxStrokeLength, 40.052858f);   // 40 work pixels, scaled
     EXPECT_FLOAT_EQ(c.strokeDarkness, 1.7f);
-    EXPECT_FLOAT_EQ(c.strokeRegion, (19.0f / 49.0f * 4.9f + 0.1f) * s);
+    EXPECT_FLOAT_EQ(c.strokeRegion, 2.0026429f);   // 20 of 1..50 on the span 0.1..5 is 2.0, scaled
     EXPECT_FALSE(c.colored);
     EXPECT_FLOAT_EQ(c.saturation, 10.0f);
-    EXPECT_FLOAT_EQ(c.numberOfStrokes, float(1920.0 * 1080.0 * 0.3f * 0.3f));
+    EXPECT_FLOAT_EQ(c.numberOfStrokes, 186624.0f);   // 9 % of the frame's 2073600 pixels
     EXPECT_FLOAT_EQ(c.grade, 0.8f);
     EXPECT_FLOAT_EQ(c.simplicity, 1.0f);
     EXPECT_TRUE(c.preBlur);
     EXPECT_EQ(c.blurRadius, 5);   // trunc(4 * sqrt(2.0026))
-    EXPECT_FLOAT_EQ(c.blurSigma, (2.0f / 9.0f * 0.225f + 0.025f) * 2.0f * s);
+    EXPECT_FLOAT_EQ(c.blurSigma, 0.15019822f);   // sigma 3 of 0.025..0.25 is 0.075, twice, scaled
     EXPECT_TRUE(c.postProcessing);
     EXPECT_FLOAT_EQ(c.postBlur, 21.0f);
     EXPECT_FLOAT_EQ(c.postNoise, 11.0f);
@@ -82,18 +81,18 @@ TEST(ClassicParamsCalc, SizesSamplingAndHeldValues)
     };
     const Case cases[] = {
         {"simplicity 100", [](GrafelClassic_paramsUi& u) { u.simplicity = 100; }, 1920, 1080,
-         std::sqrt(480.0f * 480.0f + 270.0f * 270.0f) / 2200.0f, 4.0f},
+         0.25033036f, 4.0f},   // hypot(480, 270) / 2200
         {"simplicity 50", [](GrafelClassic_paramsUi& u) { u.simplicity = 50; }, 1000, 500,
-         std::sqrt(400.0f * 400.0f + 200.0f * 200.0f) / 2200.0f, 2.5f},
+         0.20327891f, 2.5f},   // hypot(400, 200) / 2200
         // A side smaller than f keeps one work pixel.
         {"frame smaller than f", [](GrafelClassic_paramsUi& u) { u.simplicity = 100; }, 3, 2,
-         std::sqrt(2.0f) / 2200.0f, 4.0f},
+         0.00064282435f, 4.0f},   // hypot(1, 1) / 2200
         // Above the range: held at 100 (f = 4).
         {"simplicity above range", [](GrafelClassic_paramsUi& u) { u.simplicity = 5000; }, 400, 400,
-         std::sqrt(2.0f * 100.0f * 100.0f) / 2200.0f, 4.0f},
+         0.064282435f, 4.0f},   // hypot(100, 100) / 2200
         // Below the range: held at 0; a frame beyond 46341 pixels does not overflow.
         {"simplicity below range, huge frame", [](GrafelClassic_paramsUi& u) { u.simplicity = -80; }, 60000, 1,
-         std::sqrt(60000.0f * 60000.0f + 1.0f) / 2200.0f, 1.0f},
+         27.272727f, 1.0f},   // hypot(60000, 1) / 2200
     };
     for (const Case& c : cases) {
         GrafelClassic_paramsUi ui;
@@ -115,10 +114,10 @@ TEST(ClassicParamsCalc, SizesSamplingAndHeldValues)
     wild.radius = 99;
     const ClassicFrame w = full(wild, 1920, 1080);
     EXPECT_FLOAT_EQ(w.calc.strokeDarkness, 0.05f) << "darkness 0 still darkens";
-    EXPECT_FLOAT_EQ(w.calc.strokeRegion, 0.1f * w.scale) << "region held at 1";
+    EXPECT_FLOAT_EQ(w.calc.strokeRegion, 0.10013214f) << "region held at 1";
     EXPECT_FLOAT_EQ(w.calc.numberOfStrokes, 1920.0f * 1080.0f) << "number held at 100";
     EXPECT_FLOAT_EQ(w.calc.direction, 90.0f) << "half a turn later hatches alike";
-    EXPECT_EQ(w.calc.blurRadius, int32_t(10 * std::sqrt(2 * w.scale)));
+    EXPECT_EQ(w.calc.blurRadius, 14) << "radius held at 10: trunc(10 * sqrt(2 * 1.0013))";
     wild.direction = -30;
     EXPECT_FLOAT_EQ(full(wild, 64, 64).calc.direction, 150.0f);
 }

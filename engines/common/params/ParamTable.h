@@ -24,7 +24,8 @@
 
 namespace Pelqa::Params {
 
-enum class ParamKind {
+// What a table row is: the description entry it makes (or none), and which field it fills.
+enum class RowKind {
     StartGroup,
     EndGroup,
     Checkbox,
@@ -37,7 +38,7 @@ enum class ParamKind {
 template <class Block>
 struct ParamRow {
     int32_t id;
-    ParamKind kind;
+    RowKind kind;
     const char* label = nullptr;      // translation source text; nullptr: no label
     const char* context = nullptr;    // translation context; nullptr: the table's
     ParamRange range = kNoRange;      // sliders and angles: UI bounds, engine span, default
@@ -54,32 +55,32 @@ struct Rows {
 
     static constexpr Row startGroup(int32_t id, const char* label, const char* context = nullptr)
     {
-        return Row{id, ParamKind::StartGroup, label, context};
+        return Row{id, RowKind::StartGroup, label, context};
     }
-    static constexpr Row endGroup(int32_t id) { return Row{id, ParamKind::EndGroup}; }
+    static constexpr Row endGroup(int32_t id) { return Row{id, RowKind::EndGroup}; }
     static constexpr Row checkbox(int32_t id, const char* label, bool on, bool Block::*flag,
                                   const char* context = nullptr)
     {
-        return Row{id, ParamKind::Checkbox, label, context, kNoRange, on, flag, nullptr};
+        return Row{id, RowKind::Checkbox, label, context, kNoRange, on, flag, nullptr};
     }
     static constexpr Row slider(int32_t id, const char* label, ParamRange range, int32_t Block::*number,
                                 const char* context = nullptr)
     {
-        return Row{id, ParamKind::Slider, label, context, range, false, nullptr, number};
+        return Row{id, RowKind::Slider, label, context, range, false, nullptr, number};
     }
     static constexpr Row angle(int32_t id, const char* label, ParamRange range, int32_t Block::*number,
                                const char* context = nullptr)
     {
-        return Row{id, ParamKind::Angle, label, context, range, false, nullptr, number};
+        return Row{id, RowKind::Angle, label, context, range, false, nullptr, number};
     }
     // Every edition translates the chooser's label in the context "Preset".
     static constexpr Row presetChooser(int32_t id, const char* label)
     {
-        return Row{id, ParamKind::PresetChooser, label, "Preset"};
+        return Row{id, RowKind::PresetChooser, label, "Preset"};
     }
     static constexpr Row notOffered(int32_t id, const char* label, const char* context = nullptr)
     {
-        return Row{id, ParamKind::NotOffered, label, context};
+        return Row{id, RowKind::NotOffered, label, context};
     }
 };
 
@@ -116,7 +117,7 @@ template <class Block>
 ParamRange paramRange(const ParamTable<Block>& table, int32_t id)
 {
     const ParamRow<Block>* row = findRow(table, id);
-    if (!row || (row->kind != ParamKind::Slider && row->kind != ParamKind::Angle))
+    if (!row || (row->kind != RowKind::Slider && row->kind != RowKind::Angle))
         return kNoRange;
     return row->range;
 }
@@ -214,13 +215,13 @@ Tree describeParams(const ParamTable<Block>& table, const std::string& presetIte
     addPresetChooserEntry(description, table.presetId, label(table.presetId), presetItems);
     for (const ParamRow<Block>& row : table.rows) {
         switch (row.kind) {
-        case ParamKind::StartGroup: addGroupEntry(description, row.id, label(row.id)); break;
-        case ParamKind::EndGroup: addEndGroupEntry(description, row.id); break;
-        case ParamKind::Checkbox: addCheckboxEntry(description, row.id, label(row.id), row.on); break;
-        case ParamKind::Slider: addSliderEntry(description, row.id, label(row.id), row.range); break;
-        case ParamKind::Angle: addAngleEntry(description, row.id, label(row.id), row.range); break;
-        case ParamKind::PresetChooser:
-        case ParamKind::NotOffered: break;
+        case RowKind::StartGroup: addGroupEntry(description, row.id, label(row.id)); break;
+        case RowKind::EndGroup: addEndGroupEntry(description, row.id); break;
+        case RowKind::Checkbox: addCheckboxEntry(description, row.id, label(row.id), row.on); break;
+        case RowKind::Slider: addSliderEntry(description, row.id, label(row.id), row.range); break;
+        case RowKind::Angle: addAngleEntry(description, row.id, label(row.id), row.range); break;
+        case RowKind::PresetChooser:
+        case RowKind::NotOffered: break;
         }
     }
     return description;

@@ -2,7 +2,7 @@
 // Values texts and preset look-ups shared by the Esquisse edition's tests.
 
 #include "engines/draw/DrawParams.h"
-#include "engines/draw/DrawPresets.h"
+#include "engines/draw/DrawEdition.h"
 
 #include "engines/common/params/tests/EditionTestSupport.h"
 
@@ -33,12 +33,12 @@ inline std::string valuesText(const GrafelDraw_paramsUi& ui, int32_t p)
 // Combobox value of a preset by name.
 inline int32_t presetValue(const std::string& name)
 {
-    return Pelqa::ParamsTest::presetValue(Pelqa::Draw::presetList(), name);
+    return Pelqa::ParamsTest::presetValue(Pelqa::Draw::Core::presetList(), name);
 }
 
 inline const GrafelDraw_paramsUi& variantOf(const std::string& name, int32_t resolutionClass)
 {
-    return Pelqa::ParamsTest::variantOf(Pelqa::Draw::presetList(), name, resolutionClass);
+    return Pelqa::ParamsTest::variantOf(Pelqa::Draw::Core::presetList(), name, resolutionClass);
 }
 
 } // namespace DrawTest

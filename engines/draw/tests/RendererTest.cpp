@@ -1,11 +1,11 @@
-#include "engines/draw/DrawRenderer.h"
+#include "engines/draw/DrawEdition.h"
 
 #include "DrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace DrawTest;
-using Pelqa::Draw::renderParams;
+constexpr auto renderParams = &Pelqa::Draw::Core::renderParams;
 
 namespace {
 

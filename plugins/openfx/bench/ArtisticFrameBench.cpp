@@ -10,7 +10,7 @@
 // PELQA_WORKERS sets the worker count of both the engine here and the child.
 
 #include "engines/artistic/ArtisticCalc.h"
-#include "engines/artistic/ArtisticPresets.h"
+#include "engines/artistic/ArtisticEdition.h"
 #include "engines/artistic/filter/FilterArtistic.h"
 #include "engines/common/bench/FilterBench.h"
 #include "engines/common/params/ResolutionClass.h"
@@ -143,7 +143,7 @@ int main(int argc, char** argv)
                     o[3] = 255;
                 }
             }
-            const auto* ui = Bench::presetVariant(Artistic::presetList(), "Default", Params::resolutionClass(w, h));
+            const auto* ui = Bench::presetVariant(Artistic::Core::presetList(), "Default", Params::resolutionClass(w, h));
             if (!ui)
                 throw std::runtime_error("no Default preset");
             const GrafelArtistic_paramsCalc calc = Artistic::makeParamsCalc(*ui, w, h, {1, 1}, {1, 1});

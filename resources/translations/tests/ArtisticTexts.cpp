@@ -1,6 +1,6 @@
 #include "resources/translations/tests/EditionTexts.h"
 
-#include "engines/artistic/ArtisticHandlers.h"
+#include "engines/artistic/ArtisticEdition.h"
 
 namespace Pelqa::CatalogueTests {
 
@@ -11,7 +11,7 @@ const char* editionName()
 
 std::string editionDescription()
 {
-    return Artistic::paramsDescription();
+    return Artistic::Core::description();
 }
 
 } // namespace Pelqa::CatalogueTests

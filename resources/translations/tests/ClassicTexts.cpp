@@ -1,6 +1,6 @@
 #include "resources/translations/tests/EditionTexts.h"
 
-#include "engines/classic/ClassicHandlers.h"
+#include "engines/classic/ClassicEdition.h"
 
 namespace Pelqa::CatalogueTests {
 
@@ -11,7 +11,7 @@ const char* editionName()
 
 std::string editionDescription()
 {
-    return Classic::paramsDescription();
+    return Classic::Core::description();
 }
 
 } // namespace Pelqa::CatalogueTests

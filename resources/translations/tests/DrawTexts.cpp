@@ -1,6 +1,6 @@
 #include "resources/translations/tests/EditionTexts.h"
 
-#include "engines/draw/DrawHandlers.h"
+#include "engines/draw/DrawEdition.h"
 
 namespace Pelqa::CatalogueTests {
 
@@ -11,7 +11,7 @@ const char* editionName()
 
 std::string editionDescription()
 {
-    return Draw::paramsDescription();
+    return Draw::Core::description();
 }
 
 } // namespace Pelqa::CatalogueTests

@@ -15,8 +15,8 @@
 // when only the speed of the engine is meant to.
 
 #include "engines/artistic/ArtisticCalc.h"
+#include "engines/artistic/ArtisticEdition.h"
 #include "engines/artistic/ArtisticParams.h"
-#include "engines/artistic/ArtisticPresets.h"
 #include "engines/artistic/filter/FilterArtistic.h"
 #include "engines/common/bench/FilterBench.h"
 #include "engines/common/params/ResolutionClass.h"
@@ -38,11 +38,11 @@ int main(int argc, char** argv)
         };
     };
     engine.prepare = [draw](Bench::FrameSize size, char const* preset) -> Bench::DrawFrame {
-        auto const* ui = Bench::presetVariant(Artistic::presetList(), preset,
+        auto const* ui = Bench::presetVariant(Artistic::Core::presetList(), preset,
                                               Params::resolutionClass(size.width, size.height));
         return ui ? draw(size, *ui) : Bench::DrawFrame{};
     };
-    engine.looks = Bench::presetNames(Artistic::presetList());
+    engine.looks = Bench::presetNames(Artistic::Core::presetList());
     engine.knobs = Bench::rangeKnobs(Artistic::paramTable());
     engine.prepareValues = [draw](Bench::FrameSize size, Bench::ValueChoice const& choice) {
         return draw(size, Bench::chosenValues(Artistic::paramTable(), choice));

@@ -17,8 +17,8 @@
 // --values times one choice of values (ids of the parameter table) against the defaults.
 
 #include "engines/classic/ClassicCalc.h"
+#include "engines/classic/ClassicEdition.h"
 #include "engines/classic/ClassicParams.h"
-#include "engines/classic/ClassicPresets.h"
 #include "engines/classic/filter/FilterClassic.h"
 #include "engines/common/bench/FilterBench.h"
 #include "engines/common/params/ResolutionClass.h"
@@ -41,11 +41,11 @@ int main(int argc, char** argv)
         };
     };
     engine.prepare = [draw](Bench::FrameSize size, char const* preset) -> Bench::DrawFrame {
-        auto const* ui = Bench::presetVariant(Classic::presetList(), preset,
+        auto const* ui = Bench::presetVariant(Classic::Core::presetList(), preset,
                                               Params::resolutionClass(size.width, size.height));
         return ui ? draw(size, *ui) : Bench::DrawFrame{};
     };
-    engine.looks = Bench::presetNames(Classic::presetList());
+    engine.looks = Bench::presetNames(Classic::Core::presetList());
     engine.knobs = Bench::rangeKnobs(Classic::paramTable());
     engine.prepareValues = [draw](Bench::FrameSize size, Bench::ValueChoice const& choice) {
         return draw(size, Bench::chosenValues(Classic::paramTable(), choice));

@@ -28,7 +28,7 @@ inline std::vector<Params::PresetElement> builtinElements(const char* path)
 // file holds `paramCount` of them.
 template <class Block>
 void expectPresetFileAgreesWithTable(const char* path, const Params::ParamTable<Block>& table,
-                                     const std::map<Params::ParamKind, int>& controlType, int paramCount)
+                                     const std::map<Params::RowKind, int>& controlType, int paramCount)
 {
     Resources::initPresets();
     QFile file(QString::fromLatin1(path));

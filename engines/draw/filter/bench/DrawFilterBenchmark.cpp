@@ -17,8 +17,8 @@
 // PELQA_DRAW_TIMING=1 adds the per-stage timing line of every frame on standard error.
 
 #include "engines/draw/DrawCalc.h"
+#include "engines/draw/DrawEdition.h"
 #include "engines/draw/DrawParams.h"
-#include "engines/draw/DrawPresets.h"
 #include "engines/draw/filter/FilterDraw.h"
 #include "engines/common/bench/FilterBench.h"
 #include "engines/common/params/ResolutionClass.h"
@@ -39,11 +39,11 @@ int main(int argc, char** argv)
         };
     };
     engine.prepare = [draw](Bench::FrameSize size, char const* preset) -> Bench::DrawFrame {
-        auto const* ui = Bench::presetVariant(Draw::presetList(), preset,
+        auto const* ui = Bench::presetVariant(Draw::Core::presetList(), preset,
                                               Params::resolutionClass(size.width, size.height));
         return ui ? draw(size, *ui) : Bench::DrawFrame{};
     };
-    engine.looks = Bench::presetNames(Draw::presetList());
+    engine.looks = Bench::presetNames(Draw::Core::presetList());
     engine.knobs = Bench::rangeKnobs(Draw::paramTable());
     engine.prepareValues = [draw](Bench::FrameSize size, Bench::ValueChoice const& choice) {
         return draw(size, Bench::chosenValues(Draw::paramTable(), choice));

@@ -1,4 +1,4 @@
-#include "plugins/openfx/ParamTable.h"
+#include "plugins/openfx/ParamDefsCache.h"
 
 #include "channel/Message.h"
 #include "channel/RpcLog.h"
@@ -14,32 +14,32 @@ namespace {
 // The OpenFX plug-in's host value: the child derives host kind 0 from it.
 constexpr int32_t kHostValue = 3;
 
-struct ParamTableState {
+struct ParamDefsState {
     std::mutex fetchMutex; // one request at a time
     std::mutex mutex;      // guards table
-    ParamTablePtr table = std::make_shared<const ParamDefs>();
+    ParamDefsPtr table = std::make_shared<const ParamDefs>();
 };
 
-ParamTableState& tableState()
+ParamDefsState& tableState()
 {
-    static ParamTableState s;
+    static ParamDefsState s;
     return s;
 }
 
 } // namespace
 
-ParamTablePtr paramsDef()
+ParamDefsPtr paramsDef()
 {
-    ParamTableState& s = tableState();
+    ParamDefsState& s = tableState();
     std::lock_guard lock(s.mutex);
     return s.table;
 }
 
-ParamTablePtr fetchParamsDef()
+ParamDefsPtr fetchParamsDef()
 {
-    ParamTableState& s = tableState();
+    ParamDefsState& s = tableState();
     std::lock_guard fetchLock(s.fetchMutex);
-    if (ParamTablePtr current = paramsDef(); !current->empty())
+    if (ParamDefsPtr current = paramsDef(); !current->empty())
         return current;
 
     VRPC::Message reply;

@@ -7,13 +7,13 @@
 
 namespace Pelqa::OFX {
 
-using ParamTablePtr = std::shared_ptr<const ParamDefs>;
+using ParamDefsPtr = std::shared_ptr<const ParamDefs>;
 
 // The table as it stands; empty before a description was received.
-ParamTablePtr paramsDef();
+ParamDefsPtr paramsDef();
 
 // Asks the child for its description unless the table is already filled (two threads never
 // ask twice). A wrong or empty answer leaves the table empty and is asked again next time.
-ParamTablePtr fetchParamsDef();
+ParamDefsPtr fetchParamsDef();
 
 } // namespace Pelqa::OFX

@@ -13,7 +13,7 @@
 
 namespace Pelqa::AE {
 
-struct ParamTable {
+struct ParamIdTable {
     std::vector<int32_t> ids; // index 0 is the input layer (id 0)
     int32_t count = 0;        // host parameters including the layer; 0 before set-up
     // Per index, a popup's items or a button's caption as declared (empty for other records).
@@ -21,17 +21,17 @@ struct ParamTable {
     // host copies them when the parameter is added and may reuse that slot.
     std::vector<std::string> texts;
 };
-using ParamTablePtr = std::shared_ptr<const ParamTable>;
+using ParamIdTablePtr = std::shared_ptr<const ParamIdTable>;
 
-ParamTablePtr paramTable();
-void publishParamTable(ParamTable table);
+ParamIdTablePtr paramIdTable();
+void publishParamIdTable(ParamIdTable table);
 
 // The table, asked for again when it is empty (a render before any parameter set-up in this
 // process); still empty when the child gave no readable description.
-ParamTablePtr rebuildParamIdTable(AEPlugin& plugin);
+ParamIdTablePtr rebuildParamIdTable(AEPlugin& plugin);
 
 // The current values of the host's records as text, walking at most the records the host
 // handed to this command.
-std::string collectParamValues(const AEPlugin& plugin, const ParamTable& table);
+std::string collectParamValues(const AEPlugin& plugin, const ParamIdTable& table);
 
 } // namespace Pelqa::AE

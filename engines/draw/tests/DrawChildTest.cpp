@@ -12,7 +12,7 @@ using namespace Pelqa::Child::Testing;
 
 // A clip is often drawn in pieces (render nodes, a re-render after a restart): one frame with
 // the same values must come out of every process with the same bytes, grain included.
-TEST(EsquisseChild, OneFrameGivesTheSameBytesInTwoProcesses)
+TEST(DrawChild, OneFrameGivesTheSameBytesInTwoProcesses)
 {
     const Bytes request = renderPayload(96, 64, DrawTest::valuesText({}, 1), 1, 7);
     EXPECT_TRUE(sameBytesInTwoProcesses(PELQA_ESQUISSE_CHILD, request));
