@@ -1,16 +1,14 @@
 #pragma once
-// What each edition (Artistic, Esquisse, Classic) plugs into the shared child program.
-// The dispatcher is the same in every child program; the edition library linked into the
-// program defines editionHandlers().
+// The handlers the shared dispatcher calls for the edition a child program is built with. The
+// dispatcher is the same in every child program; an edition (Artistic, Esquisse, Classic) is
+// declared once as a Child::Edition (child/Edition.h), and pelqa_add_child_program makes its
+// EditionCore the program's editionHandlers(). Test and stand-in editions list their own.
 //
 // Everything around the handlers is the core's: the core answers every request exactly once,
 // also when a handler throws (an empty answer, or render status 1), so a handler simply throws
-// on failure.
-//
-// A new edition writes: its parameter table and presets, one drawing function of the shape
-// RenderDraw (child/RenderBoundary.h), and an editionHandlers() that lists them. Its drawing
-// receives a checked request (sizes add up, 8-bit A, R, G, B rows even for a deep request),
-// the parsed values text and the host kind, and draws every pixel of the frame into `out`.
+// on failure. The drawing receives a checked request (sizes add up, 8-bit A, R, G, B rows even
+// for a deep request), the parsed values text and the host kind, and draws every pixel of the
+// frame into `out`.
 
 #include "child/RenderBoundary.h"
 
@@ -31,7 +29,7 @@ struct EditionHandlers {
     RenderDraw vrpc_renderer;
 };
 
-// Defined by the edition library that the child program links.
+// Defined once per child program (see pelqa_add_child_program).
 const EditionHandlers& editionHandlers();
 
 } // namespace Pelqa::Child

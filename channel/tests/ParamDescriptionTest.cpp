@@ -180,3 +180,34 @@ TEST(ParamDescription, UnreadableTextsGiveAnEmptyTreeAndOneLogLine)
 }
 
 } // namespace
+
+// The one list of entry kinds every reader uses: each "type" text, its fixed number and whether
+// the child reads a value for it; anything else, a different case included, is no kind.
+TEST(ParamDescription, TypeTextsNameTheirKinds)
+{
+    namespace VRPC = Pelqa::VRPC;
+    using VRPC::ParamKind;
+    struct Case {
+        const char* text;
+        int32_t number;
+        bool value;
+    };
+    const Case cases[] = {
+        {"angle", 1, true},       {"slider", 2, true},    {"button", 3, false},
+        {"startgroup", 4, false}, {"endgroup", 5, false}, {"checkbox", 6, true},
+        {"combobox", 7, true},    {"color", 8, true},
+    };
+    for (const Case& c : cases) {
+        const ParamKind kind = VRPC::paramKindFromText(c.text);
+        EXPECT_EQ(int32_t(kind), c.number) << c.text;
+        EXPECT_STREQ(VRPC::paramKindText(kind), c.text);
+        EXPECT_EQ(VRPC::hasValue(kind), c.value) << c.text;
+    }
+    for (const char* text : {"", "Slider", "slider ", "colour", "group"})
+        EXPECT_EQ(VRPC::paramKindFromText(text), ParamKind::None) << text;
+    EXPECT_STREQ(VRPC::paramKindText(ParamKind::None), "(unknown)");
+    EXPECT_FALSE(VRPC::hasValue(ParamKind::None));
+    EXPECT_EQ(VRPC::paramKindOf(VRPC::deserialize("param { id 3 type checkbox }").front().second),
+              ParamKind::Checkbox);
+    EXPECT_EQ(VRPC::paramKindOf(VRPC::deserialize("param { id 3 }").front().second), ParamKind::None);
+}

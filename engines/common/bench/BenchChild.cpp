@@ -10,8 +10,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace Pelqa::Bench {
+
+namespace {
+constexpr char kReadyLine[] = "ready\n";
+} // namespace
 
 ChildFigures runChild(char const* self, std::vector<std::string> const& args, int workers,
                       double limitMs)
@@ -34,12 +39,20 @@ ChildFigures runChild(char const* self, std::vector<std::string> const& args, in
         _exit(127);
     }
     close(pipeFds[1]);
-    auto const deadline = std::chrono::steady_clock::now() +
-                          std::chrono::microseconds(static_cast<long long>(limitMs * 1000.0));
+    auto const limit = std::chrono::microseconds(static_cast<long long>(limitMs * 1000.0));
+    // The limit starts with the ready line; before it, the set-up of a child that hangs is
+    // stopped after a minute on top.
+    auto deadline = std::chrono::steady_clock::now() + limit + std::chrono::minutes(1);
+    bool ready = false;
     ChildFigures result;
     std::string text;
     char buffer[256];
     for (;;) {
+        if (!ready && text.starts_with(kReadyLine)) {
+            ready = true;
+            text.erase(0, std::string_view(kReadyLine).size());
+            deadline = std::chrono::steady_clock::now() + limit;
+        }
         int timeout = -1;
         if (limitMs > 0.0) {
             auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -70,6 +83,12 @@ ChildFigures runChild(char const* self, std::vector<std::string> const& args, in
                     &result.firstMs) != 4)
         result.ms = -1.0;
     return result;
+}
+
+void printChildReady()
+{
+    std::fputs(kReadyLine, stdout);
+    std::fflush(stdout);
 }
 
 void printChildFigures(double ms, double cpuMs, double firstMs)

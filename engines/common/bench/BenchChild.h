@@ -18,10 +18,14 @@ struct ChildFigures {
     std::string text;      // all the child printed (figures first, then any further lines)
 };
 
-// Runs `self` with `args` and PELQA_WORKERS = workers. A child still running after limitMs
-// (when positive) is killed and reported as timed out.
+// Runs `self` with `args` and PELQA_WORKERS = workers. A child still running limitMs (when
+// positive) after it printed its ready line (printChildReady) is killed and reported as timed
+// out; its set-up before that line is not limited.
 ChildFigures runChild(char const* self, std::vector<std::string> const& args, int workers,
                       double limitMs = 0.0);
+
+// A child whose figures are limited says so when its set-up is done and the timed frames begin.
+void printChildReady();
 
 // What a child prints first: "ms cpu-ms peak-kB first-ms" and a line end.
 void printChildFigures(double ms, double cpuMs, double firstMs);

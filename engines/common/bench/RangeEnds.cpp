@@ -321,8 +321,13 @@ ValueChoice parseChoice(std::string const& text)
 std::string choiceText(ValueChoice const& choice)
 {
     std::string text;
-    for (auto const& [id, value] : choice)
-        text += (text.empty() ? "" : ",") + std::to_string(id) + "=" + std::to_string(value);
+    for (auto const& [id, value] : choice) {
+        if (!text.empty())
+            text += ',';
+        text += std::to_string(id);
+        text += '=';
+        text += std::to_string(value);
+    }
     return text.empty() ? "-" : text;
 }
 
@@ -338,6 +343,7 @@ int runValuesChild(FilterBenchEngine const& engine, FrameSize size, int frames, 
     double const firstMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
     DrawFrame const draw = engine.prepareValues(size, choice);
+    printChildReady();
     auto const start = std::chrono::steady_clock::now();
     double const cpuStart = processCpuMs();
     for (int f = 0; f < frames; ++f)
