@@ -554,8 +554,8 @@ TabLayout pelqaTabLayout(const PelqaStyle& style, const QStyleOptionTab* tab, co
     if (!tab->icon.isNull()) {
         QSize iconSize = tab->iconSize;
         if (!iconSize.isValid()) {
-            const int extent = style.pixelMetric(QStyle::PM_SmallIconSize, tab, widget);
-            iconSize = QSize(extent, extent);
+            const int side = style.pixelMetric(QStyle::PM_SmallIconSize, tab, widget);
+            iconSize = QSize(side, side);
         }
         const QSize actual = tab->icon.actualSize(iconSize,
                                                   (tab->state & QStyle::State_Enabled) ? QIcon::Normal : QIcon::Disabled,

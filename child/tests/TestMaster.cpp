@@ -73,7 +73,7 @@ TestMaster::TestMaster(std::string dir, bool removeDir)
     Pelqa::VRPC::setThunkLogPath(m_dir + "/trace.log");
     std::lock_guard lock(Pelqa::VRPC::brokerMutex());
     Pelqa::VRPC::createBroker(m_base, Pelqa::VRPC::Master, [this](Message& message) {
-        std::lock_guard lock(m_mutex);
+        std::lock_guard queued(m_mutex);
         m_unsolicited.push_back(std::move(message));
     });
 }

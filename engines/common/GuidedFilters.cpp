@@ -9,8 +9,8 @@
 namespace Pelqa {
 
 void FastSmartBluring(int w, int h, int radius, float epsRoot, float* src, float* dst,
-                      float* scratch1, float* scratch2, float* scratch3, float* scratch4,
-                      float* scratch5)
+                      float* scratch1, float* scratch2, float* scratch3, float* /*scratch4*/,
+                      float* /*scratch5*/)
 {
     if (w <= 0 || h <= 0)
         return;
@@ -84,7 +84,7 @@ void FastSmartBluring(int w, int h, int radius, float epsRoot, float* src, float
 }
 
 void FastSmartBluringMono(int w, int h, int radius, float epsRoot, float* src, float* dst,
-                          float* t1, float* t2, float* t3)
+                          float* t1, float* t2, float* /*t3*/)
 {
     if (w <= 0 || h <= 0)
         return;

@@ -23,10 +23,10 @@ namespace ParamsTest = Pelqa::ParamsTest;
 template <class E>
 class Edition : public testing::Test {
 protected:
-    using Ui = typename E::Ui;
-    using Row = Params::ParamRow<Ui>;
+    using UiBlock = typename E::Ui;
+    using Row = Params::ParamRow<UiBlock>;
 
-    static const Params::ParamTable<Ui>& table() { return E::edition.paramTable(); }
+    static const Params::ParamTable<UiBlock>& table() { return E::edition.paramTable(); }
 
     static std::vector<Row> rowsOf(const std::vector<int32_t>& ids)
     {
@@ -41,15 +41,15 @@ protected:
     }
 
     // A values text as a plug-in writes it: every value of the block and the preset chooser p.
-    static std::string valuesText(const Ui& ui, int32_t p)
+    static std::string valuesText(const UiBlock& ui, int32_t p)
     {
         return ParamsTest::valuesText(ui, E::chooser, p, rowsOf(E::forced));
     }
     // The answer forcing every value of ui in the edition's forcing order.
-    static std::string forcedAnswer(const Ui& ui) { return ParamsTest::forcedAnswer(ui, rowsOf(E::forced)); }
+    static std::string forcedAnswer(const UiBlock& ui) { return ParamsTest::forcedAnswer(ui, rowsOf(E::forced)); }
     static std::string presetAnswer(int32_t p) { return ParamsTest::presetAnswer(E::chooser, p); }
     static int32_t presetValue(const std::string& name) { return ParamsTest::presetValue(E::Core::presetList(), name); }
-    static const Ui& variantOf(const std::string& name, int32_t cls)
+    static const UiBlock& variantOf(const std::string& name, int32_t cls)
     {
         return ParamsTest::variantOf(E::Core::presetList(), name, cls);
     }

@@ -156,7 +156,7 @@ OfxStatus describe(OfxImageEffectHandle effect)
     return kOfxStatOK;
 }
 
-OfxStatus describeInContext(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs)
+OfxStatus describeInContext(OfxImageEffectHandle effect, OfxPropertySetHandle /*inArgs*/)
 {
     if (!fetchSuites())
         return kOfxStatErrMissingHostFeature;

@@ -43,7 +43,7 @@ Bytes picture(int32_t w, int32_t h)
     Bytes rows;
     for (int32_t y = 0; y < h; ++y) {
         for (int32_t x = 0; x < w; ++x) {
-            // In 64 bits: a row 300,000 pixels long squares past what an int holds.
+            // In 64 bits: the strips are far wider than a square's side would overflow.
             const int64_t dx = x - w / 2, dy = y - h / 2, r = h / 3;
             const bool inside = dx * dx + dy * dy < r * r;
             rows.push_back(uint8_t(200 + (x % 50)));            // A
@@ -162,11 +162,6 @@ double drawingCost(int32_t w, int32_t h, int32_t xNum, uint32_t xDen, int32_t yN
 // the machine's load nor the worker count matters much; the shapes took 4 to 150 times the square's.
 TEST(ArtisticRenderer, StripsAndOneSidedSamplingCostAboutWhatASquareOfTheSameAreaDoes)
 {
-#ifdef PELQA_TSAN
-    // On one worker there is nothing for the thread checker to see, and its instrumentation makes
-    // these twenty frames outlast the test's time limit; the other builds check the costs.
-    GTEST_SKIP() << "one worker: nothing for the thread checker here";
-#endif
     // One worker, as the other tests of this program that start the pool ask for.
     setenv("PELQA_WORKERS", "1", 1);
     struct Case {

@@ -283,14 +283,14 @@ bool FilterClassic(Detail::SizeT<int> const& size, int64_t frameNumber, unsigned
 
     // [out] Grey, or the canvas as luminance with the strokes' chroma; the source's alpha.
     float const saturation = p.saturation;
-    writeArgbFrame({W, H}, src, srcStride, dst, dstStride, [&](int64_t i, unsigned char* rgb) {
+    writeArgbFrame({W, H}, src, srcStride, dst, dstStride, [&](int64_t i, unsigned char* pixel) {
         if (cu) {
-            colourPixel(fullCanvas[i], cu[i], cv[i], saturation, rgb);
+            colourPixel(fullCanvas[i], cu[i], cv[i], saturation, pixel);
         } else {
             unsigned char const g = truncToByte(fullCanvas[i]);
-            rgb[0] = g;
-            rgb[1] = g;
-            rgb[2] = g;
+            pixel[0] = g;
+            pixel[1] = g;
+            pixel[2] = g;
         }
     });
     clock.end(kOut);

@@ -252,4 +252,6 @@ INSTANTIATE_TEST_SUITE_P(Table, AeFork,
                                          ForkCase{"Render", InCopy::Render, true},
                                          ForkCase{"Change", InCopy::Change, true},
                                          ForkCase{"Setdown", InCopy::Setdown, false}),
-                         [](const testing::TestParamInfo<ForkCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ForkCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });

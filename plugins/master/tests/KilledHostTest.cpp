@@ -258,9 +258,9 @@ std::vector<KillCase> allCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KilledHost, testing::ValuesIn(allCases()),
-                         [](const testing::TestParamInfo<KillCase>& info) {
-                             std::string name = std::string(toolName(info.param.tool)) + "_" +
-                                                kPoints[info.param.point].name;
+                         [](const testing::TestParamInfo<KillCase>& testInfo) {
+                             std::string name = std::string(toolName(testInfo.param.tool)) + "_" +
+                                                kPoints[testInfo.param.point].name;
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c)))
                                      c = '_';

@@ -325,7 +325,9 @@ INSTANTIATE_TEST_SUITE_P(Table, PluginFork,
                                          ForkCase{"Render", InCopy::Render, true},
                                          ForkCase{"Change", InCopy::Change, true},
                                          ForkCase{"Unload", InCopy::Unload, false}),
-                         [](const testing::TestParamInfo<ForkCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ForkCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 // A stopped child never exits, so only the requests' own deadlines and the host's abort end the
 // waits of the host's threads.

@@ -23,8 +23,8 @@ using Text = std::pair<std::string, std::string>; // context, source text
 // Translates nothing and remembers every question.
 class RecordingTranslator : public QTranslator {
 public:
-    QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr,
-                      int n = -1) const override
+    QString translate(const char* context, const char* sourceText, const char* = nullptr,
+                      int = -1) const override
     {
         asked.insert({context ? context : "", sourceText ? sourceText : ""});
         return {};

@@ -34,7 +34,7 @@ template <typename Wrapper>
 class SpinBoxWrapperTest : public testing::Test {
 protected:
     using Box = typename Inner<Wrapper>::Box;
-    using Value = typename Inner<Wrapper>::Value;
+    using ValueType = typename Inner<Wrapper>::Value;
 
     void SetUp() override
     {
@@ -56,7 +56,7 @@ TYPED_TEST_SUITE(SpinBoxWrapperTest, Wrappers);
 
 TYPED_TEST(SpinBoxWrapperTest, SetValueSettlesWhileUserChangesSettleWhenEditingEnds)
 {
-    using Value = typename TestFixture::Value;
+    using Value = typename TestFixture::ValueType;
     QSignalSpy changed(this->wrapper.data(), &TypeParam::valueChanged);
     QSignalSpy settled(this->wrapper.data(), &TypeParam::finalizedValue);
 
@@ -82,7 +82,7 @@ TYPED_TEST(SpinBoxWrapperTest, SetValueSettlesWhileUserChangesSettleWhenEditingE
 
 TYPED_TEST(SpinBoxWrapperTest, GoneInnerBoxLeavesAWrapperThatAnswersDefaults)
 {
-    using Value = typename TestFixture::Value;
+    using Value = typename TestFixture::ValueType;
     this->wrapper->setValue(Value(3));
     delete this->inner.data();
     this->wrapper->setValue(Value(5));
@@ -107,7 +107,7 @@ TYPED_TEST(SpinBoxWrapperTest, DoubleClickAsksForThePopup)
 // reports the end of editing, which must not come back out of the half-deleted wrapper.
 TYPED_TEST(SpinBoxWrapperTest, DeletingAFocusedWrapperSendsNothing)
 {
-    using Value = typename TestFixture::Value;
+    using Value = typename TestFixture::ValueType;
     QWidget window;
     this->wrapper->setParent(&window);
     window.show();

@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"leak-image", Step::Render, "1 image(s) fetched and not released"},
                     FaultCase{"write-source", Step::Render, "wrote into its source image"},
                     FaultCase{"write-padding", Step::Render, "wrote into the row padding of its output"}),
-    [](const testing::TestParamInfo<FaultCase>& info) {
-        std::string name = info.param.fault;
+    [](const testing::TestParamInfo<FaultCase>& testInfo) {
+        std::string name = testInfo.param.fault;
         for (char& ch : name)
             if (ch == '-')
                 ch = '_';

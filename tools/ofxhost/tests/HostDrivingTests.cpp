@@ -128,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RenderLayouts,
                                          DepthCase{PixelDepth::Short, Components::RGB, {0, 0, 6, false}},
                                          DepthCase{PixelDepth::Float, Components::RGBA, {100, 50, 0, true}},
                                          DepthCase{PixelDepth::Byte, Components::RGB, {-3, 7, 5, true}}),
-                         [](const testing::TestParamInfo<DepthCase>& info) {
-                             const DepthCase& c = info.param;
+                         [](const testing::TestParamInfo<DepthCase>& testInfo) {
+                             const DepthCase& c = testInfo.param;
                              return std::string(depthName(c.depth) + 11) +
                                     (c.components == Components::RGBA ? "RGBA" : "RGB") +
                                     (c.layout.negativeRowBytes ? "TopDown" : "") +

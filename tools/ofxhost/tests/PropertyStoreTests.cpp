@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                    PropType::String, 0, false, kOfxStatErrBadIndex, "holding 0 values"},
         AccessCase{"read fixed", SetKind::ArgsRender, "OfxImageEffectPropRenderWindow", PropType::Int, 3, false,
                    kOfxStatOK, ""}),
-    [](const testing::TestParamInfo<AccessCase>& info) {
-        std::string name = info.param.what;
+    [](const testing::TestParamInfo<AccessCase>& testInfo) {
+        std::string name = testInfo.param.what;
         for (char& ch : name)
             if (!isalnum(static_cast<unsigned char>(ch)))
                 ch = '_';

@@ -178,6 +178,8 @@ TEST_P(PictureFiles, AFailedWriteLeavesThePreviousPictureWhole)
 INSTANTIATE_TEST_SUITE_P(Tools, PictureFiles,
                          testing::Values(ToolCase{"ofx_render", Tool::OfxRender}, ToolCase{"ae_render", Tool::AeRender},
                                          ToolCase{"child_render", Tool::ChildRender}),
-                         [](const testing::TestParamInfo<ToolCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ToolCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 } // namespace

@@ -77,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChunkCase{0, 7, 2, 0, 4, 3, 3},
         ChunkCase{3, 100003, 1, 0, 1, 1, 0},       // one worker: all on the caller
         ChunkCase{4294967000u, 4294967295u, 1, 0, 8, 8, 37}), // no overflow at the top
-    [](const testing::TestParamInfo<ChunkCase>& info) {
-        const ChunkCase& c = info.param;
+    [](const testing::TestParamInfo<ChunkCase>& testInfo) {
+        const ChunkCase& c = testInfo.param;
         return "from" + std::to_string(c.first) + "to" + std::to_string(c.last) + "min" +
                std::to_string(c.minChunk) + "threads" + std::to_string(c.maxThreads) +
                "workers" + std::to_string(c.workers);
