@@ -39,12 +39,15 @@ T& processWideObject()
     };
     struct Holder {
         std::atomic<Entry*> entry{nullptr};
+        // Runs at exit, or when a host unloads the module (whose static memory then goes with
+        // it). What the process inherited stays reachable for the rest of its life.
         ~Holder()
         {
             Entry* e = entry.load(std::memory_order_acquire);
             if (e && e->pid == ::getpid()) {
+                entry.store(e->inherited, std::memory_order_release);
                 delete e->object;
-                e->object = nullptr;
+                delete e;
             }
         }
     };

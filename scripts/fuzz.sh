@@ -18,7 +18,8 @@ build=${BUILD_DIR:-$root/build-fuzz}
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPELQA_SANITIZE=address -DPELQA_FUZZ=ON
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target fuzz-paramtext fuzz-renderrequest
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# libFuzzer reports an input that leaks as a finding, like a crash.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 for target in paramtext renderrequest; do
   work="$build/fuzz/$target"
@@ -27,4 +28,4 @@ for target in paramtext renderrequest; do
   (cd "$work" && "$build/channel/fuzz-$target" -max_total_time="$seconds" -max_len=65536 \
       -timeout=10 -rss_limit_mb=4096 corpus)
 done
-echo "fuzzing done: no crash, leak of bounds or hang found"
+echo "fuzzing done: no crash, leak, read out of bounds or hang found"

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <future>
 #include <random>
 
@@ -250,16 +251,22 @@ TEST(LogRulesCompact, AgreesWithTheDefinitionOnRandomLists)
 }
 
 // Its cost grows with the rules' length, not with its square: a hundred thousand rules (far more
-// than are ever kept) take well under a second; comparing each with each took minutes.
+// than are ever kept) take well under a second; comparing each with each took minutes. The
+// processor time of this thread is measured, so that a loaded machine does not count.
 TEST(LogRulesCompact, ManyRulesTakeLinearTime)
 {
     LogRules rules;
     for (int i = 0; i < 100000; ++i)
         rules.push_back(LogRule{QString("lib.part%1.sub%2").arg(i % 997).arg(i), i % 2 ? LogRule::Debug : LogRule::Info,
                                 i % 3 ? LogRule::Exact : LogRule::Prefix});
-    const auto start = std::chrono::steady_clock::now();
+    const auto cpuSeconds = [] {
+        timespec t {};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    const double start = cpuSeconds();
     Pelqa::compactLogRules(rules);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_LT(cpuSeconds() - start, 20.0);
     EXPECT_FALSE(rules.empty());
 }
 

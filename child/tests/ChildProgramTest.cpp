@@ -29,6 +29,15 @@ using Clock = std::chrono::steady_clock;
 const std::string testChild = PELQA_TEST_CHILD;
 const std::string standinChild = PELQA_STANDIN_CHILD;
 
+// Under the sanitizers a child program's exit includes the leak check, which stops every thread
+// of the process and, on a machine busy with other work, takes seconds; the bounds below tell a
+// prompt end from a time-out of tens of seconds all the same.
+#ifdef PELQA_SANITIZED
+constexpr std::chrono::milliseconds kExitSlack{6000};
+#else
+constexpr std::chrono::milliseconds kExitSlack{0};
+#endif
+
 int64_t msSince(Clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
@@ -123,7 +132,7 @@ TEST(ChildProgram, QuitEndsTheChildWithStatusZero)
     ASSERT_EQ(master.handshake().type, V::S2M_Started);
 
     master.post(V::M2S_Quit);
-    EXPECT_EQ(master.waitExit(5s), 0);
+    EXPECT_EQ(master.waitExit(5s + kExitSlack), 0);
     const std::string trace = master.traceLog();
     EXPECT_NE(trace.find("[S]: [VMain] Start"), std::string::npos) << trace;
     EXPECT_NE(trace.find("[S]: [VMain] Finish"), std::string::npos) << trace;
@@ -166,8 +175,8 @@ TEST(ChildProgram, QuitDuringRenderAndOpenAboutBoxDoesNotHang)
     std::this_thread::sleep_for(300ms);
     const auto start = Clock::now();
     master.post(V::M2S_Quit);
-    EXPECT_EQ(master.waitExit(5s), 0);
-    EXPECT_LT(msSince(start), 3000);
+    EXPECT_EQ(master.waitExit(5s + kExitSlack), 0);
+    EXPECT_LT(msSince(start), 3000 + kExitSlack.count());
     // Both requests end without an answer once the channel is down; neither hangs the master.
     EXPECT_EQ(dialog.get().type, V::Msg_None);
     EXPECT_EQ(render.get().type, V::Msg_None);
@@ -186,8 +195,8 @@ TEST(ChildProgram, RenderOutlastingTeardownIsLeftBehind)
     std::this_thread::sleep_for(200ms);
     const auto start = Clock::now();
     master.post(V::M2S_Quit);
-    EXPECT_EQ(master.waitExit(5s), 0);
-    EXPECT_LT(msSince(start), 2000);
+    EXPECT_EQ(master.waitExit(5s + kExitSlack), 0);
+    EXPECT_LT(msSince(start), 2000 + kExitSlack.count());
     EXPECT_EQ(render.get().type, V::Msg_None);
     const std::string trace = master.traceLog();
     EXPECT_NE(trace.find("1 render thread(s) still running"), std::string::npos) << trace;
@@ -222,8 +231,8 @@ TEST(ChildProgram, KilledMasterEndsTheChild)
     const auto start = Clock::now();
     ::kill(masterPid, SIGKILL);
     ::waitpid(masterPid, nullptr, 0);
-    EXPECT_EQ(waitForProcess(child, 6s), 0);
-    EXPECT_LT(msSince(start), 4000);
+    EXPECT_EQ(waitForProcess(child, 6s + kExitSlack), 0);
+    EXPECT_LT(msSince(start), 4000 + kExitSlack.count());
 
     std::ifstream in(dir + "/trace.log");
     const std::string trace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -316,7 +325,7 @@ TEST(ChildProgram, UnknownMessageEndsTheChannelOnBothSides)
 
     // A master of another protocol: nothing it asks can be answered safely.
     EXPECT_EQ(master.request(99, {}, 5s).type, V::Msg_None);
-    EXPECT_EQ(master.waitExit(5s), kExitProtocolError);
+    EXPECT_EQ(master.waitExit(5s + kExitSlack), kExitProtocolError);
     EXPECT_TRUE(V::shutdownRequested());
 }
 
@@ -338,7 +347,7 @@ TEST(ChildProgram, HandshakeWithoutMasterPidKeepsWatchingTheMaster)
     // The answer races with the shutdown that follows it, so it may be dropped on the way.
     const int32_t answer = master.request(V::M2S_Handshake, bytesOf(uint32_t(gone))).type;
     EXPECT_TRUE(answer == V::S2M_Started || answer == V::Msg_None) << answer;
-    EXPECT_EQ(master.waitExit(5s), 0);
+    EXPECT_EQ(master.waitExit(5s + kExitSlack), 0);
 }
 
 TEST(ChildProgram, StartedWithoutChannelArgumentsShowsOnlyTheAboutBox)
@@ -356,7 +365,7 @@ TEST(ChildProgram, StartedWithoutChannelArgumentsShowsOnlyTheAboutBox)
         ::execl(testChild.c_str(), testChild.c_str(), "only-one", nullptr);
         ::_exit(99);
     }
-    EXPECT_EQ(waitForProcess(pid, 10s), 1);
+    EXPECT_EQ(waitForProcess(pid, 10s + kExitSlack), 1);
     std::filesystem::remove_all(dir);
 }
 
@@ -374,7 +383,7 @@ TEST(ChildProgram, MissingChannelEndsTheChildWithAnError)
         ::execl(testChild.c_str(), testChild.c_str(), base.c_str(), trace.c_str(), "", nullptr);
         ::_exit(99);
     }
-    EXPECT_EQ(waitForProcess(pid, 10s), 2);
+    EXPECT_EQ(waitForProcess(pid, 10s + kExitSlack), 2);
     std::filesystem::remove_all(dir);
 }
 

@@ -191,6 +191,12 @@ void slowDraw(const RenderFrame& frame, const VRPC::ParamTree&, int32_t, uint8_t
     int most = g_mostDrawing.load();
     while (now > most && !g_mostDrawing.compare_exchange_weak(most, now)) {
     }
+    // Until two frames have been drawn side by side, a frame waits a while for company: threads
+    // that start slowly (a loaded machine, a sanitizer) must not make it look as if the boundary
+    // drew one frame at a time.
+    const auto alone = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (g_mostDrawing.load() < 2 && std::chrono::steady_clock::now() < alone)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
     std::memset(out, 0, size_t(outStride) * size_t(frame.header.height));
     --g_drawing;

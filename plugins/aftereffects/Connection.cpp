@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 
@@ -31,8 +32,16 @@ struct Restarts {
     std::chrono::milliseconds pause{0};
     std::chrono::steady_clock::time_point notBefore{};
 };
-constexpr std::chrono::milliseconds kFirstPause{250};
 constexpr std::chrono::milliseconds kLongestPause{5000};
+
+// 250 ms; PELQA_RESTART_PAUSE_MS replaces it (tests on a loaded machine, where a command may take
+// longer than that).
+std::chrono::milliseconds firstPause()
+{
+    const char* text = std::getenv("PELQA_RESTART_PAUSE_MS");
+    const int ms = text ? std::atoi(text) : 0;
+    return std::chrono::milliseconds(ms > 0 ? std::min(ms, int(kLongestPause.count())) : 250);
+}
 
 Restarts& restarts()
 {
@@ -110,7 +119,7 @@ bool initConnection(AEPlugin&)
         VRPC::disconnectChild();
         result = VRPC::connectChild(masterConstants());
         if (!result.connected()) {
-            r.pause = std::clamp(r.pause * 2, kFirstPause, kLongestPause);
+            r.pause = std::clamp(r.pause * 2, firstPause(), kLongestPause);
             r.notBefore = std::chrono::steady_clock::now() + r.pause;
         }
     }

@@ -78,6 +78,13 @@ struct Handles {
     std::mutex mutex;
     std::map<PF_Handle, Block> blocks;
 
+    // Handles a plug-in never disposed of (liveHandles reports them) go with the host.
+    ~Handles()
+    {
+        for (auto& entry : blocks)
+            delete entry.first;
+    }
+
     static Handles& get()
     {
         static Handles h;

@@ -162,6 +162,11 @@ double drawingCost(int32_t w, int32_t h, int32_t xNum, uint32_t xDen, int32_t yN
 // the machine's load nor the worker count matters much; the shapes took 4 to 150 times the square's.
 TEST(ArtisticRenderer, StripsAndOneSidedSamplingCostAboutWhatASquareOfTheSameAreaDoes)
 {
+#ifdef PELQA_TSAN
+    // On one worker there is nothing for the thread checker to see, and its instrumentation makes
+    // these twenty frames outlast the test's time limit; the other builds check the costs.
+    GTEST_SKIP() << "one worker: nothing for the thread checker here";
+#endif
     // One worker, as the other tests of this program that start the pool ask for.
     setenv("PELQA_WORKERS", "1", 1);
     struct Case {

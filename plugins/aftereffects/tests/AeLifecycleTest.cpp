@@ -165,10 +165,13 @@ TEST(AeLifecycle, MissingChildProgramIsReported)
 
 // After a connection that once worked, a restart that fails is tried again by later commands,
 // each attempt after a growing pause: a child that fails to start twice is running by the third.
+// The first pause is made long enough that a loaded machine (or a sanitizer) still gives the
+// next command within it.
 TEST(AeLifecycle, FailedRestartIsTriedAgainAfterAPause)
 {
     StubEnvironment env;
     env.set("PELQA_STUB_FAIL_LAUNCHES", "2,3");
+    env.set("PELQA_RESTART_PAUSE_MS", "1500");
     AeHost host(env.bundle);
     ASSERT_NO_FATAL_FAILURE(setUpThenKillChild(host, env));
 
@@ -178,10 +181,10 @@ TEST(AeLifecycle, FailedRestartIsTriedAgainAfterAPause)
     EXPECT_EQ(renderOnce(host).err, PF_Interrupt_CANCEL); // within the pause: no new launch
     EXPECT_EQ(launches(env.record).size(), 2u);
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
     EXPECT_EQ(renderOnce(host).err, PF_Interrupt_CANCEL); // launch 3 fails
     EXPECT_EQ(launches(env.record).size(), 3u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3100));
     const CommandResult drawn = renderOnce(host); // launch 4 starts
     EXPECT_EQ(drawn.err, PF_Err_NONE) << drawn.message;
     EXPECT_EQ(launches(env.record).size(), 4u);

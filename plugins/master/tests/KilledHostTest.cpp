@@ -13,9 +13,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -149,7 +151,30 @@ struct KillCase {
     int point;
 };
 
-class KilledHost : public testing::TestWithParam<KillCase> {};
+// Waits until this process has no child left (the hosts it started are reaped already, so these
+// are what a killed host left, adopted); false when some still run at the limit.
+bool orphansEnded(std::chrono::seconds limit)
+{
+    const auto end = Clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        const pid_t ended = ::waitpid(-1, &status, WNOHANG);
+        if (ended < 0 && errno == ECHILD)
+            return true;
+        if (ended > 0)
+            continue;
+        if (Clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+}
+
+class KilledHost : public testing::TestWithParam<KillCase> {
+protected:
+    // What a killed host leaves running (its child, or the copy about to become it) is handed to
+    // this process, not to init.
+    void SetUp() override { ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0); }
+};
 
 TEST_P(KilledHost, NothingOfItRemainsAfterTheNextStart)
 {
@@ -162,12 +187,20 @@ TEST_P(KilledHost, NothingOfItRemainsAfterTheNextStart)
     ::setenv("PELQA_RPC_DIR", channelDir.c_str(), 1);
     ::setenv("XDG_DATA_HOME", (scratch / "data").c_str(), 1);
 
-    const std::string in = (scratch / "in.png").string();
-    QImage picture(point.largePicture ? 1600 : 64, point.largePicture ? 1200 : 48, QImage::Format_ARGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgba(x * 7 % 256, y * 5 % 256, (x ^ y) % 256, 255));
-    ASSERT_TRUE(picture.save(QString::fromStdString(in)));
+    // The kill may need a frame that takes a while to draw; the next start only has to end
+    // normally, which a small one shows as well (and in time on a loaded machine or under a
+    // sanitizer).
+    const auto picture = [&](const char* name, int width, int height) {
+        QImage image(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, qRgba(x * 7 % 256, y * 5 % 256, (x ^ y) % 256, 255));
+        const std::string path = (scratch / name).string();
+        return image.save(QString::fromStdString(path)) ? path : std::string();
+    };
+    const std::string in = point.largePicture ? picture("large.png", 1600, 1200) : picture("small.png", 64, 48);
+    const std::string small = point.largePicture ? picture("small.png", 64, 48) : in;
+    ASSERT_FALSE(in.empty() || small.empty());
     const std::vector<std::string> command = toolCommand(tool, in, (scratch / "out.png").string());
 
     const Clock::time_point start = Clock::now();
@@ -193,20 +226,13 @@ TEST_P(KilledHost, NothingOfItRemainsAfterTheNextStart)
 
     // The killed host's child program notices that its master is gone and ends. A host killed
     // while it was starting the child leaves a copy of itself that becomes the child a moment
-    // later, so no child has to be seen for a while, not just once.
-    const auto orphanDeadline = Clock::now() + std::chrono::seconds(20);
-    auto goneSince = Clock::now();
-    while (Clock::now() < orphanDeadline) {
-        if (!processesUsing(channelDir.string()).empty())
-            goneSince = Clock::now();
-        else if (Clock::now() - goneSince >= milliseconds(500))
-            break;
-        std::this_thread::sleep_for(milliseconds(20));
-    }
-    EXPECT_TRUE(processesUsing(channelDir.string()).empty()) << "the killed host's child still runs";
+    // later, under the host's command line: no look at the process list can tell when it is
+    // over. This process adopts whatever the host left (it is their subreaper), so it waits for
+    // exactly those to end.
+    EXPECT_TRUE(orphansEnded(std::chrono::seconds(20))) << "the killed host's child still runs";
 
     // The next start: a whole run that ends normally.
-    const pid_t next = spawn(command);
+    const pid_t next = spawn(toolCommand(tool, small, (scratch / "out.png").string()));
     ASSERT_GT(next, 0);
     int nextStatus = -1;
     ASSERT_EQ(::waitpid(next, &nextStatus, 0), next);

@@ -203,6 +203,34 @@ TEST(PluginLoad, NothingRemainsAfterTheHostProcessExits)
         EXPECT_NE(e.path().filename().string().rfind("pelqa-", 0), 0u) << e.path();
 }
 
+// The channel directory may be unusable, or another user's to tamper with: the plug-in passes it
+// over for the system's own temporary directory and loads all the same.
+TEST(PluginLoad, AnUnfitChannelDirectoryDoesNotStopLoading)
+{
+    TempDir scratch;
+    const fs::path planted = scratch.path() / "planted";
+    fs::create_directory(planted);
+    fs::permissions(planted, fs::perms::all, fs::perm_options::replace);
+    // Another user's, writable by all: they could move our folder away. Only root can make it so.
+    const bool otherUser = ::geteuid() == 0 && ::chown(planted.c_str(), 65534, 65534) == 0;
+    for (const std::string& dir : {std::string("/proc"), (scratch.path() / "missing").string(), planted.string()}) {
+        SCOPED_TRACE(dir);
+        const ForkedRun load = runInForkedCopy(
+            [&] {
+                StubEnvironment env;
+                env.set("PELQA_RPC_DIR", dir);
+                Session session(makeBundle(env.dir.path(), stubChildPath()));
+                Image source(8, 4, PixelDepth::Byte, Components::RGBA);
+                Image output(8, 4, PixelDepth::Byte, Components::RGBA);
+                return session.instance->render(source, output) == kOfxStatOK ? 0 : 1;
+            },
+            std::chrono::seconds(60));
+        EXPECT_EQ(load.status, 0);
+    }
+    // Nothing of ours was left in the planted directory.
+    EXPECT_TRUE(fs::is_empty(planted)) << (otherUser ? "another user's" : "a world-writable") << " directory";
+}
+
 TEST(PluginLoad, UnloadingTheModuleStopsTheChildFirst)
 {
     // A host that unloads the module must not leave our receiver thread running in unmapped
