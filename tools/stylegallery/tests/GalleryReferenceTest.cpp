@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPixmapCache>
 #include <QStyle>
@@ -92,7 +93,15 @@ void checkCellsAt(const StyleCase& styleCase, double scale)
         const auto gallery = buildGallery();
         gallery->show();
         fitToSizeHint(*gallery);
-        QApplication::processEvents();
+        const QSize fitted = gallery->size();
+        // On an X server the window's size comes back in configure events; on a busy machine
+        // one from the moment it was mapped can arrive after the resize and shrink it for a
+        // while, so the rows are measured once the size the layout asked for has come back.
+        QElapsedTimer settling;
+        settling.start();
+        do
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        while (gallery->size() != fitted && settling.elapsed() < 5000);
         EXPECT_EQ(rowsBelowSizeHint(*gallery).join(QStringLiteral(", ")).toStdString(), "");
     }
 
