@@ -115,7 +115,7 @@ void drawSpinBox(const PelqaStyle& style, const QStyleOptionSpinBox& spin, QPain
 // --- combo boxes ---
 
 std::optional<QRect> comboBoxRect(const PelqaStyle& style, const QStyleOptionComboBox& combo, QStyle::SubControl sub,
-                                  const QWidget* widget)
+                                  const QWidget* /*widget*/)
 {
     const int bw = style.scaledOdd(Metrics::comboArrowWidth);
     const int fw = style.pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, nullptr);
