@@ -292,6 +292,20 @@ float const* grainFor(PostProcessSettings const& settings, std::size_t n)
     return table.data();
 }
 
+// Books each step's time into a field of the timings, from the end of the step before.
+class Laps {
+public:
+    void operator()(std::chrono::nanoseconds& into)
+    {
+        auto const now = Clock::now();
+        into = now - mark_;
+        mark_ = now;
+    }
+
+private:
+    Clock::time_point mark_ = Clock::now();
+};
+
 } // namespace
 
 void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, int srcStride,
@@ -306,12 +320,7 @@ void PostProcessFrame(Detail::SizeT<int> const& size, unsigned char const* src, 
         return;
     }
     std::size_t const n = static_cast<std::size_t>(w) * h;
-    auto mark = Clock::now();
-    auto lap = [&mark](std::chrono::nanoseconds& into) {
-        auto const now = Clock::now();
-        into = now - mark;
-        mark = now;
-    };
+    Laps lap;
 
     SourceBlur const blur(size, src, srcStride, settings);
     float const* const noise = grainFor(settings, n);
@@ -355,12 +364,7 @@ void PostProcessSource::prepare(Detail::SizeT<int> const& size, unsigned char co
         return;
     }
     std::size_t const n = static_cast<std::size_t>(w_) * h_;
-    auto mark = Clock::now();
-    auto lap = [&mark](std::chrono::nanoseconds& into) {
-        auto const now = Clock::now();
-        into = now - mark;
-        mark = now;
-    };
+    Laps lap;
     SourceBlur const blur(size, src, srcStride, settings);
     // The blurred rows are kept, each as its R, G and B values, until the drawing is ready.
     blurred_ = PlaneBuffer<float>(3 * n, PlaneBuffer<float>::Fill::Uninitialised);
