@@ -43,6 +43,25 @@ void forEachRange(std::size_t n, uint32_t minChunk, Fn&& fn, uint32_t maxThreads
     JobsPool::parallelFor(0, static_cast<uint32_t>(n), std::ref(fn), minChunk, threads);
 }
 
+// fn(piece, from, to) over [0, n) cut into pieces of exactly pieceSize elements (the last one
+// shorter), whatever the worker count: for work whose result must not depend on how many workers
+// share it (per-piece random streams, per-piece partial sums joined afterwards in piece order).
+// Which worker runs a piece, and when, is still free.
+template <typename Fn>
+void forEachPiece(std::size_t n, uint32_t pieceSize, Fn&& fn)
+{
+    if (pieceSize == 0)
+        throw std::invalid_argument("forEachPiece: empty pieces");
+    std::size_t const pieces = (n + pieceSize - 1) / pieceSize;
+    forEachRange(pieces, 1, [&](uint32_t first, uint32_t last) {
+        for (uint32_t k = first; k < last; ++k) {
+            std::size_t const from = std::size_t(k) * pieceSize;
+            std::size_t const to = std::min(n, from + pieceSize);
+            fn(k, static_cast<uint32_t>(from), static_cast<uint32_t>(to));
+        }
+    });
+}
+
 // fn(from, to) over [0, n) pixels (or any cheap elements), split over the workers.
 template <typename Fn>
 void forEachPixelRange(std::size_t n, Fn&& fn)

@@ -45,6 +45,34 @@ TEST(Parallel, RangesAreCoveredOnceInPiecesOfTheAskedSize)
     EXPECT_THROW(forEachPixelRange(std::size_t(1) << 32, [](uint32_t, uint32_t) {}), std::length_error);
 }
 
+TEST(Parallel, FixedPiecesHaveTheSameBoundsWhateverTheWorkers)
+{
+    struct Case {
+        std::size_t n;
+        uint32_t pieceSize;
+        std::size_t pieces, lastLength;
+    };
+    Case const cases[] = {{0, 64, 0, 0}, {1, 64, 1, 1}, {64, 64, 1, 64}, {65, 64, 2, 1}, {1000, 7, 143, 6}};
+    for (Case const& c : cases) {
+        std::mutex m;
+        std::vector<std::pair<uint32_t, uint32_t>> seen(c.pieces, {~0u, ~0u});
+        forEachPiece(c.n, c.pieceSize, [&](uint32_t k, uint32_t from, uint32_t to) {
+            std::lock_guard lock(m);
+            ASSERT_LT(k, seen.size());
+            EXPECT_EQ(seen[k].first, ~0u) << "piece " << k << " twice";
+            seen[k] = {from, to};
+        });
+        for (std::size_t k = 0; k < c.pieces; ++k) {
+            EXPECT_EQ(seen[k].first, k * c.pieceSize) << c.n << "/" << c.pieceSize << " piece " << k;
+            EXPECT_EQ(seen[k].second, k + 1 == c.pieces ? c.n : (k + 1) * c.pieceSize);
+        }
+        if (c.pieces > 0) {
+            EXPECT_EQ(seen.back().second - seen.back().first, c.lastLength);
+        }
+    }
+    EXPECT_THROW(forEachPiece(10, 0, [](uint32_t, uint32_t, uint32_t) {}), std::invalid_argument);
+}
+
 TEST(Parallel, EveryWorkerAndSideBySideRunEachFunctionTheAskedNumberOfTimes)
 {
     std::atomic<int> bodies{0};
