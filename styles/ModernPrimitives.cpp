@@ -113,9 +113,11 @@ void drawFrameTabWidget(const QStyleOption& option, QPainter* painter, const QWi
     } else if (widgetFlag(widget, "rawDialogTabsIns")) {
         painter->drawLine(x1, y1, x2, y1);
     } else if (widgetFlag(widget, "offsetLeftTabBorder")) {
-        painter->drawRect(QRect(QPoint(x1 - 1, y1), QPoint(x2, y2)));
+        painter->drawRect(QRect(QPoint(x1 - 1, y1), QPoint(x2 - 1, y2 - 1)));
     } else {
-        painter->drawRect(r);
+        // A 1-pixel outline of a rectangle covers one column and row more than the rectangle:
+        // drawn over r itself, its right and bottom lines would fall outside the pane.
+        painter->drawRect(r.adjusted(0, 0, -1, -1));
     }
 }
 

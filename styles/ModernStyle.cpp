@@ -18,7 +18,6 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QPixmapCache>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -125,8 +124,7 @@ void ModernStyle::polish(QWidget* w)
     cacheArrowImages();
     if (qobject_cast<QMenuBar*>(w) || qobject_cast<QToolBar*>(w) || inToolBar(w))
         w->setBackgroundRole(QPalette::Window);
-    if (qobject_cast<QProgressBar*>(w))
-        w->installEventFilter(this);
+    watchBusyBar(w);
     scaleWidgetForStyle(w, false);
 }
 
@@ -149,8 +147,7 @@ void ModernStyle::unpolish(QWidget* w)
     if (qobject_cast<QMenuBar*>(w) || qobject_cast<QToolBox*>(w) || qobject_cast<QToolBar*>(w) ||
         inToolBar(w))
         w->setBackgroundRole(QPalette::Button);
-    if (qobject_cast<QProgressBar*>(w))
-        w->removeEventFilter(this);
+    unwatchBusyBar(w);
 }
 
 // ---- Dispatchers -------------------------------------------------------------------------

@@ -412,8 +412,14 @@ std::optional<QSize> pelqaSizeFromContents(const PelqaStyle& style, QStyle::Cont
     }
     case QStyle::CT_ToolButton: {
         const auto* button = qobject_cast<const QAbstractButton*>(widget);
-        if (!button || !isStyledToolButton(widget))
-            return std::nullopt;
+        if (!button || !isStyledToolButton(widget)) {
+            // The base style draws these inside a frame of this style's (scaled) width but pads
+            // their size for a frame of its own width only: the difference is added, or at scale
+            // 2 the label would be squeezed below the icon size and the icon drawn smaller.
+            const int grown = 2 * (style.proxy()->pixelMetric(QStyle::PM_DefaultFrameWidth, option, widget)
+                                   - style.QCommonStyle::pixelMetric(QStyle::PM_DefaultFrameWidth, option, widget));
+            return base() + QSize(grown, grown);
+        }
         QSize size;
         if (!button->icon().isNull())
             size = button->icon().actualSize(QSize(512, 512));

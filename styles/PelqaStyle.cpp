@@ -136,8 +136,7 @@ void PelqaStyle::polish(QWidget* w)
         w->setAttribute(Qt::WA_Hover, true);
     if (qobject_cast<QMenuBar*>(w) || qobject_cast<QToolBar*>(w) || inToolBar(w))
         w->setBackgroundRole(QPalette::Window);
-    if (qobject_cast<QProgressBar*>(w))
-        w->installEventFilter(this);
+    watchBusyBar(w);
     scaleWidgetForStyle(w, false);
 }
 
@@ -149,8 +148,7 @@ void PelqaStyle::unpolish(QWidget* w)
     if (qobject_cast<QMenuBar*>(w) || qobject_cast<QToolBox*>(w) || qobject_cast<QToolBar*>(w) ||
         inToolBar(w))
         w->setBackgroundRole(QPalette::Button);
-    if (qobject_cast<QProgressBar*>(w))
-        w->removeEventFilter(this);
+    unwatchBusyBar(w);
 }
 
 void PelqaStyle::polish(QApplication* application)
@@ -206,10 +204,7 @@ bool PelqaStyle::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Destroy:
         if (!m_busyBars.isEmpty()) {
             dropBusyBars([watched](const QObject* bar) { return !bar || bar == watched; });
-            if (m_busyBars.isEmpty() && m_timerId != 0) {
-                killTimer(m_timerId);
-                m_timerId = 0;
-            }
+            stopAnimationWhenIdle();
         }
         break;
     default:
@@ -226,6 +221,31 @@ void PelqaStyle::dropBusyBars(Predicate drop)
                      m_busyBars.end());
 }
 
+void PelqaStyle::stopAnimationWhenIdle()
+{
+    if (m_busyBars.isEmpty() && m_timerId != 0) {
+        killTimer(m_timerId);
+        m_timerId = 0;
+    }
+}
+
+void PelqaStyle::watchBusyBar(QWidget* bar)
+{
+    if (qobject_cast<QProgressBar*>(bar))
+        bar->installEventFilter(this);
+}
+
+void PelqaStyle::unwatchBusyBar(QWidget* bar)
+{
+    if (!qobject_cast<QProgressBar*>(bar))
+        return;
+    bar->removeEventFilter(this);
+    // A bar that gets another style while shown sends this style no Hide: without its filter
+    // it would stay listed and keep the clock running for good.
+    dropBusyBars([bar](const QObject* listed) { return !listed || listed == bar; });
+    stopAnimationWhenIdle();
+}
+
 void PelqaStyle::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_timerId && m_timerId != 0) {
@@ -236,10 +256,7 @@ void PelqaStyle::timerEvent(QTimerEvent* event)
             if (bar && bar->minimum() == 0 && bar->maximum() == 0)
                 widget->update();
         }
-        if (m_busyBars.isEmpty()) {
-            killTimer(m_timerId);
-            m_timerId = 0;
-        }
+        stopAnimationWhenIdle();
     }
     event->ignore();
 }

@@ -102,9 +102,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
+    // Watching a progress bar for the busy animation, from polish; unpolish stops it and
+    // forgets the bar, so that a style taken off a bar no longer counts or repaints it.
+    void watchBusyBar(QWidget* bar);
+    void unwatchBusyBar(QWidget* bar);
+
 private:
     template <typename Predicate>
     void dropBusyBars(Predicate drop);
+    void stopAnimationWhenIdle();
 
     mutable std::unique_ptr<QPalette> m_standardPalette;
     mutable std::unique_ptr<ExtendedPalette> m_extendedPalette;

@@ -46,10 +46,22 @@ void DockList::dropTarget()
     m_target.clear();
 }
 
+void DockList::forgetDragged(QObject* dock)
+{
+    // The drop that would end this drag never comes: the indicator must not stay on screen.
+    if (dock != m_dragged)
+        return;
+    m_dragged = nullptr;
+    dropTarget();
+}
+
 void DockList::updateDockZone(QPoint cusorPos, fDockType dockType, fDockArea areas)
 {
     dropTarget();
     unregisterDock(nullptr); // forget docks that were deleted
+    m_dragged = sender();
+    if (m_dragged)
+        connect(sender(), &QObject::destroyed, this, &DockList::forgetDragged, Qt::UniqueConnection);
     const auto* dragged = qobject_cast<const QWidget*>(sender());
     const QWidget* draggedWindow = dragged ? dragged->window() : nullptr;
     BaseDock* best = nullptr;
@@ -83,6 +95,7 @@ void DockList::comeToMe()
     if (!floating || !m_target)
         return;
     QPointer<BaseDock> target = m_target;
+    m_dragged = nullptr;
     dropTarget();
     target->takeDock(floating, m_cursor);
 }

@@ -5,7 +5,8 @@
 // target takes it over.
 //
 // Docks are held by guarded pointers: a dock deleted while registered (or while it is the
-// target) is skipped, never touched. GUI thread only.
+// target) is skipped, never touched. A dragged dock deleted before it is dropped takes the
+// target and its indicator with it. GUI thread only.
 
 #include "styles/docking/DockTypes.h"
 
@@ -42,6 +43,9 @@ public slots:
     // a target, nothing happens.
     void comeToMe();
 
+private slots:
+    void forgetDragged(QObject* dock);
+
 private:
     DockList() = default;
 
@@ -54,6 +58,8 @@ private:
     QVector<Entry> m_docks;
     QPointer<BaseDock> m_target;
     QPoint m_cursor;
+    // The dock whose drag chose the target; compared, never dereferenced.
+    const QObject* m_dragged = nullptr;
 };
 
 } // namespace Pelqa::GUI

@@ -99,6 +99,13 @@ void DockPanelGroupLayout::insertPanel(int index, DockPanel* panel)
     if (index < 0 || index > m_panels.size())
         index = m_panels.size();
     m_panels.insert(index, new QWidgetItem(panel));
+    // A group with nothing open hides itself, and its panel menu with it: a closed panel added
+    // there would be out of the user's reach for good (a panel moved with setParent() arrives
+    // closed by Qt's own hide), so it opens.
+    if (!panel->isOpen() && openPanels().isEmpty()) {
+        panel->setVisible(true);
+        return;
+    }
     rebuildTabs(m_current ? m_current.data() : panel);
 }
 

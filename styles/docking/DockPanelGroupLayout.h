@@ -22,7 +22,9 @@ public:
     ~DockPanelGroupLayout() override;
 
     // Adds the panel at index among all panels (the end when out of range), reparented into
-    // the group's widget; an open panel gets its tab, and is current when no other is.
+    // the group's widget; an open panel gets its tab, and is current when no other is. A closed
+    // panel stays closed (listed in the panel menu) unless no panel of the group is open: then
+    // it opens, since such a group is hidden with its menu.
     void insertPanel(int index, DockPanel* panel);
     QList<DockPanel*> panels() const;
     QList<DockPanel*> openPanels() const;

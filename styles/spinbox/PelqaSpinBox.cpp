@@ -90,6 +90,19 @@ void TypedSpinBox<Box, Value>::storeValue(Value v)
 }
 
 template <typename Box, typename Value>
+template <typename Change>
+void TypedSpinBox<Box, Value>::changeSettled(Change change)
+{
+    Box* inner = box();
+    if (!inner)
+        return;
+    const bool userEditOpen = m_lastValue != m_finalizedValue;
+    change(*inner);
+    if (!userEditOpen)
+        m_lastValue = m_finalizedValue = inner->value();
+}
+
+template <typename Box, typename Value>
 Value TypedSpinBox<Box, Value>::value() const
 {
     return box() ? box()->value() : m_lastValue;
@@ -136,8 +149,7 @@ Value TypedSpinBox<Box, Value>::minimum() const
 template <typename Box, typename Value>
 void TypedSpinBox<Box, Value>::setMinimum(Value minimum)
 {
-    if (box())
-        box()->setMinimum(minimum);
+    changeSettled([minimum](Box& inner) { inner.setMinimum(minimum); });
 }
 
 template <typename Box, typename Value>
@@ -149,8 +161,7 @@ Value TypedSpinBox<Box, Value>::maximum() const
 template <typename Box, typename Value>
 void TypedSpinBox<Box, Value>::setMaximum(Value maximum)
 {
-    if (box())
-        box()->setMaximum(maximum);
+    changeSettled([maximum](Box& inner) { inner.setMaximum(maximum); });
 }
 
 template <typename Box, typename Value>
@@ -222,8 +233,7 @@ int PelqaSpinBoxDbl::decimals() const
 
 void PelqaSpinBoxDbl::setDecimals(int decimals)
 {
-    if (box())
-        box()->setDecimals(decimals);
+    changeSettled([decimals](QDoubleSpinBox& inner) { inner.setDecimals(decimals); });
 }
 
 } // namespace Pelqa::GUI

@@ -4,6 +4,11 @@
 // when editing finishes with a value other than the last one reported so). A double click in the
 // box asks its owner for a popup editor (showPopup).
 //
+// finalizedValue reports the user's own settled edits only. A value the program brings about is
+// settled at once and silently: one it sets (setValue), and one the box moves to when the
+// program narrows the range (a value clamped into it) or lowers the decimals (a value rounded
+// to them). An edit of the user's that has not ended yet is still reported when it ends.
+//
 // The inner box is a child held by a guarded pointer: when something deletes it, the wrapper's
 // setters do nothing and its getters answer defaults (the last value for "value"). GUI thread
 // only.
@@ -64,6 +69,10 @@ protected:
     void report(Changed changed, Settled settled);
     // Sets the value and counts it as settled.
     void storeValue(Value v);
+    // Runs a change of the program's on the inner box (range, decimals); a value it moves
+    // counts as settled unless the user's edit is still open.
+    template <typename Change>
+    void changeSettled(Change change);
 
 private:
     Value m_lastValue{};

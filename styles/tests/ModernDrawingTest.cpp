@@ -11,6 +11,7 @@
 #include "styles/tests/TestImages.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
@@ -277,6 +278,90 @@ TEST(ModernDrawing, ComboBoxFillAndArrowByStateAndLook)
         }
     }
     applyUIScale(createStyle(QStringLiteral("PelqaStyle")), 1.0);
+}
+
+// Every frame the modern looks draw is closed on all four sides, at both scales.
+TEST(ModernDrawing, FramesAreClosedOnFourSides)
+{
+    TestApplication::ensure();
+    using S = QStyle;
+    struct Case {
+        const char* name;
+        int element; // a primitive, or a control element for shaped frames
+        bool control;
+        QFrame::Shape shape;
+        S::State state;
+        const char* property; // a "pelqaShape" when it starts with "Rounded", else a flag set true
+    };
+    const Case cases[] = {
+        {"plain frame", S::PE_Frame, false, QFrame::NoFrame, S::State_None, nullptr},
+        {"rounded box", S::PE_Frame, false, QFrame::NoFrame, S::State_Sunken, "RoundedBox"},
+        {"rounded fill", S::PE_Frame, false, QFrame::NoFrame, S::State_Raised, "RoundedFill"},
+        {"rounded fill back", S::PE_Frame, false, QFrame::NoFrame, S::State_None, "RoundedFillBack"},
+        {"line edit", S::PE_FrameLineEdit, false, QFrame::NoFrame, S::State_None, nullptr},
+        {"line edit focused", S::PE_FrameLineEdit, false, QFrame::NoFrame, S::State_HasFocus, nullptr},
+        {"rounded line edit", S::PE_FrameLineEdit, false, QFrame::NoFrame, S::State_None, "qlineEditModernStyle"},
+        {"rounded line edit focused", S::PE_FrameLineEdit, false, QFrame::NoFrame, S::State_HasFocus,
+         "qlineEditModernStyle"},
+        {"menu", S::PE_FrameMenu, false, QFrame::NoFrame, S::State_None, nullptr},
+        {"dock widget", S::PE_FrameDockWidget, false, QFrame::NoFrame, S::State_None, nullptr},
+        {"group box", S::PE_FrameGroupBox, false, QFrame::NoFrame, S::State_None, nullptr},
+        {"status bar item", S::PE_FrameStatusBarItem, false, QFrame::NoFrame, S::State_None, nullptr},
+        {"tab-widget pane", S::PE_FrameTabWidget, false, QFrame::NoFrame, S::State_None, nullptr},
+        {"button", S::PE_PanelButtonCommand, false, QFrame::NoFrame, S::State_None, nullptr},
+        {"square button", S::PE_PanelButtonCommand, false, QFrame::NoFrame, S::State_None, "RectangularPushButton"},
+        {"focused button", S::PE_PanelButtonCommand, false, QFrame::NoFrame, S::State_HasFocus, nullptr},
+        {"box", S::CE_ShapedFrame, true, QFrame::Box, S::State_None, nullptr},
+        {"sunken box", S::CE_ShapedFrame, true, QFrame::Box, S::State_Sunken, nullptr},
+        {"panel", S::CE_ShapedFrame, true, QFrame::Panel, S::State_Raised, nullptr},
+        {"rounded panel", S::CE_ShapedFrame, true, QFrame::Panel, S::State_Sunken, "RoundedBox"},
+        {"win panel", S::CE_ShapedFrame, true, QFrame::WinPanel, S::State_Sunken, nullptr},
+        {"styled panel", S::CE_ShapedFrame, true, QFrame::StyledPanel, S::State_None, nullptr},
+    };
+    const QRect r(8, 8, 48, 32);
+    for (const bool gray : {false, true}) {
+        const std::unique_ptr<ModernStyle> style(gray ? new ModernGray : new ModernStyle);
+        for (const double scale : {1.0, 2.0}) {
+            style->setScale(scale);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << style->objectName().toStdString() << " at " << scale << ": "
+                                                << c.name);
+                QWidget widget;
+                if (c.property && QByteArray(c.property).startsWith("Rounded"))
+                    widget.setProperty("pelqaShape", QString::fromLatin1(c.property));
+                else if (c.property)
+                    widget.setProperty(c.property, true);
+                QImage image = blank(r.right() + 9, r.bottom() + 9);
+                QPainter p(&image);
+                if (c.element == S::PE_FrameTabWidget) {
+                    QStyleOptionTabWidgetFrame option;
+                    option.rect = r;
+                    option.palette = style->standardPalette();
+                    option.state = c.state | S::State_Enabled;
+                    style->drawPrimitive(S::PE_FrameTabWidget, &option, &p, &widget);
+                } else if (c.element == S::PE_PanelButtonCommand) {
+                    QStyleOptionButton option;
+                    option.rect = r;
+                    option.palette = style->standardPalette();
+                    option.state = c.state | S::State_Enabled;
+                    style->drawPrimitive(S::PE_PanelButtonCommand, &option, &p, &widget);
+                } else {
+                    QStyleOptionFrame option;
+                    option.rect = r;
+                    option.palette = style->standardPalette();
+                    option.state = c.state | S::State_Enabled;
+                    option.lineWidth = 1;
+                    option.frameShape = c.shape;
+                    if (c.control)
+                        style->drawControl(S::ControlElement(c.element), &option, &p, &widget);
+                    else
+                        style->drawPrimitive(S::PrimitiveElement(c.element), &option, &p, &widget);
+                }
+                p.end();
+                EXPECT_EQ(openSides(image, r, qRound(2 * scale) + 1).join(QStringLiteral(", ")).toStdString(), "");
+            }
+        }
+    }
 }
 
 // Every custom element asked with an option that is not its own, or with no widget, draws

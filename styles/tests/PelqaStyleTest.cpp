@@ -2,6 +2,7 @@
 // fallbacks, standard icons and the fake-disabled look.
 
 #include "styles/FakeDisabled.h"
+#include "styles/ModernStyle.h"
 #include "styles/PelqaStyle.h"
 #include "styles/StyleIcons.h"
 #include "styles/tests/TestApplication.h"
@@ -65,6 +66,31 @@ TEST(PelqaStyle, BusyBarsRunTheClockWhileAnyIsShown)
     delete doomed;
     EXPECT_TRUE(QTest::qWaitFor([&] { return style->busyBarCount() == 0; }, 10000));
     EXPECT_FALSE(style->animationRunning());
+}
+
+TEST(PelqaStyle, BusyBarTakenOffAStyleStopsItsClock)
+{
+    // A shown busy bar with a style of its own that it then gives up (for the application's or
+    // another one): the old style gets no Hide any more, so unpolish itself must forget the bar.
+    installPelqaStyle();
+    for (const bool modern : {false, true}) {
+        SCOPED_TRACE(modern ? "ModernStyle" : "PelqaStyle");
+        const std::unique_ptr<PelqaStyle> own(modern ? new ModernStyle : new PelqaStyle);
+        QProgressBar bar;
+        bar.setRange(0, 0);
+        bar.setStyle(own.get());
+        bar.show();
+        ASSERT_EQ(own->busyBarCount(), 1);
+        ASSERT_TRUE(own->animationRunning());
+
+        bar.setStyle(nullptr);
+        bar.hide();
+        EXPECT_EQ(own->busyBarCount(), 0);
+        EXPECT_FALSE(own->animationRunning());
+        const int step = own->animationStep();
+        QTest::qWait(3 * 40);
+        EXPECT_EQ(own->animationStep(), step) << "no tick after the bar has gone";
+    }
 }
 
 TEST(PelqaStyle, PolishAppliesIconHintsHoverAndTopBar)

@@ -2,8 +2,12 @@
 // Small picture helpers the style tests share.
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
+#include <QString>
+#include <QStringList>
 
+#include <cstdlib>
 #include <functional>
 
 namespace Pelqa::Style {
@@ -31,6 +35,40 @@ inline QRect boundsWhere(const QImage& image, const std::function<bool(QRgb)>& t
 inline QRect paintedBounds(const QImage& image)
 {
     return boundsWhere(image, [](QRgb p) { return qAlpha(p) != 0; });
+}
+
+// Whether a frame drawn over r shows on each of its four sides: along the middle half of every
+// side, a pixel within the side's outer band (its line may sit a little inside) differs from
+// the frame's inside. A line drawn past the rectangle (where a widget clips it) does not count.
+inline QStringList openSides(const QImage& image, const QRect& r, int band)
+{
+    const QRgb inside = image.pixel(r.center());
+    const auto differs = [inside](QRgb p) {
+        return std::abs(qRed(p) - qRed(inside)) > 2 || std::abs(qGreen(p) - qGreen(inside)) > 2
+               || std::abs(qBlue(p) - qBlue(inside)) > 2 || std::abs(qAlpha(p) - qAlpha(inside)) > 2;
+    };
+    // Each side: where it starts, the step along it, the step inwards.
+    const struct {
+        const char* name;
+        QPoint start, along, inwards;
+        int length;
+    } sides[] = {{"left", r.topLeft(), {0, 1}, {1, 0}, r.height()},
+                 {"top", r.topLeft(), {1, 0}, {0, 1}, r.width()},
+                 {"right", r.topRight(), {0, 1}, {-1, 0}, r.height()},
+                 {"bottom", r.bottomLeft(), {1, 0}, {0, -1}, r.width()}};
+    QStringList open;
+    for (const auto& side : sides) {
+        for (int i = side.length / 4; i < side.length - side.length / 4; ++i) {
+            bool shown = false;
+            for (int depth = 0; depth < band && !shown; ++depth)
+                shown = differs(image.pixel(side.start + side.along * i + side.inwards * depth));
+            if (!shown) {
+                open << QString::fromLatin1(side.name);
+                break;
+            }
+        }
+    }
+    return open;
 }
 
 } // namespace Pelqa::Style

@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolBox>
@@ -150,9 +151,20 @@ QWidget* menuRow()
     return menu;
 }
 
+// A tab widget that tells where it draws its pane, as QTabWidget asks its style for it.
+class PaneTabWidget : public QTabWidget {
+public:
+    QRect paneRect() const
+    {
+        QStyleOptionTabWidgetFrame option;
+        initStyleOption(&option);
+        return style()->subElementRect(QStyle::SE_TabWidgetTabPane, &option, this);
+    }
+};
+
 QWidget* tabs(QTabWidget::TabShape shape)
 {
-    auto* tabs = new QTabWidget;
+    auto* tabs = new PaneTabWidget;
     tabs->setTabShape(shape);
     tabs->setProperty("ActiveTabColor", QColor(250, 250, 250));
     tabs->addTab(new QLabel(QStringLiteral("Page")), QStringLiteral("First"));
@@ -434,6 +446,12 @@ void fitToSizeHint(QWidget& window)
     window.resize(window.sizeHint());
     if (window.layout())
         window.layout()->activate();
+}
+
+QRect tabPaneRect(const QWidget* tabWidget)
+{
+    const auto* tabs = dynamic_cast<const PaneTabWidget*>(tabWidget);
+    return tabs ? tabs->paneRect() : QRect();
 }
 
 QStringList rowsBelowSizeHint(const QWidget& gallery)

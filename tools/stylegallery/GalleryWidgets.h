@@ -3,6 +3,7 @@
 // look (enabled, disabled, fake-disabled). The gallery tool renders it for review; the
 // reference-image test renders single cells of it. GUI thread only.
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -37,5 +38,9 @@ void fitToSizeHint(QWidget& window);
 
 // The gallery's rows with a cell smaller than it asks for: squeezed, drawn wrong.
 QStringList rowsBelowSizeHint(const QWidget& gallery);
+
+// Where a tab widget of the gallery draws its pane (the tab-widget frame), in its own
+// coordinates; an empty rectangle for any other widget.
+QRect tabPaneRect(const QWidget* tabWidget);
 
 } // namespace Pelqa::Gallery

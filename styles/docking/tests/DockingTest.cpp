@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QRubberBand>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -149,6 +150,37 @@ TEST_F(DockingTest, RegistryIgnoresMissingSendersTargetsAndDocks)
     EXPECT_FALSE(list.target());
 }
 
+// A drag that never ends in a drop: whichever dock goes, the target and its drop line go too.
+TEST_F(DockingTest, DropLineGoesWithTheDraggedOrTheTargetDock)
+{
+    DockList& list = DockList::instance();
+    const auto shownLines = [this] {
+        int shown = 0;
+        for (const QRubberBand* band : window->findChildren<QRubberBand*>())
+            shown += band->isVisible() ? 1 : 0;
+        return shown;
+    };
+    for (const bool draggedGoes : {true, false}) {
+        SCOPED_TRACE(draggedGoes ? "the dragged dock goes" : "the target goes");
+        auto* dragged = new FloatingDock(window.get());
+        dragged->addGroup(groupOf({QStringLiteral("Swatches")}));
+        dragged->show();
+        emit dragged->showDockZone(belowTheGroup(), FloatingDockType, LeftDockArea);
+        ASSERT_EQ(list.target(), line.data());
+        ASSERT_EQ(shownLines(), 1);
+
+        QWidget* goes = draggedGoes ? static_cast<QWidget*>(dragged) : line.data();
+        delete goes;
+        EXPECT_FALSE(list.target());
+        EXPECT_EQ(shownLines(), 0);
+        if (!draggedGoes) {
+            emit dragged->takeMe(); // dropped after its target went: nothing happens
+            settle();
+            EXPECT_EQ(dragged->groups().size(), 1);
+        }
+    }
+}
+
 TEST_F(DockingTest, DocksInMinimizedWindowsAreSkipped)
 {
     window->showMinimized();
@@ -271,6 +303,38 @@ TEST_F(DockingTest, TabsFollowTheOpenPanelsAndTheGroupHidesWhenNoneIsOpen)
     EXPECT_FALSE(group->isHidden());
     EXPECT_EQ(tabs->count(), 1);
     EXPECT_FALSE(item.isEmpty());
+}
+
+// Qt hides a widget it reparents, which closes a shown panel; added to a group again, the panel
+// is within the user's reach: shown, or listed in the menu of a group that is itself shown.
+TEST_F(DockingTest, PanelMovedWithSetParentStaysReachable)
+{
+    DockPanelGroup* lone = groupOf({QStringLiteral("Navigator")});
+    line->addGroup(lone);
+    settle();
+    DockPanel* only = lone->panels().at(0);
+    ASSERT_FALSE(only->isHidden());
+    only->setParent(window.get());
+    settle();
+    lone->addPanel(only);
+    settle();
+    EXPECT_TRUE(only->isOpen()) << "its group has nothing else open: it opens";
+    EXPECT_FALSE(only->isHidden());
+    EXPECT_FALSE(lone->isHidden());
+    EXPECT_EQ(lone->groupLayout()->tabBar()->count(), 1);
+
+    DockPanelGroupLayout* layout = group->groupLayout();
+    DockPanel* current = layout->currentPanel();
+    current->setParent(window.get());
+    group->addPanel(current);
+    settle();
+    EXPECT_FALSE(current->isOpen()) << "the group has other panels open: it waits in the menu";
+    EXPECT_FALSE(group->isHidden());
+    layout->menuButton()->click();
+    ASSERT_TRUE(layout->panelMenu());
+    EXPECT_TRUE(layout->panelMenu()->actions().contains(current->menuAction()));
+    layout->panelMenu()->hide();
+    settle();
 }
 
 TEST_F(DockingTest, GroupButtonsCloseMinimizePinAndTheFlashCleansUp)

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 namespace Pelqa::GUI {
 namespace {
 
@@ -78,6 +80,39 @@ TYPED_TEST(SpinBoxWrapperTest, SetValueSettlesWhileUserChangesSettleWhenEditingE
     EXPECT_EQ(changed.count(), 4);
     ASSERT_EQ(settled.count(), 1);
     EXPECT_EQ(settled.at(0).at(0).template value<Value>(), Value(8));
+}
+
+// The program's own changes that move the value (a narrower range, fewer decimals) are no
+// edit of the user's: the moved value is settled at once. A user's edit still open when the
+// program moves it is reported, as moved, when it ends.
+TYPED_TEST(SpinBoxWrapperTest, ValuesMovedByTheProgramAreSettledWithoutASignal)
+{
+    using Value = typename TestFixture::ValueType;
+    QSignalSpy settled(this->wrapper.data(), &TypeParam::finalizedValue);
+    const auto endEditing = [this] { emit this->inner->editingFinished(); };
+
+    this->wrapper->setValue(Value(50));
+    this->wrapper->setMaximum(Value(10));
+    ASSERT_EQ(this->wrapper->value(), Value(10));
+    endEditing();
+    this->wrapper->setMinimum(Value(20)); // the range is 20..20
+    ASSERT_EQ(this->wrapper->value(), Value(20));
+    endEditing();
+    if constexpr (std::is_same_v<TypeParam, PelqaSpinBoxDbl>) {
+        this->wrapper->setMaximum(Value(30));
+        this->wrapper->setValue(Value(21.6));
+        this->wrapper->setDecimals(0);
+        ASSERT_EQ(this->wrapper->value(), Value(22));
+        endEditing();
+    }
+    EXPECT_EQ(settled.count(), 0);
+
+    this->wrapper->setMaximum(Value(40));
+    this->inner->setValue(Value(35)); // the user's step
+    this->wrapper->setMaximum(Value(30));
+    endEditing();
+    ASSERT_EQ(settled.count(), 1);
+    EXPECT_EQ(settled.at(0).at(0).template value<Value>(), Value(30));
 }
 
 TYPED_TEST(SpinBoxWrapperTest, GoneInnerBoxLeavesAWrapperThatAnswersDefaults)

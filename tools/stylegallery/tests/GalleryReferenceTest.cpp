@@ -5,19 +5,28 @@
 // alone, not on the fonts of the machine.
 
 #include "styles/UIScale.h"
+#include "styles/tests/TestImages.h"
 #include "tools/stylegallery/GalleryWidgets.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QIconEngine>
 #include <QImage>
+#include <QPainter>
 #include <QPixmapCache>
 #include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace Pelqa::Gallery {
 namespace {
@@ -131,6 +140,125 @@ void checkCellsAt(const StyleCase& styleCase, double scale)
                 ADD_FAILURE() << qPrintable(name) << " differs from its reference; the drawing is in "
                               << qPrintable(actualDir.filePath(name));
             }
+        }
+    }
+
+    // The tab widgets' panes are framed on all four sides, inside the widget (a line past its
+    // edge is clipped away).
+    for (const char* rowName : {"Triangular tabs", "Rounded tabs"}) {
+        const GalleryRow* row = findGalleryRow(QString::fromLatin1(rowName));
+        ASSERT_NE(row, nullptr) << rowName;
+        for (int look = 0; look < 3; ++look) {
+            const auto cell = makeGalleryCell(*row, static_cast<CellLook>(look));
+            cell->show();
+            cell->adjustSize();
+            QApplication::processEvents();
+            auto* tabs = cell->findChild<QTabWidget*>();
+            ASSERT_NE(tabs, nullptr);
+            const QRect pane = tabPaneRect(tabs);
+            ASSERT_FALSE(pane.isEmpty());
+            const QImage picture = tabs->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            EXPECT_EQ(Style::openSides(picture, pane, qRound(2 * scale) + 1).join(QStringLiteral(", ")).toStdString(),
+                      "")
+                << rowName << ", " << lookNames[look];
+        }
+    }
+}
+
+// An icon that notes the smallest size it is drawn at, whatever draws it (QIcon::paint, or a
+// pixmap taken for drawing); its copies note into the same record.
+class NotingIconEngine : public QIconEngine {
+public:
+    NotingIconEngine(const QIcon& icon, std::shared_ptr<QSize> smallest) : m_icon(icon), m_smallest(std::move(smallest)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        note(m_icon.actualSize(rect.size(), mode, state));
+        m_icon.paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pixmap = m_icon.pixmap(size, mode, state);
+        note(pixmap.size());
+        return pixmap;
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_icon.actualSize(size, mode, state);
+    }
+    QIconEngine* clone() const override { return new NotingIconEngine(*this); }
+
+private:
+    void note(const QSize& size)
+    {
+        if (!m_smallest->isValid() || size.width() * size.height() < m_smallest->width() * m_smallest->height())
+            *m_smallest = size;
+    }
+
+    QIcon m_icon;
+    std::shared_ptr<QSize> m_smallest;
+};
+
+struct DrawnIcon {
+    QString where;
+    std::shared_ptr<QSize> smallest;
+};
+
+// Every icon shown in the gallery's enabled cells, in a fixed order, with the smallest size it
+// was drawn at by the installed style.
+std::vector<DrawnIcon> drawnIcons()
+{
+    std::vector<DrawnIcon> icons;
+    const auto noting = [&icons](const QString& where, const QIcon& icon) {
+        icons.push_back({where, std::make_shared<QSize>()});
+        return QIcon(new NotingIconEngine(icon, icons.back().smallest));
+    };
+    std::vector<std::unique_ptr<QWidget>> cells;
+    for (const GalleryRow& row : galleryRows()) {
+        auto cell = makeGalleryCell(row, CellLook::Enabled);
+        cell->show();
+        fitToSizeHint(*cell);
+        for (QWidget* w : cell->findChildren<QWidget*>()) {
+            if (!w->isVisible())
+                continue;
+            const QString where = row.name + QLatin1String(": ") + QLatin1String(w->metaObject()->className());
+            for (QAction* action : w->actions())
+                if (!action->icon().isNull())
+                    action->setIcon(noting(where + QLatin1String(" action"), action->icon()));
+            auto* button = qobject_cast<QAbstractButton*>(w);
+            const auto* tool = qobject_cast<QToolButton*>(w);
+            if (button && !button->icon().isNull() && !(tool && tool->defaultAction()))
+                button->setIcon(noting(where, button->icon()));
+        }
+        cell->grab();
+        cells.push_back(std::move(cell));
+    }
+    return icons;
+}
+
+// At scale 2 no icon is drawn smaller than at 1 (where a look fixes an icon size in unscaled
+// pixels, it stays as it is).
+TEST(GalleryReference, IconsAtScale2AreNoSmallerThanAt1)
+{
+    application();
+    for (const StyleCase& styleCase : styles) {
+        const QString styleName = QString::fromLatin1(styleCase.name);
+        SCOPED_TRACE(styleCase.name);
+        Style::applyUIScale(Style::createStyle(styleName), 2.0);
+        if (Style::currentUIScale() != 2.0)
+            GTEST_SKIP() << "this screen cannot show scale 2 (run under Xvfb)";
+        const std::vector<DrawnIcon> at2 = drawnIcons();
+        Style::applyUIScale(Style::createStyle(styleName), 1.0);
+        const std::vector<DrawnIcon> at1 = drawnIcons();
+        ASSERT_EQ(at1.size(), at2.size());
+        ASSERT_FALSE(at1.empty());
+        for (std::size_t i = 0; i < at1.size(); ++i) {
+            const QSize one = *at1[i].smallest;
+            const QSize two = *at2[i].smallest;
+            EXPECT_TRUE(one.isValid() && two.isValid()) << qPrintable(at1[i].where) << ": not drawn";
+            EXPECT_TRUE(two.width() >= one.width() && two.height() >= one.height())
+                << qPrintable(at1[i].where) << ": " << one.width() << "x" << one.height() << " at 1, "
+                << two.width() << "x" << two.height() << " at 2";
         }
     }
 }
