@@ -260,7 +260,7 @@ TEST(Logger, FileGrowthStopsAtItsLimitWithOneLineSayingSo)
     QTemporaryDir scratch;
     const std::string logPath = scratch.path().toStdString() + "/run.log";
     const ProbeRun run =
-        runProbe(scratch, {logPath, "2000"},
+        runProbe(scratch, {logPath, "3150"},
                  {{"PELQA_LOG_RULES", "qt.widgets.painting=info"}, {"QT_QPA_PLATFORM", "offscreen"}},
                  PELQA_LOG_REPAINT_PROBE);
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
