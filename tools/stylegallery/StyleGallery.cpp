@@ -60,7 +60,8 @@ QString takeStyleArgument(int& argc, char** argv)
 }
 
 // A developer's tool keeps its log beside its pictures ("stylegallery.log" in the --out folder),
-// out of the user's own application log. Set before the application object starts the log.
+// out of the user's own application log. Started before the application object, as the child
+// program does, so that the object's first messages already follow the log's rules.
 void setUpLog(int argc, char** argv)
 {
     QString out = QStringLiteral(".");
@@ -69,6 +70,7 @@ void setUpLog(int argc, char** argv)
             out = QString::fromLocal8Bit(argv[i + 1]);
     QDir().mkpath(out);
     Pelqa::setLogFilePath(QDir(out).filePath(QStringLiteral("stylegallery.log")).toUtf8().constData());
+    Pelqa::initLogger();
 }
 
 } // namespace
