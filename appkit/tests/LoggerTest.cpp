@@ -223,8 +223,8 @@ TEST(Logger, RepaintsOfAShownDialogStayOutUnlessARuleAsksForThem)
         bool paintingLines;
     };
     const Case cases[] = {
-        {"", 2000, false},
-        {"lib.*=debug", 2000, false},
+        {"", 300, false},
+        {"lib.*=debug", 300, false},
         {"qt.widgets.painting=info", 20, true},
         {"qt*=debug", 20, true},
     };
@@ -254,13 +254,14 @@ TEST(Logger, RepaintsOfAShownDialogStayOutUnlessARuleAsksForThem)
 
 // However long a flood of lines that a rule asked for goes on, one run adds at most
 // kMaxLogFileGrowth (4 MB) to the file; one line says where the rest went, and later lines still
-// reach standard error.
+// reach standard error. The widgets' long names make Qt's lines long, so that a few hundred
+// repaints (twice what the limit takes) are enough, also under the sanitizers.
 TEST(Logger, FileGrowthStopsAtItsLimitWithOneLineSayingSo)
 {
     QTemporaryDir scratch;
     const std::string logPath = scratch.path().toStdString() + "/run.log";
     const ProbeRun run =
-        runProbe(scratch, {logPath, "3150"},
+        runProbe(scratch, {logPath, "600", "1000"},
                  {{"PELQA_LOG_RULES", "qt.widgets.painting=info"}, {"QT_QPA_PLATFORM", "offscreen"}},
                  PELQA_LOG_REPAINT_PROBE);
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);

@@ -2,7 +2,10 @@
 // and repaints it a given number of times, as a dialog left open on screen is repainted again
 // and again. Run it offscreen (QT_QPA_PLATFORM=offscreen).
 //
-//   pelqa_log_repaint_probe <log path> <repaints>
+//   pelqa_log_repaint_probe <log path> <repaints> [<name length>]
+//
+// With a name length, the dialog and its widgets carry object names that long; Qt's painting
+// lines name the widgets, so they grow with it.
 
 #include "appkit/Logger.h"
 
@@ -17,11 +20,12 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
         return 2;
     Pelqa::setLogFilePath(argv[1]);
     Pelqa::initLogger();
     const int repaints = std::atoi(argv[2]);
+    const QString name(argc == 4 ? std::atoi(argv[3]) : 0, QLatin1Char('n'));
 
     QApplication app(argc, argv);
     QDialog dialog;
@@ -31,6 +35,9 @@ int main(int argc, char** argv)
     choice->addItems({QStringLiteral("English"), QStringLiteral("Deutsch")});
     layout->addWidget(choice);
     layout->addWidget(new QPushButton(QStringLiteral("Close")));
+    dialog.setObjectName(name);
+    for (QWidget* widget : dialog.findChildren<QWidget*>())
+        widget->setObjectName(name);
     dialog.show();
     QApplication::processEvents();
     for (int i = 0; i < repaints; ++i) {
