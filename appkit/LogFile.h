@@ -5,10 +5,17 @@
 // without write permission for others: the log path comes from the command line and sits
 // in a directory another user may be able to write to.
 
+#include <cstddef>
 #include <ctime>
 #include <string>
 
 namespace Pelqa {
+
+// What one run may add to its log file, in bytes (the header block aside). A flood of lines (a
+// category that writes one per repaint, asked for by a rule) stops there instead of filling the
+// disk; the logger then writes one line saying so, and later lines go to standard error and the
+// system log only.
+inline constexpr size_t kMaxLogFileGrowth = size_t(4) << 20;
 
 struct OpenedLogFile {
     int fd = -1;            // -1 when the file could not be opened

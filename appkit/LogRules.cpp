@@ -87,8 +87,11 @@ bool LogRule::covers(const LogRule& other) const
 
 LogRules defaultLogRules()
 {
-    return {LogRule{QString(), LogRule::Critical, LogRule::Prefix},
-            LogRule{QStringLiteral("qt"), LogRule::Info, LogRule::Prefix}};
+    LogRules rules = {LogRule{QString(), LogRule::Critical, LogRule::Prefix},
+                      LogRule{QStringLiteral("qt"), LogRule::Info, LogRule::Prefix}};
+    for (const char* category : kPerEventQtCategories)
+        rules.push_back(LogRule{QLatin1String(category), LogRule::Warning, LogRule::Exact, false});
+    return rules;
 }
 
 bool splitLogRules(const QString& text, LogRules& rules, QString& errors)
@@ -310,6 +313,8 @@ QString describeLogRules(const LogRules& rules)
 {
     QString text;
     for (const LogRule& rule : rules) {
+        if (!rule.listed)
+            continue;
         text += rule.pattern;
         if (rule.mode == LogRule::Prefix)
             text += QLatin1Char('*');

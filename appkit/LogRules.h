@@ -21,6 +21,9 @@ struct LogRule {
     QString pattern;
     int32_t level = Critical;
     int32_t mode = Exact;
+    // False only for the built-in rules that hold back Qt's per-event categories: the header's
+    // rule listing keeps to the two documented defaults and the rules a user wrote.
+    bool listed = true;
 
     // Reads "category=level" ("lib.*=debug"). On failure appends
     // `Logger ERROR: LogRule::parse() failed on "<text>"` to errors and returns false.
@@ -36,12 +39,20 @@ struct LogRule {
 using LogRules = std::vector<LogRule>;
 
 // What the rules may cost at start-up: a rules file is read up to this many bytes, and at most
-// this many rules (the two defaults included) are kept. Each limit, when reached, adds a
+// this many rules (the built-in ones included) are kept. Each limit, when reached, adds a
 // "Logger WARNING" line to the errors.
 inline constexpr int64_t kMaxLogRulesFileBytes = 64 * 1024;
 inline constexpr size_t kMaxLogRules = 1000;
 
-// "*=critical" then "qt*=info".
+// Categories in which Qt writes an info line for every event: "qt.widgets.painting" writes
+// several for every repaint of every widget, about a gigabyte an hour for a dialog left open.
+inline constexpr const char* kPerEventQtCategories[] = {"qt.widgets.painting"};
+
+// "*=critical" then "qt*=info" (the rules the header lists when nobody wrote any), then, not
+// listed, one rule per category of kPerEventQtCategories that keeps it at "warning". A rule of
+// one's own that matches such a category (PELQA_LOG_RULES="qt.widgets.painting=info", or
+// "qt*=debug") comes later and so decides for it; the log file's growth limit then protects
+// the disk.
 LogRules defaultLogRules();
 
 // Parses every rule of a text separated by ';' or newlines (a '#' ends the text) and
@@ -71,7 +82,7 @@ LogRules compileLogRules(const QString& environment, const LogRulesFileText& fil
 
 // "debug", "warning", "critical", "fatal", "info"; "<error>" for anything else.
 QString logLevelName(int32_t level);
-// One line per rule: pattern, '*' for a prefix rule, '=', level name.
+// One line per listed rule: pattern, '*' for a prefix rule, '=', level name.
 QString describeLogRules(const LogRules& rules);
 
 // Sets the category's switches from the rules; false when no rule matches it.

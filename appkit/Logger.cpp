@@ -42,6 +42,8 @@ struct LoggerState {
     long mainThread = 0;
     bool fileTried = false;
     int fd = -1;
+    size_t fileGrowth = 0; // bytes of lines this run has written to the file
+    bool fileFull = false; // kMaxLogFileGrowth reached: lines no longer go to the file
 };
 
 // Never destroyed: threads that outlive main() (detached render threads) may still log
@@ -154,6 +156,31 @@ void openFile(LoggerState& s)
     writeAllToFile(s.fd, s.header.data(), s.header.size());
 }
 
+// Caller holds the spin lock. Writes the line to the file while the run stays within
+// kMaxLogFileGrowth; the line that would pass it is replaced by one notice, on all three outputs.
+void appendToFile(LoggerState& s, const std::string& formatted, LogLineContext line)
+{
+    if (s.fd < 0 || s.fileFull)
+        return;
+    if (formatted.size() <= kMaxLogFileGrowth - s.fileGrowth) {
+        writeAllToFile(s.fd, formatted.data(), formatted.size());
+        s.fileGrowth += formatted.size();
+        return;
+    }
+    s.fileFull = true;
+    line.type = QtWarningMsg;
+    line.category = "default";
+    line.file = nullptr;
+    line.function = nullptr;
+    const std::string notice = formatLogLine(
+        line, QStringLiteral("*** This run has written its limit of %1 MB to the log file: later "
+                             "lines go to standard error and the system log only ***")
+                  .arg(kMaxLogFileGrowth >> 20));
+    ::syslog(LOG_USER | LOG_WARNING, "%s", notice.c_str());
+    writeToStderr(notice);
+    writeAllToFile(s.fd, notice.data(), notice.size());
+}
+
 // Registered when the program is loaded, so it runs at exit after main() has returned.
 struct ShutdownLine {
     ~ShutdownLine()
@@ -259,8 +286,7 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 
         ::syslog(LOG_USER | syslogPriority(type), "%s", formatted.c_str());
         writeToStderr(formatted);
-        if (s.fd >= 0)
-            writeAllToFile(s.fd, formatted.data(), formatted.size());
+        appendToFile(s, formatted, line);
     } catch (...) {
         writeToStderr("*** Logger: a message could not be written\n");
     }

@@ -10,7 +10,9 @@
 //
 // Rules ("category=level" or "prefix*=level", level debug/info/warning/critical/fatal)
 // come from PELQA_LOG_RULES and from the [common] and [grafelvideo] sections of
-// "LogRules.txt" in the log directories, on top of "*=critical" and "qt*=info".
+// "LogRules.txt" in the log directories, on top of "*=critical" and "qt*=info" (under which
+// Qt's per-repaint category stays at warning, see defaultLogRules). One run adds at most
+// kMaxLogFileGrowth bytes to the log file.
 
 #include <QLoggingCategory>
 #include <QString>

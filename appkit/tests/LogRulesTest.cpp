@@ -201,7 +201,8 @@ TEST(LogRulesCompile, RuleCountIsCapped)
     QString errors;
     const LogRules rules = Pelqa::compileLogRules(environment, file, errors);
     EXPECT_EQ(rules.size(), Pelqa::kMaxLogRules);
-    EXPECT_EQ(rules.back().pattern, QString("c%1").arg(Pelqa::kMaxLogRules - 3));
+    const size_t builtIn = Pelqa::defaultLogRules().size();
+    EXPECT_EQ(rules.back().pattern, QString("c%1").arg(Pelqa::kMaxLogRules - builtIn - 1));
     EXPECT_EQ(errors, "Logger WARNING: more than 1000 logging rules; the rest are ignored\n");
 }
 
@@ -296,6 +297,42 @@ TEST(LogRulesFilter, LastMatchingRuleDecidesEachLevel)
     }
     QLoggingCategory other("other");
     EXPECT_FALSE(Pelqa::applyLogRules({LogRule{"lib", LogRule::Debug, LogRule::Prefix}}, &other));
+}
+
+// Qt's per-event categories stay at warning under the built-in rules, which the header lists as
+// "*=critical" and "qt*=info" alone; any rule of one's own that matches them decides as usual.
+TEST(LogRulesFilter, PerEventQtCategoriesNeedARuleOfOnesOwn)
+{
+    struct Case {
+        const char* environment;
+        bool debug, info;
+        const char* listed;
+    };
+    const Case cases[] = {
+        {"", false, false, "*=critical\nqt*=info\n"},
+        {"lib.*=debug", false, false, "*=critical\nqt*=info\nlib.*=debug\n"},
+        {"qt.widgets.painting=info", false, true, "*=critical\nqt*=info\n"},
+        {"qt.widgets*=info", false, true, "*=critical\nqt*=info\n"},
+        {"qt*=info", false, true, "*=critical\nqt*=info\n"},
+        {"qt*=debug", true, true, "*=critical\nqt*=debug\n"},
+        {"*=debug", true, true, "*=debug\n"},
+        {"qt.widgets.painting=warning", false, false, "*=critical\nqt*=info\nqt.widgets.painting=warning\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment);
+        QString errors;
+        const LogRules rules = Pelqa::compileLogRules(c.environment, {}, errors);
+        EXPECT_EQ(Pelqa::describeLogRules(rules), c.listed);
+        QLoggingCategory painting("qt.widgets.painting");
+        EXPECT_TRUE(Pelqa::applyLogRules(rules, &painting));
+        EXPECT_EQ(painting.isDebugEnabled(), c.debug);
+        EXPECT_EQ(painting.isInfoEnabled(), c.info);
+        EXPECT_TRUE(painting.isWarningEnabled());
+        // Qt's other categories keep what the rules give them.
+        QLoggingCategory other("qt.widgets.gestures");
+        Pelqa::applyLogRules(rules, &other);
+        EXPECT_TRUE(other.isInfoEnabled());
+    }
 }
 
 } // namespace

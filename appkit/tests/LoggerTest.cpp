@@ -33,10 +33,11 @@ struct ProbeRun {
     std::string stderrText;
 };
 
-// Runs the probe with HOME in a scratch directory and the given variables set (an empty
-// value removes the variable).
+// Runs a probe (the log probe unless another is named) with HOME in a scratch directory and the
+// given variables set (an empty value removes the variable).
 ProbeRun runProbe(const QTemporaryDir& scratch, const std::vector<std::string>& arguments,
-                  const std::map<std::string, std::string>& variables)
+                  const std::map<std::string, std::string>& variables,
+                  const char* program = PELQA_LOG_PROBE)
 {
     std::map<std::string, std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
@@ -61,7 +62,7 @@ ProbeRun runProbe(const QTemporaryDir& scratch, const std::vector<std::string>& 
         envp.push_back(text.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> argText = {PELQA_LOG_PROBE};
+    std::vector<std::string> argText = {program};
     argText.insert(argText.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& text : argText)
@@ -74,7 +75,7 @@ ProbeRun runProbe(const QTemporaryDir& scratch, const std::vector<std::string>& 
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ProbeRun run;
-    if (posix_spawn(&run.pid, PELQA_LOG_PROBE, &actions, nullptr, argv.data(), envp.data()) == 0)
+    if (posix_spawn(&run.pid, program, &actions, nullptr, argv.data(), envp.data()) == 0)
         waitpid(run.pid, &run.status, 0);
     posix_spawn_file_actions_destroy(&actions);
     run.stderrText = readText(errPath);
@@ -198,6 +199,91 @@ TEST(Logger, WithoutAFileMessagesStillReachStandardError)
     const std::regex shape("\\*\\*\\* initLogFile\\(\\) FAILED: can't open \n"
                            "\\[\\d+\\] [^\n]+\\[crt\\] \\[lib\\.kernel\\] still here\n");
     EXPECT_TRUE(std::regex_match(run.stderrText, shape)) << run.stderrText;
+}
+
+size_t countOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+const std::string kPaintingTag = "[inf] [qt.widgets.painting] ";
+
+// A dialog left open is repainted again and again, and Qt writes info lines in
+// "qt.widgets.painting" for every repaint of every widget in it. Under the built-in rules the
+// header still lists (qt*=info) they stay out of the log; a rule of one's own that matches the
+// category still brings them.
+TEST(Logger, RepaintsOfAShownDialogStayOutUnlessARuleAsksForThem)
+{
+    struct Case {
+        const char* rules;
+        int repaints;
+        bool paintingLines;
+    };
+    const Case cases[] = {
+        {"", 300, false},
+        {"lib.*=debug", 300, false},
+        {"qt.widgets.painting=info", 20, true},
+        {"qt*=debug", 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rules);
+        QTemporaryDir scratch;
+        const std::string logPath = scratch.path().toStdString() + "/run.log";
+        const ProbeRun run =
+            runProbe(scratch, {logPath, std::to_string(c.repaints)},
+                     {{"PELQA_LOG_RULES", c.rules}, {"QT_QPA_PLATFORM", "offscreen"}}, PELQA_LOG_REPAINT_PROBE);
+        ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.stderrText;
+        std::string header, body;
+        splitLog(readText(logPath), header, body);
+        if (!*c.rules) {
+            EXPECT_NE(header.find("Active Log Rules:\n*=critical\nqt*=info\n" + kStars), std::string::npos)
+                << header;
+        }
+        EXPECT_NE(body.find("[crt] [lib.kernel] repaints done\n"), std::string::npos);
+        if (c.paintingLines) {
+            EXPECT_GE(countOf(body, kPaintingTag), size_t(c.repaints));
+        } else {
+            EXPECT_EQ(countOf(body, kPaintingTag), 0u);
+            EXPECT_LT(body.size(), 2000u) << body.substr(0, 2000);
+        }
+    }
+}
+
+// However long a flood of lines that a rule asked for goes on, one run adds at most
+// kMaxLogFileGrowth (4 MB) to the file; one line says where the rest went, and later lines still
+// reach standard error. The widgets' long names make Qt's lines long, so that a few hundred
+// repaints (twice what the limit takes) are enough, also under the sanitizers.
+TEST(Logger, FileGrowthStopsAtItsLimitWithOneLineSayingSo)
+{
+    QTemporaryDir scratch;
+    const std::string logPath = scratch.path().toStdString() + "/run.log";
+    const ProbeRun run =
+        runProbe(scratch, {logPath, "600", "1000"},
+                 {{"PELQA_LOG_RULES", "qt.widgets.painting=info"}, {"QT_QPA_PLATFORM", "offscreen"}},
+                 PELQA_LOG_REPAINT_PROBE);
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+    std::string header, body;
+    splitLog(readText(logPath), header, body);
+    const size_t limit = size_t(4) << 20;
+    EXPECT_LE(body.size(), limit + 1000);
+    EXPECT_GT(body.size(), limit - 1000);
+    // Whole lines up to the notice, then only the shutdown line.
+    const std::string notice = "[wrn] [default] *** This run has written its limit of 4 MB to the log "
+                               "file: later lines go to standard error and the system log only ***\n";
+    EXPECT_EQ(countOf(body, notice), 1u);
+    const size_t noticeAt = body.find(notice);
+    ASSERT_NE(noticeAt, std::string::npos);
+    const std::string before = body.substr(0, body.rfind('\n', noticeAt) + 1);
+    EXPECT_EQ(countOf(before, kPaintingTag), countOf(before, "\n"));
+    const std::regex tail("[^\n]*\n\\[\\d+\\] \\*\\*\\* Logger shutdown \\*\\*\\*\n");
+    EXPECT_TRUE(std::regex_match(body.substr(noticeAt), tail)) << body.substr(noticeAt, 1000);
+    // Standard error kept everything, the notice and the line after the flood included.
+    EXPECT_GT(countOf(run.stderrText, kPaintingTag), countOf(body, kPaintingTag));
+    EXPECT_EQ(countOf(run.stderrText, notice), 1u);
+    EXPECT_NE(run.stderrText.find("[crt] [lib.kernel] repaints done\n"), std::string::npos);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 // A capped scale is reported and the file is named after the scale actually used. Exit status
 // 0 when every file was written.
 
+#include "appkit/Logger.h"
 #include "appkit/PelqaApplication.h"
 #include "child/VideoAbout0.h"
 #include "styles/UIScale.h"
@@ -58,11 +59,26 @@ QString takeStyleArgument(int& argc, char** argv)
     return name;
 }
 
+// A developer's tool keeps its log beside its pictures ("stylegallery.log" in the --out folder),
+// out of the user's own application log. Started before the application object, as the child
+// program does, so that the object's first messages already follow the log's rules.
+void setUpLog(int argc, char** argv)
+{
+    QString out = QStringLiteral(".");
+    for (int i = 1; i + 1 < argc; i += 2)
+        if (qstrcmp(argv[i], "--out") == 0)
+            out = QString::fromLocal8Bit(argv[i + 1]);
+    QDir().mkpath(out);
+    Pelqa::setLogFilePath(QDir(out).filePath(QStringLiteral("stylegallery.log")).toUtf8().constData());
+    Pelqa::initLogger();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const QString styleName = takeStyleArgument(argc, argv);
+    setUpLog(argc, argv);
     // The program's own application object, so that the About box shows its languages.
     Pelqa::PelqaApplication::setTranslationPrefix(QStringLiteral("grafel_for_ae"));
     Pelqa::PelqaApplication app(argc, argv);
