@@ -15,6 +15,7 @@
 #include <ctime>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 namespace Pelqa::VRPC {
@@ -92,6 +93,23 @@ std::string absoluteDirectory(const std::string& dir)
     return dir.empty() ? std::string(cwd) : std::string(cwd) + "/" + dir;
 }
 
+// Runs fill in a new folder; false, with why and the folder removed, when it throws. Whatever
+// keeps the channel's files from being made there (most often no room for their reserved blocks)
+// makes the directory as unusable as one that cannot be written.
+bool filled(ChannelFolder& folder, const std::function<void(const std::string&)>& fill, std::string& why)
+{
+    try {
+        fill(folder.baseName());
+        return true;
+    } catch (const std::system_error& e) {
+        why = "the channel's files cannot be made: " + e.code().message();
+    } catch (const std::exception& e) {
+        why = std::string("the channel's files cannot be made: ") + e.what();
+    }
+    folder.remove();
+    return false;
+}
+
 } // namespace
 
 ChannelFolder::~ChannelFolder()
@@ -114,7 +132,8 @@ ChannelFolder& ChannelFolder::operator=(ChannelFolder&& other) noexcept
     return *this;
 }
 
-ChannelFolder ChannelFolder::make(const std::vector<std::string>& directories)
+ChannelFolder ChannelFolder::make(const std::vector<std::string>& directories,
+                                  const std::function<void(const std::string& baseName)>& fill)
 {
     std::string tried;
     for (const std::string& given : directories) {
@@ -133,12 +152,14 @@ ChannelFolder ChannelFolder::make(const std::vector<std::string>& directories)
                     ChannelFolder folder;
                     folder.path_ = std::move(path);
                     folder.fd_ = fd;
-                    return folder;
+                    if (!fill || filled(folder, fill, why))
+                        return folder;
+                } else {
+                    why = std::strerror(errno);
+                    if (fd >= 0)
+                        ::close(fd);
+                    ::rmdir(path.c_str());
                 }
-                why = std::strerror(errno);
-                if (fd >= 0)
-                    ::close(fd);
-                ::rmdir(path.c_str());
             } else {
                 why = std::strerror(errno);
             }
