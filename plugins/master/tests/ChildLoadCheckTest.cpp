@@ -18,6 +18,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -209,9 +211,10 @@ TEST(ChildLoadCheck, HostileFilesAreReadWithinBounds)
          [](const Bundle& b) { manyTablesOnOneStringTable(65536, k16MB).write(b.program); }, none},
         {"4,096 sections on one 16 MB string table",
          [](const Bundle& b) { manyTablesOnOneStringTable(4096, k16MB).write(b.program); }, none},
-        {"a million needed libraries named by 16 MB", [](const Bundle& b) { manyNeededNames(1 << 20, k16MB).write(b.program); },
-         none},
-        {"half a million versions named by 16 MB", hostileLibrary(manyVersionNames, 1 << 19, k16MB), none},
+        // As large as a table may be on the old reading's terms (16 MB each).
+        {"a million needed libraries named by 16 MB",
+         [](const Bundle& b) { manyNeededNames((1 << 20) - 1, k16MB - 1).write(b.program); }, none},
+        {"half a million versions named by 16 MB", hostileLibrary(manyVersionNames, 1 << 19, k16MB - 1), none},
         {"4,000 needed libraries named by 4 KB", hostileLibrary(manyNeededNames, 4000, 4095), none},
         {"2,048 versions named by 4 KB", hostileLibrary(manyVersionNames, 2048, 4095), none},
         {"2,000 needed libraries, each one of those",
@@ -249,10 +252,14 @@ TEST(ChildLoadCheck, HostileFilesAreReadWithinBounds)
         ASSERT_EQ(run.status, 0) << "took " << run.took.count() << " ms";
         EXPECT_LT(run.took.count(), 2000);
         uint64_t used = 0;
+        const std::clock_t cpu = std::clock();
+        const auto wall = std::chrono::steady_clock::now();
         EXPECT_EQ(loadFailureReason(b.program.string(), machineGlibcVersion(), &used), expected);
+        const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count();
+        const double cpuMs = 1000.0 * double(std::clock() - cpu) / CLOCKS_PER_SEC;
         EXPECT_LE(used, kLoadCheckBudget);
-        std::printf("%-45s %9llu bytes %5lld ms\n", c.what, static_cast<unsigned long long>(used),
-                    static_cast<long long>(run.took.count()));
+        std::printf("%-45s %9llu bytes %7.2f ms (processor %.2f ms)\n", c.what, static_cast<unsigned long long>(used),
+                    wallMs, cpuMs);
         std::fflush(stdout);
     }
 }
