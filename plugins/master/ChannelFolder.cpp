@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace Pelqa::VRPC {
 
@@ -135,7 +137,8 @@ ChannelFolder& ChannelFolder::operator=(ChannelFolder&& other) noexcept
 ChannelFolder ChannelFolder::make(const std::vector<std::string>& directories,
                                   const std::function<void(const std::string& baseName)>& fill)
 {
-    std::string tried;
+    // Each reason once, after the directories it kept out, in the order they were tried.
+    std::vector<std::pair<std::string, std::string>> tried; // (why, directories)
     for (const std::string& given : directories) {
         const std::string dir = absoluteDirectory(given);
         std::string why;
@@ -165,9 +168,16 @@ ChannelFolder ChannelFolder::make(const std::vector<std::string>& directories,
             }
         }
         rpcLog("Channel folder: \"%s\" cannot be used (%s)\n", dir.c_str(), why.c_str());
-        tried += (tried.empty() ? "" : ", ") + dir + " (" + why + ")";
+        const auto same = std::find_if(tried.begin(), tried.end(), [&](const auto& t) { return t.first == why; });
+        if (same == tried.end())
+            tried.emplace_back(why, dir);
+        else
+            same->second += ", " + dir;
     }
-    throw std::runtime_error("Cannot make the channel's folder in " + tried);
+    std::string text;
+    for (const auto& [why, dirs] : tried)
+        text += (text.empty() ? "" : ", ") + dirs + " (" + why + ")";
+    throw std::runtime_error("Cannot make the channel's folder in " + text);
 }
 
 std::string ChannelFolder::baseName() const

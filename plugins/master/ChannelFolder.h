@@ -30,8 +30,8 @@ public:
     // fill, when given, then makes the channel's files from the new folder's base name; a
     // directory where it throws (no room for the files' reserved blocks on a full filesystem,
     // a quota, a file size limit) is passed over like one that cannot be written, its folder
-    // removed. Throws std::runtime_error naming every directory tried, and why it would not do,
-    // when none will do.
+    // removed. Throws std::runtime_error naming every directory tried, and why it would not do
+    // (each reason once, after the directories it kept out), when none will do.
     static ChannelFolder make(const std::vector<std::string>& directories,
                               const std::function<void(const std::string& baseName)>& fill = {});
 

@@ -169,13 +169,11 @@ TEST(ChannelFolder, DirectoriesWithoutRoomForTheFilesArePassedOver)
         ChannelFolder::make({full.string(), alsoFull.string()}, fill);
         FAIL() << "a folder was made";
     } catch (const std::runtime_error& e) {
-        const std::string text = e.what();
-        for (const fs::path& d : {full, alsoFull}) {
-            EXPECT_NE(text.find(d.string() + " (the channel's files cannot be made: " + std::strerror(ENOSPC) + ")"),
-                      std::string::npos)
-                << text;
-            EXPECT_TRUE(fs::is_empty(d));
-        }
+        EXPECT_EQ(std::string(e.what()), "Cannot make the channel's folder in " + full.string() + ", " +
+                                             alsoFull.string() + " (the channel's files cannot be made: " +
+                                             std::strerror(ENOSPC) + ")");
+        EXPECT_TRUE(fs::is_empty(full));
+        EXPECT_TRUE(fs::is_empty(alsoFull));
     }
 }
 

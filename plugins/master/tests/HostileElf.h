@@ -1,5 +1,5 @@
 #pragma once
-// ELF files made to cost a reader as much as possible while looking sound where the loader looks:
+// ELF files made to cost a reader as much as possible: a sound header and loaded segment, then
 // tables that claim to be huge or endless, names as long as a table allows, more files than a
 // bundle holds. Made by the tests themselves, never stored.
 

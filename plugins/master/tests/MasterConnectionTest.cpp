@@ -152,15 +152,16 @@ TEST_F(Connection, ChannelDirectoriesWithoutRoomAreEachNamed)
                 return 100;
             const ConnectResult r = connectChild(kConstants);
             int faults = r.outcome == ConnectOutcome::Error ? 0 : 1;
-            const std::string noRoom = std::string(" (the channel's files cannot be made: ") + std::strerror(EFBIG) + ")";
-            for (const std::string& dir : {m_dir.string(), std::string("/tmp")}) {
-                if (r.message.find(dir + noRoom) == std::string::npos)
+            // Each directory named; the reason once, after the directories it kept out (ours and
+            // /tmp at least: the fallbacks of a machine may be unfit for reasons of their own).
+            for (const std::string& dir : channelDirectories()) {
+                if (r.message.find(dir) == std::string::npos)
                     faults |= 2;
             }
-            for (const std::string& dir : channelDirectories()) {
-                if (r.message.find(dir + " (") == std::string::npos)
-                    faults |= 4;
-            }
+            const std::string noRoom = std::string(" (the channel's files cannot be made: ") + std::strerror(EFBIG) + ")";
+            if (r.message.find("Cannot make the channel's folder in " + m_dir.string() + ", /tmp") != 0 ||
+                r.message.find(noRoom) == std::string::npos)
+                faults |= 4;
             if (launches() != 0 || getBroker() != nullptr)
                 faults |= 8;
             return faults;
