@@ -9,8 +9,6 @@
 #include "plugins/master/MasterChannel.h"
 #include "plugins/aftereffects/StateMap.h"
 
-#include <algorithm>
-#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
