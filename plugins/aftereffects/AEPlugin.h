@@ -5,6 +5,7 @@
 #include "plugins/aftereffects/SuiteHandler.h"
 #include "plugins/aftereffects/api/AeEffect.h"
 
+#include <string>
 #include <string_view>
 
 namespace Pelqa::AE {
@@ -26,8 +27,11 @@ struct AEPlugin {
     void* extra;
 };
 
-// Writes text into out_data->return_msg, cut at a character boundary to fit its 256 bytes and
-// always terminated, and asks the host to show it.
+// Text shortened to at most limit bytes: a path in it loses its first folders (to "...") before
+// anything else, then the end is cut at a character boundary.
+std::string fitMessage(std::string_view text, size_t limit);
+// Writes text into out_data->return_msg, fitted to its 256 bytes and always terminated, and asks
+// the host to show it as an error.
 void setErrorMessage(PF_OutData* out, std::string_view text);
 // Logs why a command failed, shows it to the user and returns PF_Interrupt_CANCEL.
 PF_Err failCommand(AEPlugin& plugin, std::string_view why);

@@ -3,7 +3,6 @@
 #include "channel/RpcLog.h"
 #include "plugins/aftereffects/AeIdentity.h"
 #include "plugins/master/MasterChannel.h"
-#include "plugins/master/MasterConnection.h"
 
 #include <algorithm>
 #include <chrono>
@@ -101,7 +100,7 @@ PF_Err initGlobalData(AEPlugin& plugin)
     return PF_Err_NONE;
 }
 
-bool initConnection(AEPlugin&)
+VRPC::ConnectResult initConnection(AEPlugin&)
 {
     std::lock_guard lock(VRPC::connectionMutex());
     VRPC::rpcTrace("*** AEPlugin::initConnection(): ***\n    app_name = %s\n    bundle_id = %s\n"
@@ -127,11 +126,8 @@ bool initConnection(AEPlugin&)
         r.connectedOnce = true;
         r.pause = std::chrono::milliseconds(0);
     }
-    switch (result.outcome) {
-    case VRPC::ConnectOutcome::Connected: return true;
-    case VRPC::ConnectOutcome::Failed: return false;
-    case VRPC::ConnectOutcome::Error: break;
-    }
+    if (result.outcome != VRPC::ConnectOutcome::Error)
+        return result;
     // The entry's exception path logs the reason and shows it to the user.
     throw std::runtime_error(result.message);
 }
@@ -148,9 +144,14 @@ void ensureChildRunning(AEPlugin& plugin, PF_Cmd cmd)
     if (VRPC::childIsRunning())
         return;
     VRPC::rpcLog("Called cmd: %d, child is not running.\n", int(cmd));
-    if (!initConnection(plugin))
-        throw std::runtime_error("Re-init connection failed: the drawing process is not running "
-                                 "and could not be started");
+    const VRPC::ConnectResult result = initConnection(plugin);
+    if (result.connected())
+        return;
+    // The reason the first attempt failed is the one the user can act on, on every command.
+    throw std::runtime_error("Re-init connection failed: " +
+                             (result.message.empty()
+                                  ? std::string("the drawing process is not running and could not be started")
+                                  : result.message));
 }
 
 } // namespace Pelqa::AE

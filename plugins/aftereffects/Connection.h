@@ -7,6 +7,7 @@
 // that grows with each failure.
 
 #include "channel/Broker.h"
+#include "plugins/master/MasterConnection.h"
 #include "plugins/aftereffects/AEPlugin.h"
 
 #include <cstddef>
@@ -28,17 +29,18 @@ static_assert(offsetof(GlobalRecord, pluginId) == 4);
 PF_Err initGlobalData(AEPlugin& plugin);
 
 // Connects unless a connection was attempted already (the global data is global set-up's alone:
-// a handle made during another command would never reach the host); returns whether the plug-in is connected.
+// a handle made during another command would never reach the host); returns the outcome, connected
+// or failed with the reason the user is to read (why the drawing program did not start).
 // Throws (after undoing what it made) when the child program is missing or the channel cannot
 // be made; the next call then tries again.
-bool initConnection(AEPlugin& plugin);
+VRPC::ConnectResult initConnection(AEPlugin& plugin);
 
 // Quit message, broker deleted (channel files removed), child stopped and reaped; once per
 // connection.
 void doneConnection();
 
 // The check before every command but global set-up and set-down: a child that is not running
-// is started (again). Throws std::runtime_error when that fails.
+// is started (again). Throws std::runtime_error when that fails, with the reason.
 void ensureChildRunning(AEPlugin& plugin, PF_Cmd cmd);
 
 // The connection's broker, or null when there is none.

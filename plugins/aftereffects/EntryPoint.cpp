@@ -9,8 +9,6 @@
 #include "plugins/master/MasterChannel.h"
 #include "plugins/aftereffects/StateMap.h"
 
-#include <algorithm>
-#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -101,27 +99,14 @@ PF_Err CmdGlobalSetup(AEPlugin& plugin)
     }
     // Deep worlds are handled (their channels run 0..32768 and travel to the child as they are).
     plugin.out_data->out_flags = PF_OutFlag_I_DO_DIALOG | PF_OutFlag_DEEP_COLOR_AWARE;
-    return initConnection(plugin) ? PF_Err_NONE : PF_Err_INTERNAL_STRUCT_DAMAGED;
-}
-
-void setErrorMessage(PF_OutData* out, std::string_view text)
-{
-    size_t n = std::min(text.size(), size_t(PF_MAX_EFFECT_MSG_LEN));
-    // Never leave half a UTF-8 character at the end.
-    if (n < text.size()) {
-        while (n > 0 && (uint8_t(text[n]) & 0xC0) == 0x80)
-            --n;
-    }
-    std::memcpy(out->return_msg, text.data(), n);
-    out->return_msg[n] = '\0';
-    out->out_flags |= PF_OutFlag_DISPLAY_ERROR_MESSAGE;
-}
-
-PF_Err failCommand(AEPlugin& plugin, std::string_view why)
-{
-    VRPC::rpcLog("%s: %.*s\n", kAppName, int(why.size()), why.data());
-    setErrorMessage(plugin.out_data, why);
-    return PF_Interrupt_CANCEL;
+    const VRPC::ConnectResult connection = initConnection(plugin);
+    if (connection.connected())
+        return PF_Err_NONE;
+    // The host shows its user why the effect cannot work, not only the error's number.
+    VRPC::rpcLog("CmdGlobalSetup(): %s\n", connection.message.c_str());
+    setErrorMessage(plugin.out_data, connection.message.empty() ? "The drawing process could not be started"
+                                                                : connection.message);
+    return PF_Err_INTERNAL_STRUCT_DAMAGED;
 }
 
 } // namespace Pelqa::AE

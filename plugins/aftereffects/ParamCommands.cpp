@@ -119,6 +119,8 @@ PF_Err CmdParamsSetup(AEPlugin& plugin)
     for (const auto& [key, entry] : tree) {
         if (!paramDefFromEntry(entry, def, texts, type)) {
             VRPC::rpcLog("Unexpected parameter type: [%s]\n", type.c_str());
+            setErrorMessage(plugin.out_data, "The drawing process described a parameter of an unknown type [" +
+                                                 type + "]");
             return PF_Err_BAD_CALLBACK_PARAM;
         }
         table.ids.push_back(def.uu.id);

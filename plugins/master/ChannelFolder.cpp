@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -15,7 +16,9 @@
 #include <ctime>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 namespace Pelqa::VRPC {
 
@@ -92,6 +95,23 @@ std::string absoluteDirectory(const std::string& dir)
     return dir.empty() ? std::string(cwd) : std::string(cwd) + "/" + dir;
 }
 
+// Runs fill in a new folder; false, with why and the folder removed, when it throws. Whatever
+// keeps the channel's files from being made there (most often no room for their reserved blocks)
+// makes the directory as unusable as one that cannot be written.
+bool filled(ChannelFolder& folder, const std::function<void(const std::string&)>& fill, std::string& why)
+{
+    try {
+        fill(folder.baseName());
+        return true;
+    } catch (const std::system_error& e) {
+        why = "the channel's files cannot be made: " + e.code().message();
+    } catch (const std::exception& e) {
+        why = std::string("the channel's files cannot be made: ") + e.what();
+    }
+    folder.remove();
+    return false;
+}
+
 } // namespace
 
 ChannelFolder::~ChannelFolder()
@@ -114,9 +134,11 @@ ChannelFolder& ChannelFolder::operator=(ChannelFolder&& other) noexcept
     return *this;
 }
 
-ChannelFolder ChannelFolder::make(const std::vector<std::string>& directories)
+ChannelFolder ChannelFolder::make(const std::vector<std::string>& directories,
+                                  const std::function<void(const std::string& baseName)>& fill)
 {
-    std::string tried;
+    // Each reason once, after the directories it kept out, in the order they were tried.
+    std::vector<std::pair<std::string, std::string>> tried; // (why, directories)
     for (const std::string& given : directories) {
         const std::string dir = absoluteDirectory(given);
         std::string why;
@@ -133,20 +155,29 @@ ChannelFolder ChannelFolder::make(const std::vector<std::string>& directories)
                     ChannelFolder folder;
                     folder.path_ = std::move(path);
                     folder.fd_ = fd;
-                    return folder;
+                    if (!fill || filled(folder, fill, why))
+                        return folder;
+                } else {
+                    why = std::strerror(errno);
+                    if (fd >= 0)
+                        ::close(fd);
+                    ::rmdir(path.c_str());
                 }
-                why = std::strerror(errno);
-                if (fd >= 0)
-                    ::close(fd);
-                ::rmdir(path.c_str());
             } else {
                 why = std::strerror(errno);
             }
         }
         rpcLog("Channel folder: \"%s\" cannot be used (%s)\n", dir.c_str(), why.c_str());
-        tried += (tried.empty() ? "" : ", ") + dir + " (" + why + ")";
+        const auto same = std::find_if(tried.begin(), tried.end(), [&](const auto& t) { return t.first == why; });
+        if (same == tried.end())
+            tried.emplace_back(why, dir);
+        else
+            same->second += ", " + dir;
     }
-    throw std::runtime_error("Cannot make the channel's folder in " + tried);
+    std::string text;
+    for (const auto& [why, dirs] : tried)
+        text += (text.empty() ? "" : ", ") + dirs + " (" + why + ")";
+    throw std::runtime_error("Cannot make the channel's folder in " + text);
 }
 
 std::string ChannelFolder::baseName() const

@@ -8,6 +8,7 @@
 // the former away. The folder is removed as soon as the child has mapped the files (the channel
 // then lives on in the two mappings alone) and at the latest when the connection ends.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,13 @@ public:
     // Makes a folder in the first of directories that is fit for one: an existing directory that
     // only its owner (this user or root) may change, or one with the sticky bit that such an
     // owner made (/tmp). Before that it sweeps the directory of folders that dead hosts left.
-    // Throws std::runtime_error naming every directory tried when none will do.
-    static ChannelFolder make(const std::vector<std::string>& directories);
+    // fill, when given, then makes the channel's files from the new folder's base name; a
+    // directory where it throws (no room for the files' reserved blocks on a full filesystem,
+    // a quota, a file size limit) is passed over like one that cannot be written, its folder
+    // removed. Throws std::runtime_error naming every directory tried, and why it would not do
+    // (each reason once, after the directories it kept out), when none will do.
+    static ChannelFolder make(const std::vector<std::string>& directories,
+                              const std::function<void(const std::string& baseName)>& fill = {});
 
     // The channel's base name inside the folder: "<folder>/pelqa"; empty without a folder.
     std::string baseName() const;

@@ -3,11 +3,17 @@
 #include "plugins/master/ElfNeeds.h"
 
 #include <gnu/libc-version.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
+#include <deque>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -23,9 +29,6 @@ namespace {
 constexpr std::array<std::string_view, 6> kSystemLibraries = {
     "libc.so.6", "libm.so.6", "libdl.so.2", "libpthread.so.0", "librt.so.1", "ld-linux-x86-64.so.2",
 };
-
-// A bundle holds a few dozen libraries; a folder with far more is not ours to read through.
-constexpr size_t kMaxLibraries = 1000;
 
 using Version = std::vector<unsigned>;
 
@@ -47,30 +50,66 @@ Version parseVersion(std::string_view text)
     }
 }
 
+// What is wrong with a file the loader cannot use, in the user's words; none when the reading
+// shows nothing wrong with it (or cannot tell).
+std::optional<std::string> damage(const ElfReading& r)
+{
+    switch (r.fault) {
+    case ElfFault::TooShort: return "file too short";
+    case ElfFault::NotElf: return "not an ELF file";
+    case ElfFault::OtherMachine: return "built for another machine";
+    case ElfFault::NotRegular: return "not a regular file";
+    case ElfFault::Unreadable: return std::string("cannot be read: ") + std::strerror(r.error);
+    case ElfFault::None:
+    case ElfFault::Missing:
+    case ElfFault::Unclear:
+    case ElfFault::OverBudget: break;
+    }
+    return std::nullopt;
+}
+
+bool isSystemLibrary(const std::string& name)
+{
+    return std::find(kSystemLibraries.begin(), kSystemLibraries.end(), name) != kSystemLibraries.end();
+}
+
+// The program and the bundled libraries the loader would load for it, as far as they could be
+// read.
 struct Bundle {
     std::vector<ElfNeeds> files;
-    std::set<std::string> bundled; // file names in the library folder
-    bool hasLibraryFolder = false;
+    std::set<std::string> missing;
+    // The first needed library that is there but cannot be used, and why.
+    std::string damagedName;
+    std::string damagedWhy;
 };
 
-Bundle readBundle(const fs::path& executable, const fs::path& libraries)
+// Follows the program's needs through the library folder, breadth first, as the loader does:
+// only what the program needs is read, each file once, within the budget and the file limit.
+// A name is judged only once it has been looked up, so a search cut short claims nothing about
+// the names it did not reach.
+void readNeededLibraries(const fs::path& libraries, Bundle& b, ReadBudget& budget)
 {
-    Bundle b;
-    if (auto needs = readElfNeeds(executable.string()))
-        b.files.push_back(std::move(*needs));
-    std::error_code ec;
-    if (!fs::is_directory(libraries, ec))
-        return b;
-    b.hasLibraryFolder = true;
-    for (fs::directory_iterator it(libraries, ec), end; !ec && it != end && b.bundled.size() < kMaxLibraries;
-         it.increment(ec)) {
-        if (!it->is_regular_file(ec))
+    std::deque<std::string> queue(b.files.front().libraries.begin(), b.files.front().libraries.end());
+    std::set<std::string> seen;
+    int looked = 0;
+    while (!queue.empty() && looked < kLoadCheckMaxFiles && !budget.spent()) {
+        const std::string name = std::move(queue.front());
+        queue.pop_front();
+        // A name with a slash is a path the loader takes as it is, not one it looks for here.
+        if (name.empty() || name.find('/') != std::string::npos || isSystemLibrary(name) || !seen.insert(name).second)
             continue;
-        b.bundled.insert(it->path().filename().string());
-        if (auto needs = readElfNeeds(it->path().string()))
-            b.files.push_back(std::move(*needs));
+        ++looked;
+        ElfReading r = readElfNeeds((libraries / name).string(), budget);
+        if (r.fault == ElfFault::None) {
+            queue.insert(queue.end(), r.needs.libraries.begin(), r.needs.libraries.end());
+            b.files.push_back(std::move(r.needs));
+        } else if (r.fault == ElfFault::Missing) {
+            b.missing.insert(name);
+        } else if (const std::optional<std::string> why = damage(r); why && b.damagedName.empty()) {
+            b.damagedName = name;
+            b.damagedWhy = *why;
+        }
     }
-    return b;
 }
 
 // The newest "GLIBC_x.y" any file asks for, as "x.y"; empty when none does.
@@ -94,45 +133,56 @@ std::string newestGlibc(const Bundle& b)
     return newest;
 }
 
-std::vector<std::string> missingLibraries(const Bundle& b)
+std::string diagnose(const fs::path& program, const std::string& machineGlibc, ReadBudget& budget)
 {
-    std::set<std::string> missing;
-    for (const ElfNeeds& f : b.files) {
-        for (const std::string& name : f.libraries) {
-            const bool system = std::find(kSystemLibraries.begin(), kSystemLibraries.end(), name) !=
-                                kSystemLibraries.end();
-            if (!system && !b.bundled.count(name))
-                missing.insert(name);
-        }
-    }
-    return {missing.begin(), missing.end()};
-}
-
-} // namespace
-
-std::string loadFailureReason(const std::string& executable, const std::string& machineGlibc)
-{
-    const fs::path program(executable);
+    ElfReading self = readElfNeeds(program.string(), budget);
+    if (const std::optional<std::string> why = damage(self); why && self.fault != ElfFault::Unreadable)
+        return "is damaged (" + *why + "): install the plug-in again";
+    if (self.fault != ElfFault::None)
+        return {};
+    Bundle b;
+    b.files.push_back(std::move(self.needs));
+    // Without the folder the program takes its libraries from the machine (a build tree's
+    // bundle), and which of those the machine lacks cannot be told from the files.
     const fs::path libraries = (program.parent_path() / ".." / "Libraries").lexically_normal();
-    const Bundle b = readBundle(program, libraries);
+    struct stat folder {};
+    const bool hasLibraryFolder = ::stat(libraries.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode);
+    if (hasLibraryFolder)
+        readNeededLibraries(libraries, b, budget);
 
     const std::string needed = newestGlibc(b);
     const Version have = parseVersion(machineGlibc);
     if (!needed.empty() && !have.empty() && parseVersion(needed) > have)
         return "needs glibc " + needed + " or newer; this machine has " + machineGlibc;
+    if (!b.missing.empty()) {
+        std::string names;
+        for (const std::string& name : b.missing)
+            names += (names.empty() ? "" : ", ") + name;
+        return std::string(b.missing.size() == 1 ? "cannot find its library " : "cannot find its libraries ") +
+               names + " in " + libraries.string() + ": install the plug-in again";
+    }
+    if (!b.damagedName.empty())
+        return "cannot start: " + b.damagedName + " in " + libraries.string() + " is damaged (" + b.damagedWhy +
+               "): install the plug-in again";
+    return {};
+}
 
-    // Without the folder the program takes its libraries from the machine (a build tree's
-    // bundle), and which of those the machine lacks cannot be told from the files.
-    if (!b.hasLibraryFolder)
-        return {};
-    const std::vector<std::string> missing = missingLibraries(b);
-    if (missing.empty())
-        return {};
-    std::string names;
-    for (const std::string& name : missing)
-        names += (names.empty() ? "" : ", ") + name;
-    return std::string(missing.size() == 1 ? "cannot find its library " : "cannot find its libraries ") +
-           names + " in " + libraries.string() + ": install the plug-in again";
+} // namespace
+
+bool loaderMayHaveRefused(int waitStatus)
+{
+    if (WIFEXITED(waitStatus))
+        return WEXITSTATUS(waitStatus) == 127 || WEXITSTATUS(waitStatus) == 1;
+    return WIFSIGNALED(waitStatus) && WTERMSIG(waitStatus) == SIGBUS;
+}
+
+std::string loadFailureReason(const std::string& executable, const std::string& machineGlibc, uint64_t* bytesUsed)
+{
+    ReadBudget budget(kLoadCheckBudget);
+    std::string reason = diagnose(fs::path(executable), machineGlibc, budget);
+    if (bytesUsed)
+        *bytesUsed = budget.used();
+    return reason;
 }
 
 std::string machineGlibcVersion()

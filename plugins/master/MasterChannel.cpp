@@ -159,6 +159,18 @@ std::string sharedName()
     return base;
 }
 
+std::string openChannel(const std::function<void(const std::string& baseName)>& create)
+{
+    ChannelFolder made = ChannelFolder::make(channelDirectories(), create);
+    const std::string base = made.baseName();
+    {
+        std::lock_guard lock(state().mutex);
+        state().folder = std::move(made);
+    }
+    rpcTrace("sharedName() == %s\n", base.c_str());
+    return base;
+}
+
 void releaseChannelFolder()
 {
     ChannelFolder folder;
@@ -278,10 +290,7 @@ std::string childEndDescription()
     const std::optional<int> status = child ? child->waitStatus() : std::nullopt;
     if (!status)
         return {};
-    if (WIFSIGNALED(*status))
-        return "was killed by signal " + std::to_string(WTERMSIG(*status));
-    const int code = WEXITSTATUS(*status);
-    if (loaderMayHaveRefused(code)) {
+    if (loaderMayHaveRefused(*status)) {
         std::string path;
         {
             std::lock_guard lock(state().mutex);
@@ -290,6 +299,9 @@ std::string childEndDescription()
         if (std::string reason = loadFailureReason(path, machineGlibcVersion()); !reason.empty())
             return reason;
     }
+    if (WIFSIGNALED(*status))
+        return "was killed by signal " + std::to_string(WTERMSIG(*status));
+    const int code = WEXITSTATUS(*status);
     // The child program's own exit codes.
     switch (code) {
     case 2: return "exited with status 2: it could not open the channel";

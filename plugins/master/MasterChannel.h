@@ -17,6 +17,11 @@ namespace Pelqa::VRPC {
 // the channel directory (ChannelFolder.h): made by the first call after releaseChannelFolder,
 // then kept. Throws std::runtime_error when no directory will take the folder.
 std::string sharedName();
+// Makes a new folder for the channel and, with create, the channel itself from its base name
+// there, in the first channel directory where both can be made: one where create throws (no room
+// for the slot files) is passed over for the next. Returns the base name. Throws
+// std::runtime_error naming every directory tried when none will do.
+std::string openChannel(const std::function<void(const std::string& baseName)>& create);
 // Removes the channel's folder with whatever is left in it; the next sharedName makes a new one.
 // Called once the child has mapped the slot files, and when the connection ends.
 void releaseChannelFolder();

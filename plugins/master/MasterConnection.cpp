@@ -100,12 +100,13 @@ ConnectResult attempt(ConnectionState& s, const MasterConstants& constants)
     // The plug-in's own error lines and the child's go to the user's log folder, so that the
     // cause of a failure is kept.
     initLogFiles();
-    const std::string base = sharedName();
-    {
+    // The slot files reserve every block up front; a channel directory without room for them is
+    // passed over for the next one.
+    openChannel([](const std::string& base) {
         std::lock_guard brokerLock(brokerMutex());
         destroyBroker();
         createBroker(base, Master, onUnexpectedMessage);
-    }
+    });
     rpcTrace("initConnection(): childIsRunning() == false\n");
     s.childStarted = true;
     if (!initChild(constants.childExecutable())) {

@@ -224,6 +224,7 @@ CommandResult AeHost::call(PF_Cmd cmd, ParamRecords* records, PF_LayerDef* outpu
     context.suites = &suites;
     context.cmd = cmd;
     context.inCommand = true;
+    context.hostRefused = false;
     // The return message starts as a marker, so that a message left unterminated shows.
     std::memset(out.return_msg, 'X', sizeof(out.return_msg));
     out.return_msg[0] = '\0';
@@ -247,8 +248,16 @@ CommandResult AeHost::call(PF_Cmd cmd, ParamRecords* records, PF_LayerDef* outpu
         violation("return_msg not terminated within its 256 bytes");
     else
         result.message = out.return_msg;
-    if ((out.out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE) && result.message.empty())
+    const bool shownAsError = (out.out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE) != 0;
+    if (shownAsError && result.message.empty())
         violation("PF_OutFlag_DISPLAY_ERROR_MESSAGE without a message");
+    // A host shows the user what return_msg says after every command, as an error with the flag.
+    // An error of the plug-in's own is to be reported there; the host reports the errors of its
+    // own callbacks (which the plug-in passes back) and of a user's interruption itself, and
+    // never an out-of-memory error.
+    if (err != PF_Err_NONE && err != PF_Err_OUT_OF_MEMORY && isKnownError(err) && !context.hostRefused &&
+        !abort_.load() && !(shownAsError && !result.message.empty()))
+        violation("error " + std::to_string(err) + " without a message for the user");
     if (records) {
         for (const size_t i : records->damaged())
             violation("the plug-in wrote past the end of parameter record " + std::to_string(i));
@@ -264,7 +273,8 @@ CommandResult AeHost::call(PF_Cmd cmd, ParamRecords* records, PF_LayerDef* outpu
     std::lock_guard lock(mutex_);
     if (cmd == PF_Cmd_GLOBAL_SETUP) {
         globalData_ = out.global_data;
-        setupFlags_ = out.out_flags;
+        // The display flag is this command's message, not one of the capabilities declared here.
+        setupFlags_ = out.out_flags & ~PF_OutFlags(PF_OutFlag_DISPLAY_ERROR_MESSAGE);
         version_ = out.my_version;
         setUp_ = err == PF_Err_NONE;
     }

@@ -25,6 +25,16 @@ void report(const std::string& text)
         g_hooks->violation(text);
 }
 
+// Every error a callback answers with goes through here, so that the command knows the host
+// refused something.
+template <typename Err>
+Err refuse(Err err)
+{
+    if (err != 0)
+        commandContext().hostRefused = true;
+    return err;
+}
+
 // Every slot of every table the host hands out holds a function of its own. The slots this host
 // does not serve hold a trap that reports which table and byte offset were called: a plug-in
 // whose declarations are laid out differently from the host's calls one of these instead of the
@@ -45,7 +55,7 @@ template <size_t Table, size_t Slot>
 PF_Err trap()
 {
     reportWrongSlot(Table, Slot);
-    return PF_Err_INVALID_CALLBACK;
+    return refuse(PF_Err_INVALID_CALLBACK);
 }
 
 // Fills every pointer-sized slot of a table of `bytes` bytes with its trap, except the slots at
@@ -155,7 +165,7 @@ A_u_longlong hostGetHandleSize(PF_Handle handle)
 PF_Err hostResizeHandle(A_u_longlong, PF_Handle*)
 {
     report("host_resize_handle is not expected");
-    return PF_Err_INVALID_CALLBACK;
+    return refuse(PF_Err_INVALID_CALLBACK);
 }
 
 int ansiSprintf(A_char* buffer, const A_char* format, ...)
@@ -181,12 +191,12 @@ A_char* ansiStrcpy(A_char* dest, const A_char* src)
 
 PF_Err updateParamUI(PF_ProgPtr, PF_ParamIndex index, const PF_ParamDef* def)
 {
-    return g_hooks ? g_hooks->updateParamUI(index, def) : PF_Err_INVALID_CALLBACK;
+    return refuse(g_hooks ? g_hooks->updateParamUI(index, def) : PF_Err_INVALID_CALLBACK);
 }
 
 PF_Err registerWithAEGP(AEGP_GlobalRefcon, const A_char* name, AEGP_PluginID* id)
 {
-    return g_hooks ? g_hooks->registerWithAEGP(name, id) : PF_Err_INVALID_CALLBACK;
+    return refuse(g_hooks ? g_hooks->registerWithAEGP(name, id) : PF_Err_INVALID_CALLBACK);
 }
 
 const PF_ANSICallbacksSuite1 kAnsi = [] {
@@ -236,7 +246,7 @@ SPErr acquireSuite(const char* name, A_long version, const void** suite)
         }
     }
     report(std::string("unknown suite \"") + (name ? name : "") + "\" version " + std::to_string(version));
-    return kSuiteNotFound;
+    return refuse(kSuiteNotFound);
 }
 
 SPErr releaseSuite(const char* name, A_long version)
@@ -331,12 +341,12 @@ PF_Err addParam(PF_ProgPtr, PF_ParamIndex index, PF_ParamDefPtr def)
 {
     if (commandContext().cmd != PF_Cmd_PARAMS_SETUP || !commandContext().added) {
         report("add_param outside PF_Cmd_PARAMS_SETUP");
-        return PF_Err_INVALID_CALLBACK;
+        return refuse(PF_Err_INVALID_CALLBACK);
     }
     if (index != -1)
         report("add_param at index " + std::to_string(index) + " (only -1, appending, is supported)");
     if (!def)
-        return PF_Err_BAD_CALLBACK_PARAM;
+        return refuse(PF_Err_BAD_CALLBACK_PARAM);
     auto record = std::make_unique<ParamRecord>();
     // A host reads the public record size, whatever the plug-in declares.
     std::memcpy(&record->def, def, std::min(sizeof(PF_ParamDef), ParamRecords::kRecordSize));
@@ -365,11 +375,11 @@ bool worldOfThisCommand(const PF_EffectWorld* world)
 PF_Err getPixelData8(PF_EffectWorld* world, PF_PixelPtr pixels0, PF_Pixel8** out)
 {
     if (!out)
-        return PF_Err_BAD_CALLBACK_PARAM;
+        return refuse(PF_Err_BAD_CALLBACK_PARAM);
     *out = nullptr;
     if (!worldOfThisCommand(world)) {
         report("get_pixel_data8 on a world this command was not given");
-        return PF_Err_BAD_CALLBACK_PARAM;
+        return refuse(PF_Err_BAD_CALLBACK_PARAM);
     }
     if (!(world->world_flags & PF_WorldFlag_DEEP))
         *out = pixels0 ? pixels0 : world->data;
@@ -379,11 +389,11 @@ PF_Err getPixelData8(PF_EffectWorld* world, PF_PixelPtr pixels0, PF_Pixel8** out
 PF_Err getPixelData16(PF_EffectWorld* world, PF_PixelPtr pixels0, PF_Pixel16** out)
 {
     if (!out)
-        return PF_Err_BAD_CALLBACK_PARAM;
+        return refuse(PF_Err_BAD_CALLBACK_PARAM);
     *out = nullptr;
     if (!worldOfThisCommand(world)) {
         report("get_pixel_data16 on a world this command was not given");
-        return PF_Err_BAD_CALLBACK_PARAM;
+        return refuse(PF_Err_BAD_CALLBACK_PARAM);
     }
     if (world->world_flags & PF_WorldFlag_DEEP)
         *out = reinterpret_cast<PF_Pixel16*>(pixels0 ? pixels0 : world->data);
@@ -450,7 +460,7 @@ PF_Err abortCallback(PF_ProgPtr)
 {
     if (!commandContext().inCommand)
         report("abort called outside a command");
-    return g_hooks && g_hooks->abortRequested() ? PF_Interrupt_CANCEL : PF_Err_NONE;
+    return refuse(g_hooks && g_hooks->abortRequested() ? PF_Interrupt_CANCEL : PF_Err_NONE);
 }
 
 int liveHandleCount()

@@ -25,6 +25,9 @@ struct CommandContext {
     std::vector<std::unique_ptr<ParamRecord>>* added = nullptr;
     // Worlds the command was given.
     std::set<const PF_EffectWorld*>* worlds = nullptr;
+    // A callback answered with an error during the command: the host has reported that one
+    // itself, and the plug-in passes it back.
+    bool hostRefused = false;
 };
 CommandContext& commandContext();
 

@@ -1,5 +1,6 @@
 #include "plugins/aftereffects/tests/AeFixture.h"
 
+#include "plugins/testsupport/BrokenBundle.h"
 #include "plugins/testsupport/TestBundle.h"
 
 namespace Pelqa::AE::Test {
@@ -15,15 +16,21 @@ const Pelqa::PluginTest::BundleLayout& layout()
 
 } // namespace
 
-StubEnvironment::StubEnvironment(const std::string& mode, bool withChild)
+StubEnvironment::StubEnvironment(const std::string& mode, bool withChild, const std::string& under)
     : Pelqa::PluginTest::StubEnvironment(mode)
-    , bundle(Pelqa::PluginTest::makeBundle(layout(), dir.path(), withChild ? PELQA_AE_STUB_CHILD : ""))
+    , bundle(Pelqa::PluginTest::makeBundle(layout(), dir.path() / under, withChild ? PELQA_AE_STUB_CHILD : ""))
 {
 }
 
 void StubEnvironment::removeChild() const
 {
     fs::remove(Pelqa::PluginTest::bundledChild(layout(), bundle));
+}
+
+void StubEnvironment::replaceChild(const std::vector<unsigned char>& program) const
+{
+    removeChild();
+    Pelqa::PluginTest::writeExecutable(Pelqa::PluginTest::bundledChild(layout(), bundle), program);
 }
 
 } // namespace Pelqa::AE::Test

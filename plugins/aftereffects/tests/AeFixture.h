@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace Pelqa::AE::Test {
 
@@ -20,11 +21,15 @@ using Pelqa::PluginTest::processGone;
 using Pelqa::PluginTest::recorded;
 using Pelqa::PluginTest::TempDir;
 
-// The stub-child environment with the bundle <dir>/GrafelVideoEsquisse.plugin, the stub child
-// inside unless withChild is false.
+// The stub-child environment with the bundle <dir>/<under>/GrafelVideoEsquisse.plugin, the stub
+// child inside unless withChild is false.
 struct StubEnvironment : Pelqa::PluginTest::StubEnvironment {
-    explicit StubEnvironment(const std::string& mode = "ok", bool withChild = true);
+    explicit StubEnvironment(const std::string& mode = "ok", bool withChild = true, const std::string& under = "");
     void removeChild() const;
+    // Puts these bytes into the bundle as its child program.
+    void replaceChild(const std::vector<unsigned char>& program) const;
+    // The bundle's library folder, where a packaged child's run path points.
+    fs::path libraries() const { return fs::path(bundle) / "Contents/Libraries"; }
 
     std::string bundle;
 };

@@ -4,6 +4,9 @@
 
 #include "channel/Message.h"
 #include "plugins/aftereffects/tests/AeFixture.h"
+#include "plugins/aftereffects/AEPlugin.h"
+#include "plugins/master/ChildLoadCheck.h"
+#include "plugins/testsupport/BrokenBundle.h"
 #include "plugins/testsupport/ForkedCopy.h"
 #include "tools/aehost/AeHost.h"
 
@@ -191,6 +194,132 @@ TEST(AeLifecycle, FailedRestartIsTriedAgainAfterAPause)
     EXPECT_EQ(renderOnce(host).err, PF_Err_NONE);
     host.globalSetdown();
     EXPECT_EQ(host.violationReport(), "");
+}
+
+namespace {
+
+// Bundles whose drawing program the loader refuses, as the OpenFX host sees them too: a library
+// missing from the bundle (a name no machine has), a program that needs a newer C library.
+struct BrokenBundle {
+    const char* what;
+    std::vector<unsigned char> (*program)();
+    std::string (*reason)(const StubEnvironment&);
+};
+
+const BrokenBundle kBrokenBundles[] = {
+    {"a library missing",
+     [] {
+         return Pelqa::PluginTest::withNeededLibraryRenamed(Pelqa::PluginTest::readBytes(PELQA_AE_STUB_CHILD),
+                                                            "libgcc_s.so.1", "libmissing.so");
+     },
+     [](const StubEnvironment& env) {
+         return "cannot find its library libmissing.so in " + env.libraries().string() + ": install the plug-in again";
+     }},
+    {"a newer C library",
+     [] { return Pelqa::PluginTest::needingGlibc299(Pelqa::PluginTest::readBytes(PELQA_AE_STUB_CHILD)); },
+     [](const StubEnvironment&) {
+         return "needs glibc 2.99 or newer; this machine has " + Pelqa::VRPC::machineGlibcVersion();
+     }},
+};
+
+// The message a command shows its user: an error, saying why the drawing program did not start.
+void expectReason(const CommandResult& r, PF_Err err, const std::string& reason, const char* command)
+{
+    SCOPED_TRACE(command);
+    EXPECT_EQ(r.err, err);
+    EXPECT_TRUE(r.outFlags & PF_OutFlag_DISPLAY_ERROR_MESSAGE);
+    EXPECT_NE(r.message.find(reason), std::string::npos) << r.message;
+}
+
+} // namespace
+
+// The host's user learns why the effect cannot draw from global set-up on, and again from every
+// command the host shows its user: About, parameter set-up, render.
+TEST(AeLifecycle, BrokenBundleSaysWhyOnEveryCommand)
+{
+    for (const BrokenBundle& broken : kBrokenBundles) {
+        SCOPED_TRACE(broken.what);
+        StubEnvironment env;
+        Pelqa::PluginTest::bundleLibrariesOf(PELQA_AE_STUB_CHILD, env.libraries());
+        env.replaceChild(broken.program());
+        const std::string reason = "drawing program " + broken.reason(env);
+        AeHost host(env.bundle);
+        expectReason(host.globalSetup(), PF_Err_INTERNAL_STRUCT_DAMAGED, reason, "set-up");
+        expectReason(host.about(), PF_Interrupt_CANCEL, reason, "About");
+        expectReason(host.paramsSetup(), PF_Interrupt_CANCEL, reason, "parameter set-up");
+        expectReason(renderOnce(host), PF_Interrupt_CANCEL, reason, "render");
+        EXPECT_EQ(launches(env.record).size(), 0u); // the stub never got as far as its main
+        host.globalSetdown();
+        EXPECT_EQ(host.violationReport(), "");
+    }
+}
+
+// A child that started once and died is started again; when its bundle has broken meanwhile, the
+// commands that needed it say why, the parameter commands and the dialog included.
+TEST(AeLifecycle, BrokenBundleAfterAGoodStartSaysWhyOnEveryCommand)
+{
+    for (const BrokenBundle& broken : kBrokenBundles) {
+        SCOPED_TRACE(broken.what);
+        StubEnvironment env;
+        Pelqa::PluginTest::bundleLibrariesOf(PELQA_AE_STUB_CHILD, env.libraries());
+        AeHost host(env.bundle);
+        ASSERT_NO_FATAL_FAILURE(setUpThenKillChild(host, env));
+        env.replaceChild(broken.program());
+        const std::string reason = "drawing program " + broken.reason(env);
+        const int preset = host.paramIndexByName("Preset");
+        const int width = host.paramIndexByName("Width");
+        ASSERT_GT(preset, 0);
+        ASSERT_GT(width, 0);
+        expectReason(renderOnce(host), PF_Interrupt_CANCEL, reason, "render");
+        expectReason(host.userChange(preset, [](PF_ParamDef& d) { d.u.pd.value = 2; }), PF_Interrupt_CANCEL, reason,
+                     "supervised change");
+        // An unsupervised change brings only the interface update.
+        expectReason(host.userChange(width, [](PF_ParamDef& d) { d.u.fs_d.value = 20; }), PF_Interrupt_CANCEL, reason,
+                     "interface update");
+        expectReason(host.dialog(), PF_Interrupt_CANCEL, reason, "dialog");
+        expectReason(host.about(), PF_Interrupt_CANCEL, reason, "About");
+        host.globalSetdown();
+        EXPECT_EQ(host.violationReport(), "");
+    }
+}
+
+// A bundle installed deep in the folders: the message keeps the library's name, the end of the
+// folder's path and the advice within the 256 bytes the host reads.
+TEST(AeLifecycle, ReasonFromADeepFolderFitsTheHostsMessage)
+{
+    StubEnvironment env("ok", true, std::string(10, 'd') + "/" + std::string(60, 'e') + "/" + std::string(60, 'f') +
+                                        "/" + std::string(60, 'g'));
+    Pelqa::PluginTest::bundleLibrariesOf(PELQA_AE_STUB_CHILD, env.libraries());
+    env.replaceChild(kBrokenBundles[0].program());
+    AeHost host(env.bundle);
+    for (const CommandResult& r : {host.globalSetup(), host.about()}) {
+        EXPECT_LE(r.message.size(), size_t(PF_MAX_EFFECT_MSG_LEN));
+        EXPECT_NE(r.message.find("cannot find its library libmissing.so in ..."), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find("/GrafelVideoEsquisse.plugin/Contents/Libraries: install the plug-in again"),
+                  std::string::npos)
+            << r.message;
+    }
+    host.globalSetdown();
+    EXPECT_EQ(host.violationReport(), "");
+}
+
+// The rule behind that: a path gives up its first folders, at a folder boundary, before the end
+// of the message is cut, and a cut never splits a character.
+TEST(AeLifecycle, MessagesAreFittedToTheHostsBuffer)
+{
+    const struct {
+        const char* text;
+        size_t limit;
+        const char* fitted;
+    } cases[] = {
+        {"short enough", 12, "short enough"},
+        {"cannot find libx in /one/two/three/four: install", 40, "cannot find libx in .../four: install"},
+        {"Main module '/one/two/three/prog' not found!", 36, "Main module '.../prog' not found!"},
+        {"no path here at all", 7, "no path"},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9", 5, "\xc3\xa9\xc3\xa9"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Pelqa::AE::fitMessage(c.text, c.limit), c.fitted) << c.text;
 }
 
 // A host that forks gives the copy the plug-in with its connection, but neither the connection's

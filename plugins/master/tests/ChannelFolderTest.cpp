@@ -14,11 +14,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace Pelqa::VRPC;
@@ -132,6 +135,46 @@ TEST(ChannelFolder, UnfitDirectoriesArePassedOver)
     const std::vector<std::string> dirs = channelDirectories();
     ASSERT_GE(dirs.size(), 3u);
     EXPECT_EQ(dirs[dirs.size() - 3], "/tmp");
+}
+
+// A directory where the channel's files cannot be made (their blocks are reserved as they are
+// made, and a full filesystem has no room for them) is passed over like one that cannot be
+// written, leaving nothing in it; only when none will do does making the folder fail, naming each
+// directory and why.
+TEST(ChannelFolder, DirectoriesWithoutRoomForTheFilesArePassedOver)
+{
+    TempDir scratch;
+    const fs::path full = scratch.path() / "full";
+    const fs::path alsoFull = scratch.path() / "also-full";
+    const fs::path roomy = scratch.path() / "roomy";
+    for (const fs::path& d : {full, alsoFull, roomy})
+        fs::create_directory(d);
+    std::vector<std::string> tried;
+    const auto fill = [&](const std::string& base) {
+        tried.push_back(base);
+        if (!base.starts_with(roomy.string())) {
+            // One slot file made, the other refused, as a filesystem that fills up midway does.
+            std::ofstream(base + "_m2s") << "reserved";
+            throw std::system_error(ENOSPC, std::generic_category(), "Pump: cannot reserve");
+        }
+    };
+    ChannelFolder folder = ChannelFolder::make({full.string(), roomy.string()}, fill);
+    EXPECT_EQ(fs::path(folder.path()).parent_path(), roomy);
+    ASSERT_EQ(tried.size(), 2u);
+    EXPECT_EQ(folder.baseName(), tried.back());
+    EXPECT_TRUE(fs::is_empty(full));
+    folder.remove();
+
+    try {
+        ChannelFolder::make({full.string(), alsoFull.string()}, fill);
+        FAIL() << "a folder was made";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot make the channel's folder in " + full.string() + ", " +
+                                             alsoFull.string() + " (the channel's files cannot be made: " +
+                                             std::strerror(ENOSPC) + ")");
+        EXPECT_TRUE(fs::is_empty(full));
+        EXPECT_TRUE(fs::is_empty(alsoFull));
+    }
 }
 
 // What a later start removes: folders whose creator is gone, however it went. Everything else

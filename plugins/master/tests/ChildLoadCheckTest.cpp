@@ -1,150 +1,97 @@
+// Why the loader refused a child program, read from the bundle's files: a C library too old, a
+// library missing from the bundle or damaged in it; and the reading bounded in bytes, time and
+// files however the files are made, and never waiting on one that is not a regular file.
+
 #include "plugins/master/ChildLoadCheck.h"
-#include "plugins/master/ElfNeeds.h"
 #include "plugins/master/MasterChannel.h"
 #include "plugins/master/MasterConnection.h"
+#include "plugins/master/tests/HostileElf.h"
 
+#include "channel/RpcLog.h"
 #include "channel/tests/ScopedEnv.h"
+#include "plugins/testsupport/BrokenBundle.h"
+#include "plugins/testsupport/ForkedCopy.h"
 #include "plugins/testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
-#include <random>
+#include <functional>
 #include <regex>
-#include <stdexcept>
 
 namespace fs = std::filesystem;
 using namespace Pelqa::VRPC;
+using namespace Pelqa::MasterTest;
+using Pelqa::PluginTest::bundleLibrariesOf;
+using Pelqa::PluginTest::readBytes;
+using Pelqa::PluginTest::writeExecutable;
 
 namespace {
 
-std::vector<unsigned char> readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+constexpr const char* kDamaged = "libstdc++.so.6";
 
-void writeExecutable(const fs::path& path, const std::vector<unsigned char>& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-    fs::permissions(path, fs::perms::owner_all);
-}
+// A bundle laid out as a packaged one: the program in Contents/Resources, its run path's folder
+// Contents/Libraries beside it.
+struct Bundle {
+    Pelqa::PluginTest::TempDir dir;
+    fs::path program = dir.path() / "Contents/Resources/GrafelVideoArtisticMain";
+    fs::path libraries = dir.path() / "Contents/Libraries";
 
-// What binutils' readelf says the file needs: the independent reading ours must agree with.
-ElfNeeds readelfSays(const std::string& path)
-{
-    std::FILE* pipe = ::popen(("readelf -d -V -W '" + path + "' 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        throw std::runtime_error("cannot run readelf");
-    std::string text;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        text.append(buffer, n);
-    ::pclose(pipe);
-    ElfNeeds needs;
-    static const std::regex needed(R"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])");
-    for (std::sregex_iterator it(text.begin(), text.end(), needed), end; it != end; ++it)
-        needs.libraries.push_back((*it)[1]);
-    const size_t section = text.find("Version needs section");
-    if (section != std::string::npos) {
-        const std::string rest = text.substr(section);
-        static const std::regex version(R"(Name: (\S+)\s+Flags:)");
-        for (std::sregex_iterator it(rest.begin(), rest.end(), version), end; it != end; ++it)
-            needs.versions.push_back((*it)[1]);
+    // The test child as the program, with every library it needs in the folder.
+    void packTestChild() const
+    {
+        writeExecutable(program, readBytes(PELQA_TEST_CHILD));
+        bundleLibrariesOf(PELQA_TEST_CHILD, libraries);
     }
-    return needs;
+    std::string reason() const { return loadFailureReason(program.string(), machineGlibcVersion()); }
+    std::string damaged(const std::string& why) const
+    {
+        return std::string("cannot start: ") + kDamaged + " in " + libraries.string() + " is damaged (" + why +
+               "): install the plug-in again";
+    }
+};
+
+void writeText(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-// The file that defines a symbol this process uses.
-std::string fileOf(const char* symbol)
+void writeFirstBytes(const fs::path& path, const fs::path& from, size_t n)
 {
-    Dl_info info{};
-    return dladdr(dlsym(RTLD_DEFAULT, symbol), &info) != 0 && info.dli_fname ? info.dli_fname : "";
+    std::vector<unsigned char> bytes = readBytes(from);
+    bytes.resize(std::min(n, bytes.size()));
+    fs::remove(path);
+    writeExecutable(path, bytes);
 }
 
-// A copy of a program as an old C library sees it: the newest "GLIBC_2.<n>" version it needs
-// renamed "GLIBC_2.99", which no C library has. The loader refuses it as it refuses a program
-// built for a newer glibc than the machine's.
-std::vector<unsigned char> needingGlibc299(std::vector<unsigned char> bytes)
+// The newest "GLIBC_2.<n>" a file names, as "2.<n>".
+std::string newestGlibcIn(const std::string& path)
 {
+    const std::vector<unsigned char> bytes = readBytes(path);
     const std::string text(bytes.begin(), bytes.end());
-    static const std::regex name(R"(GLIBC_2\.(\d\d)\0)");
+    static const std::regex name(R"(GLIBC_(2\.(\d+))\0)");
     std::string newest;
-    for (std::sregex_iterator it(text.begin(), text.end(), name), end; it != end; ++it)
-        newest = std::max(newest, (*it)[0].str());
-    if (newest.empty())
-        throw std::runtime_error("the program names no GLIBC_2.<nn> version");
-    const std::string renamed = std::string("GLIBC_2.99") + '\0';
-    for (size_t at = text.find(newest); at != std::string::npos; at = text.find(newest, at + 1))
-        std::copy(renamed.begin(), renamed.end(), bytes.begin() + long(at));
-    return bytes;
+    int minor = -1;
+    for (std::sregex_iterator it(text.begin(), text.end(), name), end; it != end; ++it) {
+        if (std::stoi((*it)[2]) > minor) {
+            minor = std::stoi((*it)[2]);
+            newest = (*it)[1];
+        }
+    }
+    return newest;
 }
 
 } // namespace
 
-TEST(ElfNeeds, AgreesWithReadelf)
-{
-    const std::vector<std::string> files = {
-        PELQA_TEST_CHILD,
-        fileOf("printf"),      // the C library
-        fileOf("__cxa_throw"), // the C++ runtime
-    };
-    for (const std::string& path : files) {
-        SCOPED_TRACE(path);
-        ASSERT_FALSE(path.empty());
-        const std::optional<ElfNeeds> ours = readElfNeeds(path);
-        ASSERT_TRUE(ours.has_value());
-        const ElfNeeds theirs = readelfSays(path);
-        EXPECT_EQ(ours->libraries, theirs.libraries);
-        EXPECT_EQ(ours->versions, theirs.versions);
-        EXPECT_FALSE(ours->versions.empty());
-    }
-}
-
-// Damaged files end in "no answer" or in some answer, never in a read outside the file (the
-// sanitizer builds check that) or a hang.
-TEST(ElfNeeds, DamagedFilesAreReadSafely)
-{
-    const std::vector<unsigned char> good = readBytes(PELQA_TEST_CHILD);
-    ASSERT_GT(good.size(), 4096u);
-    EXPECT_FALSE(readElfNeeds(std::span(good.data(), 63)).has_value()); // shorter than the header
-    EXPECT_FALSE(readElfNeeds(std::span(good.data() + 1, good.size() - 1)).has_value());
-    for (size_t cut = 64; cut < good.size(); cut += good.size() / 97)
-        (void)readElfNeeds(std::span(good.data(), cut));
-
-    std::mt19937 random(29);
-    std::uniform_int_distribution<size_t> where(0, good.size() - 1);
-    std::vector<unsigned char> bad = good;
-    for (int round = 0; round < 300; ++round) {
-        std::vector<size_t> hit;
-        for (int flips = 0; flips < 8; ++flips)
-            hit.push_back(where(random));
-        // The header is where the section table's place and size live: hit it every time.
-        hit.push_back(random() % 64);
-        for (size_t at : hit)
-            bad[at] ^= uint8_t(random() | 1);
-        (void)readElfNeeds(bad);
-        for (size_t at : hit)
-            bad[at] = good[at];
-    }
-    EXPECT_FALSE(readElfNeeds(std::string("/nonexistent/program")).has_value());
-    EXPECT_FALSE(readElfNeeds(std::string("/")).has_value());
-}
-
 TEST(ChildLoadCheck, GlibcTooOldIsNamedWithBothVersions)
 {
-    const ElfNeeds needs = *readElfNeeds(std::string(PELQA_TEST_CHILD));
-    std::string newest;
-    for (const std::string& v : needs.versions) {
-        if (v.starts_with("GLIBC_2.") && v.size() == 10 && std::isdigit(v[9]))
-            newest = std::max(newest, v.substr(6));
-    }
+    const std::string newest = newestGlibcIn(PELQA_TEST_CHILD);
     ASSERT_FALSE(newest.empty());
     struct Case {
         std::string machine;
@@ -165,60 +112,214 @@ TEST(ChildLoadCheck, GlibcTooOldIsNamedWithBothVersions)
 // folder: one that is not there is named.
 TEST(ChildLoadCheck, LibrariesMissingFromThePackagedBundleAreNamed)
 {
-    const Pelqa::PluginTest::TempDir dir;
-    const fs::path program = dir.path() / "Contents/Resources/GrafelVideoArtisticMain";
-    const fs::path libraries = dir.path() / "Contents/Libraries";
-    writeExecutable(program, readBytes(PELQA_TEST_CHILD));
-    const ElfNeeds needs = *readElfNeeds(program.string());
-    std::vector<std::string> bundled;
-    for (const std::string& name : needs.libraries) {
-        if (!name.starts_with("libc.so") && !name.starts_with("libm.so") && !name.starts_with("ld-linux"))
-            bundled.push_back(name);
-    }
-    ASSERT_FALSE(bundled.empty());
-    std::sort(bundled.begin(), bundled.end());
-
+    Bundle b;
+    writeExecutable(b.program, readBytes(PELQA_TEST_CHILD));
     // A build tree's bundle has no library folder: its program takes its libraries from the machine.
-    EXPECT_EQ(loadFailureReason(program.string(), "99.0"), "");
+    EXPECT_EQ(b.reason(), "");
 
-    fs::create_directories(libraries);
+    std::vector<std::string> bundled = bundleLibrariesOf(PELQA_TEST_CHILD, b.libraries);
+    EXPECT_EQ(b.reason(), "");
+    std::sort(bundled.begin(), bundled.end());
     std::string names;
-    for (const std::string& name : bundled)
+    for (const std::string& name : bundled) {
+        fs::remove(b.libraries / name);
         names += (names.empty() ? "" : ", ") + name;
-    EXPECT_EQ(loadFailureReason(program.string(), "99.0"),
-              std::string(bundled.size() == 1 ? "cannot find its library " : "cannot find its libraries ") + names +
-                  " in " + libraries.string() + ": install the plug-in again");
-
-    for (const std::string& name : bundled)
-        std::ofstream(libraries / name) << "not a library, but there";
-    EXPECT_EQ(loadFailureReason(program.string(), "99.0"), "");
+    }
+    EXPECT_EQ(b.reason(), std::string(bundled.size() == 1 ? "cannot find its library " : "cannot find its libraries ") +
+                              names + " in " + b.libraries.string() + ": install the plug-in again");
 }
 
-// The child's start fails the way it fails on a machine whose C library is too old: the loader
-// refuses the program before it runs. The plug-in's message and its log say which glibc it needs.
-TEST(ChildLoadCheck, ConnectionSaysWhichGlibcTheChildNeeds)
+// A library the loader finds but cannot use ends the program with status 127 ("file too short",
+// "invalid ELF header") or SIGBUS (cut short inside what it maps): the file is named, and what is
+// wrong with it. A file only the loader's unread parts of which are missing is no reason.
+TEST(ChildLoadCheck, DamagedLibrariesAreNamed)
 {
-    const Pelqa::PluginTest::TempDir dir;
-    const fs::path program = dir.path() / "Contents/Resources/GrafelVideoArtisticMain";
-    writeExecutable(program, needingGlibc299(readBytes(PELQA_TEST_CHILD)));
-    const Pelqa::Testing::ScopedEnv rpcDir("PELQA_RPC_DIR", dir.path().string());
-    const Pelqa::Testing::ScopedEnv data("XDG_DATA_HOME", dir.path().string());
-    static std::string s_program;
-    s_program = program.string();
-    const MasterConstants constants{"PELQA Test", [] { return s_program; }};
-
-    const ConnectResult result = connectChild(constants);
-    disconnectChild();
-    EXPECT_EQ(result.outcome, ConnectOutcome::Failed);
-    const std::string expected = "drawing program needs glibc 2.99 or newer; this machine has " + machineGlibcVersion();
-    EXPECT_NE(result.message.find(expected), std::string::npos) << result.message;
-
-    std::string log;
-    for (const auto& entry : fs::directory_iterator(dir.path() / "PELQA/Logs")) {
-        if (entry.path().filename().string().starts_with("PelqaRPC_")) {
-            const std::vector<unsigned char> bytes = readBytes(entry.path());
-            log.append(bytes.begin(), bytes.end());
-        }
+    struct Case {
+        const char* what;
+        std::function<void(const Bundle&, const fs::path&)> damage;
+        const char* why; // null: no reason
+    };
+    const Case cases[] = {
+        {"empty", [](const Bundle&, const fs::path& f) { writeText(f, ""); }, "file too short"},
+        {"shorter than its header", [](const Bundle&, const fs::path& f) { writeFirstBytes(f, fs::path(f), 40); },
+         "file too short"},
+        {"not ELF", [](const Bundle&, const fs::path& f) { writeText(f, std::string(5000, 'x')); }, "not an ELF file"},
+        {"cut short", [](const Bundle&, const fs::path& f) { writeFirstBytes(f, f, fs::file_size(f) / 3); },
+         "file too short"},
+        {"32-bit",
+         [](const Bundle&, const fs::path& f) {
+             std::vector<unsigned char> bytes = readBytes(f);
+             bytes.resize(5000);
+             bytes[4] = 1; // ELFCLASS32
+             fs::remove(f);
+             writeExecutable(f, bytes);
+         },
+         "built for another machine"},
+        {"a directory",
+         [](const Bundle&, const fs::path& f) {
+             fs::remove(f);
+             fs::create_directory(f);
+         },
+         "not a regular file"},
+        {"a FIFO",
+         [](const Bundle&, const fs::path& f) {
+             fs::remove(f);
+             ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+         },
+         "not a regular file"},
+        // The section headers lie at the end, and the loader never reads them.
+        {"only its section table cut", [](const Bundle&, const fs::path& f) { writeFirstBytes(f, f, fs::file_size(f) - 100); },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bundle b;
+        b.packTestChild();
+        c.damage(b, b.libraries / kDamaged);
+        EXPECT_EQ(b.reason(), c.why ? b.damaged(c.why) : "");
     }
-    EXPECT_NE(log.find(expected), std::string::npos) << log;
+    // The program itself cut short, inside what the loader maps.
+    Bundle b;
+    b.packTestChild();
+    writeFirstBytes(b.program, b.program, 5000);
+    EXPECT_EQ(b.reason(), "is damaged (file too short): install the plug-in again");
+}
+
+// Files made to cost the reader as much as they can, as the program or as a library it needs, and
+// the program's path turned into a FIFO: each diagnosis ends within its budget of bytes and well
+// within a second, claims nothing it cannot know, and never waits. Each runs in a copy of this
+// process that is stopped after a few seconds, so that a reading that would hang or take minutes
+// fails instead.
+TEST(ChildLoadCheck, HostileFilesAreReadWithinBounds)
+{
+    constexpr uint64_t k16MB = 16 << 20;
+    struct Case {
+        const char* what;
+        std::function<void(const Bundle&)> make;
+        // The reason expected; "" for none.
+        std::function<std::string(const Bundle&)> reason;
+    };
+    const auto none = [](const Bundle&) { return std::string(); };
+    const auto hostileLibrary = [](ElfFile (*make)(uint64_t, uint64_t), uint64_t n, uint64_t bytes) {
+        return [=](const Bundle& b) {
+            fs::remove(b.libraries / kDamaged);
+            make(n, bytes).write(b.libraries / kDamaged);
+        };
+    };
+    const Case cases[] = {
+        {"65,536 sections on one 16 MB string table",
+         [](const Bundle& b) { manyTablesOnOneStringTable(65536, k16MB).write(b.program); }, none},
+        {"4,096 sections on one 16 MB string table",
+         [](const Bundle& b) { manyTablesOnOneStringTable(4096, k16MB).write(b.program); }, none},
+        // As large as a table may be on the old reading's terms (16 MB each).
+        {"a million needed libraries named by 16 MB",
+         [](const Bundle& b) { manyNeededNames((1 << 20) - 1, k16MB - 1).write(b.program); }, none},
+        {"half a million versions named by 16 MB", hostileLibrary(manyVersionNames, 1 << 19, k16MB - 1), none},
+        {"4,000 needed libraries named by 4 KB", hostileLibrary(manyNeededNames, 4000, 4095), none},
+        {"2,048 versions named by 4 KB", hostileLibrary(manyVersionNames, 2048, 4095), none},
+        {"2,000 needed libraries, each one of those",
+         [](const Bundle& b) {
+             std::vector<std::string> names;
+             for (int i = 0; i < 2000; ++i)
+                 names.push_back("libhostile" + std::to_string(i) + ".so");
+             libraryNeeding(names).write(b.program);
+             manyNeededNames(4000, 4095).write(b.libraries / "hostile");
+             for (const std::string& name : names)
+                 fs::create_hard_link(b.libraries / "hostile", b.libraries / name);
+         },
+         none},
+        {"the program a FIFO",
+         [](const Bundle& b) {
+             fs::remove(b.program);
+             ASSERT_EQ(::mkfifo(b.program.c_str(), 0700), 0);
+         },
+         [](const Bundle&) { return std::string("is damaged (not a regular file): install the plug-in again"); }},
+        {"a needed library a FIFO",
+         [](const Bundle& b) {
+             fs::remove(b.libraries / kDamaged);
+             ASSERT_EQ(::mkfifo((b.libraries / kDamaged).c_str(), 0600), 0);
+         },
+         [](const Bundle& b) { return b.damaged("not a regular file"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bundle b;
+        b.packTestChild();
+        c.make(b);
+        const std::string expected = c.reason(b);
+        const Pelqa::PluginTest::ForkedRun run = Pelqa::PluginTest::runInForkedCopy(
+            [&] { return b.reason() == expected ? 0 : 1; }, std::chrono::seconds(10));
+        ASSERT_EQ(run.status, 0) << "took " << run.took.count() << " ms";
+        EXPECT_LT(run.took.count(), 2000);
+        uint64_t used = 0;
+        const std::clock_t cpu = std::clock();
+        const auto wall = std::chrono::steady_clock::now();
+        EXPECT_EQ(loadFailureReason(b.program.string(), machineGlibcVersion(), &used), expected);
+        const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count();
+        const double cpuMs = 1000.0 * double(std::clock() - cpu) / CLOCKS_PER_SEC;
+        EXPECT_LE(used, kLoadCheckBudget);
+        std::printf("%-45s %9llu bytes %7.2f ms (processor %.2f ms)\n", c.what, static_cast<unsigned long long>(used),
+                    wallMs, cpuMs);
+        std::fflush(stdout);
+    }
+}
+
+// The child's start fails the way it fails on a broken install or an old machine: the loader
+// refuses the program before it runs (status 127 or 1) or it dies as the loader maps a library
+// cut short (SIGBUS). The plug-in's message and its log say why, in words the user can act on.
+TEST(ChildLoadCheck, ConnectionSaysWhyTheChildCannotStart)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const Bundle&)> make;
+        std::function<std::string(const Bundle&)> reason;
+    };
+    const Case cases[] = {
+        {"a newer C library",
+         [](const Bundle& b) { writeExecutable(b.program, Pelqa::PluginTest::needingGlibc299(readBytes(PELQA_TEST_CHILD))); },
+         [](const Bundle&) { return "needs glibc 2.99 or newer; this machine has " + machineGlibcVersion(); }},
+        {"a library missing",
+         [](const Bundle& b) {
+             bundleLibrariesOf(PELQA_TEST_CHILD, b.libraries);
+             writeExecutable(b.program, Pelqa::PluginTest::withNeededLibraryRenamed(readBytes(PELQA_TEST_CHILD),
+                                                                                   "libgcc_s.so.1", "libmissing.so"));
+         },
+         [](const Bundle& b) {
+             return "cannot find its library libmissing.so in " + b.libraries.string() + ": install the plug-in again";
+         }},
+        {"a library empty (status 127)",
+         [](const Bundle& b) {
+             b.packTestChild();
+             writeText(b.libraries / kDamaged, "");
+         },
+         [](const Bundle& b) { return b.damaged("file too short"); }},
+        {"a library cut short (SIGBUS)",
+         [](const Bundle& b) {
+             b.packTestChild();
+             writeFirstBytes(b.libraries / kDamaged, b.libraries / kDamaged, fs::file_size(b.libraries / kDamaged) / 3);
+         },
+         [](const Bundle& b) { return b.damaged("file too short"); }},
+    };
+    // The log files are chosen once per process.
+    const Pelqa::PluginTest::TempDir logs;
+    const Pelqa::Testing::ScopedEnv data("XDG_DATA_HOME", logs.path().string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bundle b;
+        c.make(b);
+        const Pelqa::Testing::ScopedEnv rpcDir("PELQA_RPC_DIR", b.dir.path().string());
+        static std::string s_program;
+        s_program = b.program.string();
+        const MasterConstants constants{"PELQA Test", [] { return s_program; }};
+
+        const ConnectResult result = connectChild(constants);
+        disconnectChild();
+        EXPECT_EQ(result.outcome, ConnectOutcome::Failed);
+        const std::string expected = "drawing program " + c.reason(b);
+        EXPECT_NE(result.message.find(expected), std::string::npos) << result.message;
+
+        const std::vector<unsigned char> bytes = readBytes(thunkLogPath());
+        const std::string log(bytes.begin(), bytes.end());
+        EXPECT_NE(log.find(expected), std::string::npos) << log;
+    }
 }

@@ -1,4 +1,6 @@
 #include "plugins/master/MasterConnection.h"
+
+#include "plugins/master/ChannelFolder.h"
 #include "plugins/master/MasterChannel.h"
 
 #include "channel/Broker.h"
@@ -8,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -133,6 +137,37 @@ TEST_F(Connection, MissingProgramIsAnErrorThatTheNextCallRetries)
 
     g_program = PELQA_TEST_CHILD;
     EXPECT_TRUE(connectChild(kConstants).connected());
+}
+
+// The slot files reserve their blocks as they are made. Where no channel directory has room for
+// them (here a limit on the size of this process's files, which every directory meets alike), the
+// connection fails naming each directory tried and why, not only the first one's file.
+TEST_F(Connection, ChannelDirectoriesWithoutRoomAreEachNamed)
+{
+    const Pelqa::PluginTest::ForkedRun copy = Pelqa::PluginTest::runInForkedCopy(
+        [&] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit small{1 << 20, 1 << 20};
+            if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
+                return 100;
+            const ConnectResult r = connectChild(kConstants);
+            int faults = r.outcome == ConnectOutcome::Error ? 0 : 1;
+            // Each directory named; the reason once, after the directories it kept out (ours and
+            // /tmp at least: the fallbacks of a machine may be unfit for reasons of their own).
+            for (const std::string& dir : channelDirectories()) {
+                if (r.message.find(dir) == std::string::npos)
+                    faults |= 2;
+            }
+            const std::string noRoom = std::string(" (the channel's files cannot be made: ") + std::strerror(EFBIG) + ")";
+            if (r.message.find("Cannot make the channel's folder in " + m_dir.string() + ", /tmp") != 0 ||
+                r.message.find(noRoom) == std::string::npos)
+                faults |= 4;
+            if (launches() != 0 || getBroker() != nullptr)
+                faults |= 8;
+            return faults;
+        },
+        std::chrono::seconds(30));
+    EXPECT_EQ(copy.status, 0);
 }
 
 // A copy of the host made by fork() inherits the connection but owns none of it: a broker it kept

@@ -4,6 +4,7 @@
 #include "channel/Message.h"
 #include "channel/ParamDescription.h"
 #include "plugins/openfx/tests/PluginFixture.h"
+#include "plugins/testsupport/BrokenBundle.h"
 #include "plugins/testsupport/ForkedCopy.h"
 #include "tools/ofxhost/TestHost.h"
 
@@ -157,6 +158,36 @@ TEST(PluginLoad, AChildWithoutDisplayPlatformIsReportedAsSuch)
     EXPECT_EQ(bundle.plugin(0).load(), kOfxStatFailed);
     EXPECT_NE(messagesOf(host).find("could not start its display platform"), std::string::npos)
         << messagesOf(host);
+}
+
+// A library of the bundle that the loader finds but cannot use (status 127 for an empty one,
+// SIGBUS for one cut short inside what it maps) is named to the host's user, with what is wrong.
+TEST(PluginLoad, ADamagedLibraryIsNamed)
+{
+    const struct {
+        const char* what;
+        double keep; // of the library's bytes
+    } cases[] = {{"empty", 0.0}, {"cut short", 1.0 / 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StubEnvironment env;
+        Host host;
+        const std::string path = makeBundle(env.dir.path(), stubChildPath());
+        const fs::path libraries = fs::path(path) / "Contents/Libraries";
+        Pelqa::PluginTest::bundleLibrariesOf(stubChildPath(), libraries);
+        const fs::path damaged = libraries / "libstdc++.so.6";
+        std::vector<unsigned char> bytes = Pelqa::PluginTest::readBytes(damaged);
+        bytes.resize(size_t(double(bytes.size()) * c.keep));
+        fs::remove(damaged);
+        Pelqa::PluginTest::writeExecutable(damaged, bytes);
+        Bundle bundle(host, path);
+        EXPECT_EQ(bundle.plugin(0).load(), kOfxStatFailed);
+        EXPECT_NE(messagesOf(host).find("drawing program cannot start: libstdc++.so.6 in " + libraries.string() +
+                                        " is damaged (file too short): install the plug-in again"),
+                  std::string::npos)
+            << messagesOf(host);
+        EXPECT_TRUE(launches(env.record).empty());
+    }
 }
 
 TEST(PluginLoad, WrongHandshakeFailsForGoodWithoutRelaunch)

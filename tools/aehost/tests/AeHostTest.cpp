@@ -60,6 +60,7 @@ TEST(AeHost, EachFaultIsReported)
         {"write-input", "the render wrote into the input layer"},
         {"write-padding", "the render wrote into the output's row padding"},
         {"error-without-message", "PF_OutFlag_DISPLAY_ERROR_MESSAGE without a message"},
+        {"unreported-error", "RENDER: error 512 without a message for the user"},
         {"leak-handle", "1 handle(s) never disposed of"},
         {"double-dispose", "dispose of an unknown (or already disposed) handle"},
         {"wrong-slot", "called the utility callbacks slot at byte 520"},
@@ -71,6 +72,32 @@ TEST(AeHost, EachFaultIsReported)
             continue;
         const std::string report = runSession(c.fault);
         EXPECT_NE(report.find(c.reported), std::string::npos) << c.fault << ":\n" << report;
+    }
+}
+
+// A host reports its callbacks' refusals and a user's interruption itself, and never an
+// out-of-memory error: a plug-in that passes one of those back owes no message of its own.
+TEST(AeHost, ErrorsTheHostReportsItselfNeedNoMessage)
+{
+    const struct {
+        const char* fault;
+        bool interrupted;
+        PF_Err err;
+    } cases[] = {
+        {"pass-back-abort", true, PF_Interrupt_CANCEL},
+        {"out-of-memory", false, PF_Err_OUT_OF_MEMORY},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        setenv("FAKE_AE_FAULT", c.fault, 1);
+        AeHost host(FAKE_AE_BUNDLE);
+        host.globalSetup();
+        host.paramsSetup();
+        host.setAbort(c.interrupted);
+        World in(4, 2, false), out(4, 2, false);
+        EXPECT_EQ(host.render(in, out).err, c.err);
+        host.globalSetdown();
+        EXPECT_EQ(host.violationReport(), "");
     }
 }
 

@@ -88,8 +88,12 @@ PF_Err render(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_LayerDef
         in->utils->get_pixel_data8(from, nullptr, reinterpret_cast<PF_Pixel8**>(&src));
         in->utils->get_pixel_data8(output, nullptr, reinterpret_cast<PF_Pixel8**>(&dst));
     }
-    if (!src || !dst)
+    if (!src || !dst) {
+        // The host gave no pixels (a world of the other depth): the effect says so itself.
+        std::strcpy(out->return_msg, "No pixels for this world");
+        out->out_flags |= PF_OutFlag_DISPLAY_ERROR_MESSAGE;
         return PF_Err_BAD_CALLBACK_PARAM;
+    }
     const int rowSize = input.width * (deep ? 8 : 4);
     for (int y = 0; y < input.height; ++y)
         std::memcpy(reinterpret_cast<uint8_t*>(dst) + y * output->rowbytes,
@@ -102,6 +106,12 @@ PF_Err render(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_LayerDef
         out->out_flags |= PF_OutFlag_DISPLAY_ERROR_MESSAGE;
         return PF_Interrupt_CANCEL;
     }
+    if (f == "unreported-error")
+        return PF_Err_INTERNAL_STRUCT_DAMAGED;
+    if (f == "out-of-memory")
+        return PF_Err_OUT_OF_MEMORY;
+    if (f == "pass-back-abort")
+        return in->inter.abort(in->effect_ref);
     return PF_Err_NONE;
 }
 

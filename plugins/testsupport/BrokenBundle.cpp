@@ -1,0 +1,111 @@
+#include "plugins/testsupport/BrokenBundle.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <string_view>
+
+namespace Pelqa::PluginTest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a packaged bundle takes from the machine (packaging/system-libraries.txt).
+constexpr std::array<std::string_view, 6> kMachineLibraries = {
+    "libc.so.6", "libm.so.6", "libdl.so.2", "libpthread.so.0", "librt.so.1", "ld-linux-x86-64.so.2",
+};
+
+std::string commandOutput(const std::string& command)
+{
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        throw std::runtime_error("cannot run " + command);
+    std::string text;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        text.append(buffer, n);
+    ::pclose(pipe);
+    return text;
+}
+
+} // namespace
+
+std::vector<unsigned char> readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeExecutable(const fs::path& path, const std::vector<unsigned char>& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    fs::permissions(path, fs::perms::owner_all);
+}
+
+std::vector<unsigned char> needingGlibc299(std::vector<unsigned char> bytes)
+{
+    const std::string text(bytes.begin(), bytes.end());
+    static const std::regex name(R"(GLIBC_2\.(\d\d)\0)");
+    std::string newest;
+    for (std::sregex_iterator it(text.begin(), text.end(), name), end; it != end; ++it)
+        newest = std::max(newest, (*it)[0].str());
+    if (newest.empty())
+        throw std::runtime_error("the program names no GLIBC_2.<nn> version");
+    const std::string renamed = std::string("GLIBC_2.99") + '\0';
+    for (size_t at = text.find(newest); at != std::string::npos; at = text.find(newest, at + 1))
+        std::copy(renamed.begin(), renamed.end(), bytes.begin() + long(at));
+    return bytes;
+}
+
+std::vector<unsigned char> withNeededLibraryRenamed(std::vector<unsigned char> bytes, const std::string& from,
+                                                    const std::string& to)
+{
+    if (to.size() > from.size())
+        throw std::invalid_argument("the new name must fit in the old one's place");
+    const std::string text(bytes.begin(), bytes.end());
+    // The name as the string table holds it: a whole string, between two terminators.
+    const std::string old = std::string(1, '\0') + from + '\0';
+    std::string renamed = std::string(1, '\0') + to;
+    renamed.resize(old.size(), '\0');
+    bool found = false;
+    for (size_t at = text.find(old); at != std::string::npos; at = text.find(old, at + 1)) {
+        std::copy(renamed.begin(), renamed.end(), bytes.begin() + long(at));
+        found = true;
+    }
+    if (!found)
+        throw std::runtime_error("the program does not name " + from);
+    return bytes;
+}
+
+std::vector<std::string> bundleLibrariesOf(const fs::path& program, const fs::path& folder)
+{
+    // The loader's own answer, through its list mode: every library of the closure with the file
+    // it would load.
+    const std::string listing = commandOutput("ldd '" + program.string() + "' 2>/dev/null");
+    static const std::regex line(R"(^\s*(\S+) => (/\S+) \()");
+    std::vector<std::string> copied;
+    fs::create_directories(folder);
+    std::istringstream in(listing);
+    for (std::string text; std::getline(in, text);) {
+        std::smatch m;
+        if (!std::regex_search(text, m, line))
+            continue;
+        const std::string name = m[1];
+        if (std::find(kMachineLibraries.begin(), kMachineLibraries.end(), name) != kMachineLibraries.end())
+            continue;
+        fs::copy_file(m[2].str(), folder / name, fs::copy_options::overwrite_existing);
+        copied.push_back(name);
+    }
+    if (copied.empty())
+        throw std::runtime_error("ldd lists no library of " + program.string() + " to bundle");
+    return copied;
+}
+
+} // namespace Pelqa::PluginTest
