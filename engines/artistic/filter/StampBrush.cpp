@@ -326,6 +326,11 @@ void StampBrush(int w, int h, float const* colour, float* canvas, float x, float
 
 namespace Artistic {
 
+float dabRadius(float const* colour, float width)
+{
+    return radiusOf(lumaOf(colour), width);
+}
+
 DabBox dabBox(int w, int h, float const* colour, float x, float y, float width)
 {
     float const r = radiusOf(lumaOf(colour), width);
@@ -357,6 +362,30 @@ void paintDab(int w, float const* colour, float* canvas, float x, float y, Dab c
         paintAvx2(canvas, w, dab, colour, x, y);
     else
         paintSse(canvas, w, dab, colour, x, y);
+}
+
+void paintDabPixel(float const* colour, float* pixel, int px, int py, float x, float y, Dab const& dab)
+{
+    if (py < dab.box.firstRow || py > dab.box.lastRow || px < dab.box.firstColumn || px > dab.box.lastColumn)
+        return;
+    // Lane by lane what falloffSse / falloffVector and the blends compute: the distances as
+    // float(column) - x and float(row) - y, d^2 = dx dx + dy dy, no fused multiply-adds.
+    float const dx = static_cast<float>(px) - x;
+    float const dy = static_cast<float>(py) - y;
+    float const dy2 = dy * dy;
+    if (!(dy2 < dab.r2))
+        return;
+    float const d2 = dx * dx + dy2;
+    if (!(d2 < dab.r2))
+        return;
+    float const t = std::sqrt(d2) / dab.r;
+    float const t15 = t * std::sqrt(t);
+    float const curve = (1.0f - 2.5f * t15) + (1.5f * t15) * t;
+    float const k = dab.strength * curve;
+    float const keep = 1.0f - k;
+    pixel[0] = colour[0] * k + pixel[0] * keep;
+    pixel[1] = colour[1] * k + pixel[1] * keep;
+    pixel[2] = colour[2] * k + pixel[2] * keep;
 }
 
 void useBaselineBrushOnly(bool on)

@@ -6,11 +6,14 @@ namespace Pelqa {
 // colour: B, G, R (0..1); canvas: interleaved B, G, R image of w x h; (x, y): dab centre in
 // that image's pixels. Dark colours give larger dabs, up to twice width, and a softer colour
 // falloff towards the rim; a white colour paints nothing. Not synchronised: threads that share
-// a canvas serialise dabs on the same pixels (Artistic::CanvasTiles).
+// a canvas paint rows of their own (Artistic::StrokeBatch).
 void StampBrush(int w, int h, float const* colour, float* canvas, float x, float y, float alpha,
                 float width);
 
 namespace Artistic {
+
+// The radius of the dabs of a colour and width: darker colours paint larger dabs.
+float dabRadius(float const* colour, float width);
 
 // The pixels a dab of StampBrush may touch; empty when a last is below its first.
 struct DabBox {
@@ -31,8 +34,13 @@ struct Dab {
 };
 Dab planDab(int w, int h, float const* colour, float x, float y, float alpha, float width);
 
-// Paints a planned dab into the canvas of width w; StampBrush is planDab then paintDab.
+// Paints a planned dab into the canvas of width w; StampBrush is planDab then paintDab. Only the
+// rows of dab.box are painted, so a caller may paint a dab in several row bands.
 void paintDab(int w, float const* colour, float* canvas, float x, float y, Dab const& dab);
+
+// What paintDab does to the one pixel (px, py), whose B, G, R are pixel: the same arithmetic,
+// to the last bit, whichever form paintDab takes. Nothing outside the dab's box and disc.
+void paintDabPixel(float const* colour, float* pixel, int px, int py, float x, float y, Dab const& dab);
 
 // Tests only: true paints with the form every x86-64 processor has, even where a wider one
 // would be used, so that both forms can be checked on one machine.
