@@ -339,19 +339,29 @@ DabBox dabBox(int w, int h, float const* colour, float x, float y, float width)
     return {boxFirst(y, r, h), boxLast(y, r, h), boxFirst(x, r, w), boxLast(x, r, w)};
 }
 
-Dab planDab(int w, int h, float const* colour, float x, float y, float alpha, float width)
+DabPlanner::DabPlanner(int w, int h, float const* colour, float width)
+    : w_(w), h_(h), luma_(lumaOf(colour)), r_(radiusOf(luma_, width))
+{
+}
+
+Dab DabPlanner::plan(float x, float y, float alpha) const
 {
     Dab dab;
-    double const luma = lumaOf(colour);
-    dab.strength = static_cast<float>((1.0 - luma) * alpha);
+    dab.strength = static_cast<float>((1.0 - luma_) * alpha);
     // A dab of strength 0 (a white colour, the first dab of every stroke, which the taper
-    // starts at 0) blends every pixel with itself: nothing to paint, no tile to lock.
+    // starts at 0) blends every pixel with itself: nothing to paint.
     if (dab.strength == 0.0f)
         return dab;
-    dab.box = dabBox(w, h, colour, x, y, width);
-    dab.r = radiusOf(luma, width);
-    dab.r2 = dab.r * dab.r;
+    if (w_ > 0 && h_ > 0 && r_ > 0.0f)
+        dab.box = {boxFirst(y, r_, h_), boxLast(y, r_, h_), boxFirst(x, r_, w_), boxLast(x, r_, w_)};
+    dab.r = r_;
+    dab.r2 = r_ * r_;
     return dab;
+}
+
+Dab planDab(int w, int h, float const* colour, float x, float y, float alpha, float width)
+{
+    return DabPlanner(w, h, colour, width).plan(x, y, alpha);
 }
 
 void paintDab(int w, float const* colour, float* canvas, float x, float y, Dab const& dab)

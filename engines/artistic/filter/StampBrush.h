@@ -34,6 +34,21 @@ struct Dab {
 };
 Dab planDab(int w, int h, float const* colour, float x, float y, float alpha, float width);
 
+// planDab for the dabs of one colour and width on one canvas, with what depends only on those
+// worked out once.
+class DabPlanner {
+public:
+    DabPlanner(int w, int h, float const* colour, float width);
+    Dab plan(float x, float y, float alpha) const;
+    float radius() const { return r_; }
+
+private:
+    int w_;
+    int h_;
+    double luma_;
+    float r_;
+};
+
 // Paints a planned dab into the canvas of width w; StampBrush is planDab then paintDab. Only the
 // rows of dab.box are painted, so a caller may paint a dab in several row bands.
 void paintDab(int w, float const* colour, float* canvas, float x, float y, Dab const& dab);

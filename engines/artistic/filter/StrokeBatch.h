@@ -13,6 +13,7 @@
 #include "engines/common/Geometry.h"
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace Pelqa::Artistic {
@@ -52,9 +53,31 @@ inline float dabWidth(StrokeShape const& s, StrokeLooks const& looks, bool full)
     return full ? looks.scale * width : width;
 }
 
+// dab(x, y, alpha) for the dabs of a straight stroke from e to f, length apart, whose distance t
+// from e along the stroke lies in [tFrom, tTo]: a dab every step from e on, the last one up to
+// half a step beyond f, tapered at both ends.
+template <typename Dab>
+void forEachStraightDab(Detail::PointT<float> e, Detail::PointT<float> f, float length, float step,
+                        float alpha, float tFrom, float tTo, Dab&& dab)
+{
+    float const dx = f.x - e.x;
+    float const dy = f.y - e.y;
+    float const end = length + step / 2.0f;
+    // The last test ends a walk whose step no longer moves t (a step far below t's precision).
+    for (float t = 0.0f; t < end && step > 0.0f; t += step) {
+        if (t > tTo)
+            break;
+        if (t >= tFrom) {
+            float const u = t / length;
+            dab(e.x + u * dx, e.y + u * dy, taper(u) * alpha);
+        }
+        if (t + step == t)
+            break;
+    }
+}
+
 // dab(x, y, alpha) for every dab of the stroke on the work canvas (full false) or on the full
-// canvas, in the order they are painted. Straight strokes put a dab every step from e on, the
-// last one up to half a step beyond f, tapered at both ends; edge strokes one on each point.
+// canvas, in the order they are painted; an edge stroke has one on each point.
 template <typename Dab>
 void forEachDab(StrokeShape const& s, StrokeLooks const& looks, bool full, Dab&& dab)
 {
@@ -71,25 +94,14 @@ void forEachDab(StrokeShape const& s, StrokeLooks const& looks, bool full, Dab&&
         }
         return;
     }
-    Detail::PointT<float> e = s.e;
-    Detail::PointT<float> f = s.f;
-    float length = s.length;
-    if (full) {
-        e = {looks.scale * s.e.x, looks.scale * s.e.y};
-        f = {looks.scale * s.f.x, looks.scale * s.f.y};
-        length = s.length * looks.scale;
+    float constexpr kAll = std::numeric_limits<float>::infinity();
+    if (!full) {
+        forEachStraightDab(s.e, s.f, s.length, looks.step, looks.strokeAlpha, -kAll, kAll, dab);
+        return;
     }
-    float const step = looks.step;
-    float const dx = f.x - e.x;
-    float const dy = f.y - e.y;
-    float const end = length + step / 2.0f;
-    // The second test ends a walk whose step no longer moves t (a step far below t's precision).
-    for (float t = 0.0f; t < end && step > 0.0f; t += step) {
-        float const u = t / length;
-        dab(e.x + u * dx, e.y + u * dy, taper(u) * looks.strokeAlpha);
-        if (t + step == t)
-            break;
-    }
+    forEachStraightDab(Detail::PointT<float>{looks.scale * s.e.x, looks.scale * s.e.y},
+                       Detail::PointT<float>{looks.scale * s.f.x, looks.scale * s.f.y}, s.length * looks.scale,
+                       looks.step, looks.strokeAlpha, -kAll, kAll, dab);
 }
 
 class StrokeBatch {
@@ -104,16 +116,24 @@ public:
     void add(StrokeShape const& shape);
     int32_t size() const { return static_cast<int32_t>(shapes_.size()); }
 
-    // Whether a stroke of the batch may have painted pixel (x, y) of the work canvas.
-    bool mayCover(int x, int y) const;
-
     // pixel: B, G, R of work pixel (x, y) as the canvas held them before the batch; brought up to
-    // what the batch's strokes so far paint there, to the last bit.
-    void replay(int x, int y, float* pixel) const;
+    // what the batch's strokes so far paint there, to the last bit. False when no stroke of the
+    // batch comes near the pixel (pixel is then left as it is).
+    bool replay(int x, int y, float* pixel) const;
 
     // Paints the batch onto the canvases over the workers, in the order the strokes were added,
     // and empties it.
     void paint();
+
+    // paint() in steps, for a caller that runs them among other work: prepare(); every dab
+    // piece; then every band of each canvas (the work canvas's bands read the dab pieces, as do
+    // the full canvas's); clear(). Pieces of one step may run at the same time.
+    void prepare();
+    uint32_t dabPieces() const;
+    void makeDabs(uint32_t piece);
+    uint32_t bands(bool full) const;
+    void paintBand(bool full, uint32_t band) const;
+    void clear();
 
 private:
     // A dab to paint: its centre and strength.
@@ -148,7 +168,8 @@ private:
     };
 
     void makeDabs(Layer& layer, uint32_t piece, uint32_t from, uint32_t to);
-    void paintBand(Layer const& layer, int firstRow, int endRow) const;
+    void paintRows(Layer const& layer, int firstRow, int endRow) const;
+    Layer const* layerOf(bool full) const;
 
     StrokeLooks looks_;
     std::vector<StrokeShape> shapes_;
@@ -166,6 +187,7 @@ private:
         int32_t next;
     };
     std::vector<Entry> entries_;
+    std::vector<float> reach_; // per stroke: how far from its line its dabs may paint
     mutable std::vector<int32_t> replayScratch_;
 };
 

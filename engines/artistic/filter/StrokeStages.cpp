@@ -4,6 +4,7 @@
 #include "engines/artistic/filter/EdgeSeedRing.h"
 #include "engines/artistic/filter/SeedMask.h"
 #include "engines/artistic/filter/StrokeBatch.h"
+#include "engines/artistic/filter/StrokeRounds.h"
 #include "engines/artistic/filter/StrokeTracing.h"
 #include "engines/common/ColourMath.h"
 #include "engines/common/Parallel.h"
@@ -22,9 +23,9 @@ namespace {
 // before it paints what it decided. Larger batches keep the workers longer at one call; each
 // decision still sees every stroke decided before it (StrokeBatch::replay), so the drawing does
 // not depend on these numbers.
-constexpr int32_t kEdgeBatch = 256;
-constexpr int32_t kGradeBatch = 512;
-constexpr int32_t kUngradeBatch = 128;
+constexpr int32_t kEdgeBatch = 1024;
+constexpr int32_t kGradeBatch = 2048;
+constexpr int32_t kUngradeBatch = 256;
 // Seeds one task traces or scores.
 constexpr uint32_t kTracePiece = 8;
 constexpr uint32_t kScorePiece = 32;
@@ -87,10 +88,9 @@ float seedScore(StrokeFrame const& f, int x, int y, float const* canvas)
 float currentScore(StrokeFrame const& f, StrokeBatch const& batch, int x, int y, float const* canvas,
                    float scoreBefore)
 {
-    if (!batch.mayCover(x, y))
-        return scoreBefore;
     float pixel[3] = {canvas[0], canvas[1], canvas[2]};
-    batch.replay(x, y, pixel);
+    if (!batch.replay(x, y, pixel))
+        return scoreBefore;
     return seedScore(f, x, y, pixel);
 }
 
@@ -150,58 +150,57 @@ int32_t drawEdgeStrokes(StrokeFrame const& f, int32_t edgeCandidates)
     int const w = f.work.width;
     int const h = f.work.height;
     int32_t const capacity = edgeStrokeCapacity(p.maxLength, p.step);
-    StrokeBatch batch(workCanvasOf(f), fullCanvasOf(f), looksOf(f));
+    StrokeBatch first(workCanvasOf(f), fullCanvasOf(f), looksOf(f));
+    StrokeBatch second(workCanvasOf(f), fullCanvasOf(f), looksOf(f));
 
     // An edge stroke depends only on the picture and its seed: the seeds the ring hands out next
-    // are traced side by side, each into a buffer of its own, before they are decided on.
+    // are traced ahead, side by side, each into a buffer of its own.
     struct Traced {
         int32_t seed = 0;
         bool kept = false;
         StrokeShape shape;
     };
-    std::vector<Detail::PointT<float>> points(static_cast<size_t>(kEdgeBatch) * capacity);
+    auto const points = std::make_unique_for_overwrite<Detail::PointT<float>[]>(static_cast<size_t>(kEdgeBatch) * capacity);
     std::vector<Traced> traced(kEdgeBatch);
     std::vector<int32_t> nodes;
     int32_t painted = 0;
-    bool stop = false;
-    while (!stop && painted < target && ring.remaining() > 0) {
-        ring.peek(kEdgeBatch, nodes);
-        forEachPiece(nodes.size(), kTracePiece, [&](uint32_t, uint32_t from, uint32_t to) {
-            for (uint32_t k = from; k < to; ++k) {
-                Traced& t = traced[k];
-                t.seed = ring.seedOf(nodes[k]);
-                int const x = t.seed % w;
-                int const y = t.seed / w;
-                Detail::PointT<float>* pts = points.data() + static_cast<size_t>(k) * capacity;
-                pts[0] = {static_cast<float>(x), static_cast<float>(y)};
-                int32_t count = 1;
-                TraceEdgeStroke(w, h, x, y, -1, count, p.step, p.edgeAccuracy, p.maxLength, p.inertia,
-                                pts, f.image, f.gx, f.gy, &directions);
-                int32_t const backward = count;
-                TraceEdgeStroke(w, h, x, y, +1, count, p.step, p.edgeAccuracy, p.maxLength, p.inertia,
-                                pts, f.image, f.gx, f.gy, &directions);
-                t.kept = !(p.step * static_cast<float>(count) <= p.minLength);
-                if (!t.kept)
-                    continue;
-                // From the far end of the backward half through the seed to the far end of the
-                // forward half, in the colour of the picture at the first point.
-                std::reverse(pts, pts + backward);
-                int px = x;
-                int py = y;
-                pixelOf(pts[0].x, pts[0].y, w, h, px, py);
-                float const* c = imageAt(f, px, py);
-                t.shape.colour[0] = c[0];
-                t.shape.colour[1] = c[1];
-                t.shape.colour[2] = c[2];
-                t.shape.points = pts;
-                t.shape.pointCount = count;
-            }
-        });
+    ring.peek(kEdgeBatch, nodes);
+    auto trace = [&](uint32_t from, uint32_t to) {
+        for (uint32_t k = from; k < to; ++k) {
+            Traced& t = traced[k];
+            t.seed = ring.seedOf(nodes[k]);
+            int const x = t.seed % w;
+            int const y = t.seed / w;
+            Detail::PointT<float>* pts = points.get() + static_cast<size_t>(k) * capacity;
+            pts[0] = {static_cast<float>(x), static_cast<float>(y)};
+            int32_t count = 1;
+            TraceEdgeStroke(w, h, x, y, -1, count, p.step, p.edgeAccuracy, p.maxLength, p.inertia, pts,
+                            f.image, f.gx, f.gy, &directions);
+            int32_t const backward = count;
+            TraceEdgeStroke(w, h, x, y, +1, count, p.step, p.edgeAccuracy, p.maxLength, p.inertia, pts,
+                            f.image, f.gx, f.gy, &directions);
+            t.kept = !(p.step * static_cast<float>(count) <= p.minLength);
+            if (!t.kept)
+                continue;
+            // From the far end of the backward half through the seed to the far end of the
+            // forward half, in the colour of the picture at the first point.
+            std::reverse(pts, pts + backward);
+            int px = x;
+            int py = y;
+            pixelOf(pts[0].x, pts[0].y, w, h, px, py);
+            float const* c = imageAt(f, px, py);
+            t.shape.colour[0] = c[0];
+            t.shape.colour[1] = c[1];
+            t.shape.colour[2] = c[2];
+            t.shape.points = pts;
+            t.shape.pointCount = count;
+        }
+    };
+    // The decisions, as one painter takes the seeds one after another.
+    auto decide = [&](StrokeBatch& batch) {
         for (size_t k = 0; k < nodes.size(); ++k) {
-            if (painted >= target || ring.remaining() <= 0) {
-                stop = true;
-                break;
-            }
+            if (painted >= target || ring.remaining() <= 0)
+                return false;
             int32_t const node = ring.take();
             Traced const& t = traced[k];
             if (!t.kept) {
@@ -210,14 +209,17 @@ int32_t drawEdgeStrokes(StrokeFrame const& f, int32_t edgeCandidates)
                 continue;
             }
             batch.add(t.shape);
-            if (progressAfterStroke(f.progress, true)) {
-                stop = true;
-                break;
-            }
+            if (progressAfterStroke(f.progress, true))
+                return false;
             ++painted;
         }
-        batch.paint();
-    }
+        if (painted >= target || ring.remaining() <= 0)
+            return false;
+        ring.peek(kEdgeBatch, nodes);
+        return true;
+    };
+    runStrokeRounds(first, second, kTracePiece, [&] { return static_cast<uint32_t>(nodes.size()); }, trace,
+                    decide);
     return painted;
 }
 
@@ -227,10 +229,11 @@ int32_t drawGradeStrokes(StrokeFrame const& f, int32_t target)
         return 0;
     int32_t const n = f.work.width * f.work.height;
     int const w = f.work.width;
-    StrokeBatch batch(workCanvasOf(f), fullCanvasOf(f), looksOf(f));
+    StrokeBatch first(workCanvasOf(f), fullCanvasOf(f), looksOf(f));
+    StrokeBatch second(workCanvasOf(f), fullCanvasOf(f), looksOf(f));
 
-    // Each position of the order is scored against the canvas as the batch finds it, and walked
-    // when it scores high enough, ahead of the decisions and side by side.
+    // Each position of the order is scored ahead against the canvas as the round finds it, and
+    // walked when it scores high enough, side by side.
     struct Seed {
         float canvas[3];
         float score;
@@ -241,32 +244,28 @@ int32_t drawGradeStrokes(StrokeFrame const& f, int32_t target)
     int32_t painted = 0;
     int32_t attempts = 0;
     int32_t cursor = 0;
-    bool finished = false;
-    while (!finished) {
-        int32_t const first = cursor;
-        int32_t const last = std::min(n, first + kGradeBatch);
-        forEachPiece(static_cast<size_t>(std::max(last - first, 0)), kScorePiece,
-                     [&](uint32_t, uint32_t from, uint32_t to) {
-                         for (uint32_t k = from; k < to; ++k) {
-                             int32_t const i = first + static_cast<int32_t>(k);
-                             int32_t const seed = f.order[i];
-                             int const x = seed % w;
-                             int const y = seed / w;
-                             Seed& s = seeds[k];
-                             readCanvas(f, x, y, s.canvas);
-                             s.score = seedScore(f, x, y, s.canvas);
-                             s.walked = s.score >= 1.0f;
-                             if (s.walked)
-                                 s.walk = walkAt(f, x, y, f.angles[i]);
-                         }
-                     });
-        // The decisions, as one painter takes the positions one after another.
+    int32_t windowFirst = 0;
+    int32_t windowEnd = std::min(n, kGradeBatch);
+    auto ahead = [&](uint32_t from, uint32_t to) {
+        for (uint32_t k = from; k < to; ++k) {
+            int32_t const i = windowFirst + static_cast<int32_t>(k);
+            int32_t const seed = f.order[i];
+            int const x = seed % w;
+            int const y = seed / w;
+            Seed& s = seeds[k];
+            readCanvas(f, x, y, s.canvas);
+            s.score = seedScore(f, x, y, s.canvas);
+            s.walked = s.score >= 1.0f;
+            if (s.walked)
+                s.walk = walkAt(f, x, y, f.angles[i]);
+        }
+    };
+    // The decisions, as one painter takes the positions one after another.
+    auto decide = [&](StrokeBatch& batch) {
         while (true) {
-            if (painted >= target || attempts - painted > target || cursor >= n) {
-                finished = true;
-                break;
-            }
-            if (cursor >= last)
+            if (painted >= target || attempts - painted > target || cursor >= n)
+                return false;
+            if (cursor >= windowEnd)
                 break;
             ++attempts;
             int32_t i = 0;
@@ -283,21 +282,19 @@ int32_t drawGradeStrokes(StrokeFrame const& f, int32_t target)
                 seed = f.order[i];
                 angle = f.angles[i];
             } while (loadMask(f.mask, seed) == kNoStraightSeed);
-            if (exhausted) {
-                finished = true;
-                break;
-            }
+            if (exhausted)
+                return false;
             int const x = seed % w;
             int const y = seed / w;
-            // Positions beyond the batch (when blocked seeds were passed over) are scored here.
+            // Positions beyond the round (when blocked seeds were passed over) are scored here.
             std::optional<Seed> beyond;
-            if (i >= last) {
+            if (i >= windowEnd) {
                 beyond.emplace();
                 readCanvas(f, x, y, beyond->canvas);
                 beyond->score = seedScore(f, x, y, beyond->canvas);
                 beyond->walked = false;
             }
-            Seed const& s = beyond ? *beyond : seeds[static_cast<size_t>(i - first)];
+            Seed const& s = beyond ? *beyond : seeds[static_cast<size_t>(i - windowFirst)];
             if (currentScore(f, batch, x, y, s.canvas, s.score) < 1.0f) {
                 // The drawing is already close to the picture here.
                 --attempts;
@@ -306,13 +303,15 @@ int32_t drawGradeStrokes(StrokeFrame const& f, int32_t target)
             StraightWalk const walked = s.walked ? s.walk : walkAt(f, x, y, angle);
             bool const stroke = commitStraight(f, batch, x, y, walked);
             painted += stroke;
-            if (progressAfterStroke(f.progress, stroke)) {
-                finished = true;
-                break;
-            }
+            if (progressAfterStroke(f.progress, stroke))
+                return false;
         }
-        batch.paint();
-    }
+        windowFirst = cursor;
+        windowEnd = std::min(n, windowFirst + kGradeBatch);
+        return true;
+    };
+    runStrokeRounds(first, second, kScorePiece,
+                    [&] { return static_cast<uint32_t>(std::max(windowEnd - windowFirst, 0)); }, ahead, decide);
     return painted;
 }
 
@@ -338,18 +337,20 @@ int32_t drawUngradeStrokes(StrokeFrame const& f, int32_t target)
     // frame with any free pixel needs.
     int64_t const recountAfter = 64 * n + 1024;
     constexpr float kTwoPow31Inv = 1.0f / 2147483648.0f;
-    StrokeBatch batch(workCanvasOf(f), fullCanvasOf(f), looksOf(f));
+    StrokeBatch first(workCanvasOf(f), fullCanvasOf(f), looksOf(f));
+    StrokeBatch second(workCanvasOf(f), fullCanvasOf(f), looksOf(f));
 
-    // The places of a batch of attempts are drawn first, in the generator's order, with the mask
-    // as it stands; they are scored and the best one walked side by side; the decisions then bring
-    // the scores up to date with the strokes decided before them. A stroke too short blocks its
-    // seed, which later draws must pass over: the attempts drawn after it are drawn again.
+    // The places of a round of attempts are drawn first, in the generator's order, with the mask
+    // as it stands; they are scored and the best one walked ahead, side by side; the decisions
+    // then bring the scores up to date with the strokes decided before them. A stroke too short
+    // blocks its seed, which later draws must pass over: the attempts drawn after it are drawn
+    // again.
     struct Attempt {
         float angle = 0.0f;
         int32_t firstPlace = 0;
         int32_t places = 0;
         bool last = false; // every pixel was found blocked while drawing its places
-        int32_t best = -1; // by the scores the batch found
+        int32_t best = -1; // by the scores the round found
         StraightWalk walk;
     };
     struct Place {
@@ -360,16 +361,12 @@ int32_t drawUngradeStrokes(StrokeFrame const& f, int32_t target)
     };
     std::vector<Attempt> tries(kUngradeBatch);
     std::vector<Place> places(static_cast<size_t>(kUngradeBatch) * candidates);
-    // The generator at the start of each attempt of the batch, and after the last.
+    // The generator at the start of each attempt of the round, and after the last.
     std::vector<std::optional<FrameRandom>> before(kUngradeBatch + 1);
     std::optional<FrameRandom> random(std::in_place, *f.random);
-
-    int32_t painted = 0;
-    int32_t attempts = 0;
-    bool finished = false;
-    while (!finished) {
-        int32_t drawn = 0;
-        for (; drawn < kUngradeBatch; ++drawn) {
+    int32_t drawn = 0;
+    auto draw = [&] {
+        for (drawn = 0; drawn < kUngradeBatch; ++drawn) {
             before[drawn].emplace(*random);
             Attempt& a = tries[drawn];
             a = Attempt{};
@@ -401,34 +398,35 @@ int32_t drawUngradeStrokes(StrokeFrame const& f, int32_t target)
             }
         }
         before[drawn].emplace(*random);
-
-        forEachPiece(static_cast<size_t>(drawn), kAttemptPiece, [&](uint32_t, uint32_t from, uint32_t to) {
-            for (uint32_t j = from; j < to; ++j) {
-                Attempt& a = tries[j];
-                float best = -1.0f;
-                for (int32_t c = 0; c < a.places; ++c) {
-                    Place& pl = places[static_cast<size_t>(a.firstPlace + c)];
-                    readCanvas(f, pl.x, pl.y, pl.canvas);
-                    pl.score = seedScore(f, pl.x, pl.y, pl.canvas);
-                    // The best score wins; ties keep the earlier place.
-                    if (pl.score > best || a.best < 0) {
-                        best = pl.score;
-                        a.best = c;
-                    }
-                }
-                if (a.best >= 0) {
-                    Place const& pl = places[static_cast<size_t>(a.firstPlace + a.best)];
-                    a.walk = walkAt(f, pl.x, pl.y, a.angle);
+    };
+    auto ahead = [&](uint32_t from, uint32_t to) {
+        for (uint32_t j = from; j < to; ++j) {
+            Attempt& a = tries[j];
+            float best = -1.0f;
+            for (int32_t c = 0; c < a.places; ++c) {
+                Place& pl = places[static_cast<size_t>(a.firstPlace + c)];
+                readCanvas(f, pl.x, pl.y, pl.canvas);
+                pl.score = seedScore(f, pl.x, pl.y, pl.canvas);
+                // The best score wins; ties keep the earlier place.
+                if (pl.score > best || a.best < 0) {
+                    best = pl.score;
+                    a.best = c;
                 }
             }
-        });
-
+            if (a.best >= 0) {
+                Place const& pl = places[static_cast<size_t>(a.firstPlace + a.best)];
+                a.walk = walkAt(f, pl.x, pl.y, a.angle);
+            }
+        }
+    };
+    int32_t painted = 0;
+    int32_t attempts = 0;
+    // The decisions, as one painter makes the attempts one after another.
+    auto decide = [&](StrokeBatch& batch) {
         int32_t used = 0;
         for (; used < drawn; ++used) {
-            if (painted >= target || attempts - painted > target) {
-                finished = true;
-                break;
-            }
+            if (painted >= target || attempts - painted > target)
+                return false;
             ++attempts;
             Attempt const& a = tries[used];
             int32_t bestPlace = -1;
@@ -441,28 +439,26 @@ int32_t drawUngradeStrokes(StrokeFrame const& f, int32_t target)
                     bestPlace = c;
                 }
             }
-            if (bestPlace < 0) {
-                finished = true;
-                break;
-            }
+            if (bestPlace < 0)
+                return false;
             Place const& pl = places[static_cast<size_t>(a.firstPlace + bestPlace)];
             StraightWalk const walked = bestPlace == a.best ? a.walk : walkAt(f, pl.x, pl.y, a.angle);
             bool const stroke = commitStraight(f, batch, pl.x, pl.y, walked);
             painted += stroke;
-            if (progressAfterStroke(f.progress, stroke) || a.last) {
-                finished = true;
-                break;
-            }
+            if (progressAfterStroke(f.progress, stroke) || a.last)
+                return false;
             if (!stroke) {
                 // Its seed is blocked now: the places drawn after it may have to be drawn anew.
                 ++used;
                 break;
             }
         }
-        if (!finished)
-            random.emplace(*before[used]);
-        batch.paint();
-    }
+        random.emplace(*before[used]);
+        draw();
+        return true;
+    };
+    draw();
+    runStrokeRounds(first, second, kAttemptPiece, [&] { return static_cast<uint32_t>(drawn); }, ahead, decide);
     return painted;
 }
 

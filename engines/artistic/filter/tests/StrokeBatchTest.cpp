@@ -134,7 +134,7 @@ TEST(StrokeBatch, PaintsLikeOnePainterStampingItsStrokesInOrder)
 }
 
 // Every pixel of the work canvas, brought up to date from its value before the batch with the
-// strokes added so far, is what painting them leaves there; a pixel no stroke may cover is left.
+// strokes added so far, is what painting them leaves there; a pixel no stroke comes near is left.
 TEST(StrokeBatch, ReplayGivesEachPixelWhatPaintingGivesIt)
 {
     for (bool const baseline : {false, true}) {
@@ -153,10 +153,7 @@ TEST(StrokeBatch, ReplayGivesEachPixelWhatPaintingGivesIt)
         int covered = 0;
         for (int y = 0; y < canvases.wh; ++y)
             for (int x = 0; x < canvases.ww; ++x) {
-                if (!batch.mayCover(x, y))
-                    continue;
-                ++covered;
-                batch.replay(x, y, replayed.data() + 3 * (static_cast<size_t>(y) * canvases.ww + x));
+                covered += batch.replay(x, y, replayed.data() + 3 * (static_cast<size_t>(y) * canvases.ww + x));
             }
         EXPECT_GT(covered, 0);
         batch.paint();
