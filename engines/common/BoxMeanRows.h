@@ -5,6 +5,7 @@
 // filter can combine them at once instead of storing them).
 
 #include "engines/common/Parallel.h"
+#include "engines/common/PlaneBuffer.h"
 
 #include <algorithm>
 #include <concepts>
@@ -21,20 +22,83 @@ inline int boxRadius(int radius, int w, int h)
     return std::max(0, std::min({radius, (w - 1) / 2, (h - 1) / 2}));
 }
 
-// A loader of whole rows: load(y, rows, scratch) points rows[k] at row y of plane k (w values),
-// in the caller's own planes or in scratch (K * w floats) for rows it has to make. Cheaper than a
-// call per value where the planes exist, or where a row is made from something else.
+// A loader of rows: load(y, x0, x1, rows, scratch) points rows[k] at row y of plane k, so that
+// rows[k][x] is the value at (x, y) for x in [x0, x1): in the caller's own planes, or in scratch
+// (K * w floats, indexed as the planes are) for values it has to make. Cheaper than a call per
+// value where the planes exist, or where a row is made from something else.
 template <typename Load>
-concept RowLoader = std::is_invocable_v<Load const&, int, float const**, float*>;
+concept RowLoader = std::is_invocable_v<Load const&, int, int, int, float const**, float*>;
+
+// Adds (sign +1) or subtracts (sign -1) row yy of the K planes to the column sums of columns
+// [x0, x1), held at col[k * stride + x - x0]. The one way the column sums change, so that the
+// passes that keep them agree to the last bit.
+template <int K, typename Load>
+void addBoxRow(Load const& load, int yy, double sign, int x0, int x1, double* col, std::size_t stride,
+               float* scratch)
+{
+    if constexpr (RowLoader<Load>) {
+        float const* rows[K];
+        load(yy, x0, x1, rows, scratch);
+        for (int k = 0; k < K; ++k) {
+            double* c = col + k * stride - x0;
+            float const* row = rows[k];
+            // Adding -v is subtracting v, to the last bit, so both loaders give the same sums.
+            if (sign > 0.0) {
+                for (int x = x0; x < x1; ++x)
+                    c[x] += double(row[x]);
+            } else {
+                for (int x = x0; x < x1; ++x)
+                    c[x] -= double(row[x]);
+            }
+        }
+    } else {
+        for (int k = 0; k < K; ++k) {
+            double* c = col + k * stride - x0;
+            for (int x = x0; x < x1; ++x)
+                c[x] += sign * double(load(k, yy, x));
+        }
+    }
+}
+
+// The column sums of rows y = 0, bandRows, 2 bandRows, ... (below h), as one pass down the
+// plane keeps them from the top: the window of row 0 summed, then for each further row the row
+// entering the window added and the row leaving it subtracted. Sums in double round, so where a
+// pass starts changes its sums; a band that starts from these gives, row for row, what a single
+// pass from the top gives, wherever the bands lie. Columns are independent: [x0, x1) at a time.
+// sums: K * w doubles per band start, sums[(b * K + k) * w + x].
+template <int K, typename Load>
+void columnSumsAt(int r, int w, int h, Load const& load, int bandRows, int x0, int x1, double* sums)
+{
+    std::size_t const n = static_cast<std::size_t>(x1 - x0);
+    std::vector<double> col(K * n, 0.0);
+    std::vector<float> scratch(RowLoader<Load> ? K * static_cast<std::size_t>(w) : 0);
+    auto keep = [&](int band) {
+        for (int k = 0; k < K; ++k)
+            std::copy_n(col.data() + k * n, n, sums + (static_cast<std::size_t>(band) * K + k) * w + x0);
+    };
+    for (int yy = 0; yy <= std::min(h - 1, r); ++yy)
+        addBoxRow<K>(load, yy, 1.0, x0, x1, col.data(), n, scratch.data());
+    keep(0);
+    for (int y = 1; y < h; ++y) {
+        if (y + r < h)
+            addBoxRow<K>(load, y + r, 1.0, x0, x1, col.data(), n, scratch.data());
+        if (y - r - 1 >= 0)
+            addBoxRow<K>(load, y - r - 1, -1.0, x0, x1, col.data(), n, scratch.data());
+        if (y % bandRows == 0)
+            keep(y / bandRows);
+    }
+}
 
 // Rows [y0, y1): running column sums over the window rows and, along each row, a prefix sum of
 // them, so the cost per pixel does not depend on the radius. Sums are kept in double: long
 // add/subtract chains in float drift visibly on large planes, and in double a constant plane
-// comes out exactly constant.
+// comes out exactly constant. The column sums of row y0 are startSums (K rows of w values), or,
+// without them, summed afresh over the window of row y0.
 //   load(k, y, x) -> float: value of plane k at (x, y); or a RowLoader
 //   emit(y, float const* const* means): means[k][x] for row y, valid during the call
 template <int K, typename Load, typename Emit>
-void boxMeanBand(int r, int w, int h, Load const& load, Emit const& emit, int y0, int y1)
+void boxMeanBand(int r, int w, int h, Load const& load, Emit const& emit, int y0, int y1,
+                 double const* startSums = nullptr)
 {
     // The prefix sum along a row is one long chain of dependent additions; running it as
     // kChains interleaved chains over equal segments (the tail padded with zeros) lets the
@@ -53,32 +117,16 @@ void boxMeanBand(int r, int w, int h, Load const& load, Emit const& emit, int y0
         invCols[x] = 1.0 / (std::min(w - 1, x + r) - std::max(0, x - r) + 1);
 
     std::vector<float> scratch(RowLoader<Load> ? K * static_cast<std::size_t>(w) : 0);
-    // Adding -v is subtracting v, to the last bit, so both loaders give the same sums.
     auto addRow = [&](int yy, double sign) {
-        if constexpr (RowLoader<Load>) {
-            float const* rows[K];
-            load(yy, rows, scratch.data());
-            for (int k = 0; k < K; ++k) {
-                double* col = colSum.data() + k * padded;
-                float const* row = rows[k];
-                if (sign > 0.0) {
-                    for (int x = 0; x < w; ++x)
-                        col[x] += double(row[x]);
-                } else {
-                    for (int x = 0; x < w; ++x)
-                        col[x] -= double(row[x]);
-                }
-            }
-        } else {
-            for (int k = 0; k < K; ++k) {
-                double* col = colSum.data() + k * padded;
-                for (int x = 0; x < w; ++x)
-                    col[x] += sign * double(load(k, yy, x));
-            }
-        }
+        addBoxRow<K>(load, yy, sign, 0, w, colSum.data(), padded, scratch.data());
     };
-    for (int yy = std::max(0, y0 - r); yy <= std::min(h - 1, y0 + r); ++yy)
-        addRow(yy, 1.0);
+    if (startSums) {
+        for (int k = 0; k < K; ++k)
+            std::copy_n(startSums + k * static_cast<std::size_t>(w), w, colSum.data() + k * padded);
+    } else {
+        for (int yy = std::max(0, y0 - r); yy <= std::min(h - 1, y0 + r); ++yy)
+            addRow(yy, 1.0);
+    }
 
     for (int y = y0; y < y1; ++y) {
         if (y > y0) {
@@ -125,21 +173,35 @@ void boxMeanBand(int r, int w, int h, Load const& load, Emit const& emit, int y0
     }
 }
 
-// Box means of K planes over the whole w x h plane, rows spread over the pool. Bands read rows
-// beyond their own, so the emitter must not write any plane that the loader reads; it may read
-// and write row y of other planes (the guided filters write their result over the guide).
+// Rows of one band of boxMeans: few enough that a frame has bands for every worker, enough that
+// a band's start costs little beside its rows.
+inline constexpr int kBoxBandRows = 32;
+// Columns whose sums at the band starts one task works out.
+inline constexpr uint32_t kBoxStripColumns = 128;
+
+// Box means of K planes over the whole w x h plane, in bands of rows spread over the pool. The
+// means are those of one pass from the top, whatever the number of workers: each band starts
+// from the column sums such a pass has there (columnSumsAt). Bands read rows beyond their own, so
+// the emitter must not write any plane that the loader reads; it may read and write row y of
+// other planes (the guided filters write their result over the guide).
 template <int K, typename Load, typename Emit>
 void boxMeans(int radius, int w, int h, Load const& load, Emit const& emit)
 {
     if (w <= 0 || h <= 0)
         return;
     int const r = boxRadius(radius, w, h);
-    // Each band first fills its column sums over 2r+1 rows, about a quarter of what each of its
-    // rows costs afterwards; giving every worker a band still beats leaving workers idle, so
-    // bands only have to be a few rows tall.
-    uint32_t const minRows = 8;
-    forEachRange(static_cast<std::size_t>(h), minRows, [&](uint32_t from, uint32_t to) {
-        boxMeanBand<K>(r, w, h, load, emit, static_cast<int>(from), static_cast<int>(to));
+    int const bands = (h + kBoxBandRows - 1) / kBoxBandRows;
+    if (bands == 1) {
+        boxMeanBand<K>(r, w, h, load, emit, 0, h);
+        return;
+    }
+    PlaneBuffer<double> sums(static_cast<std::size_t>(bands) * K * w, PlaneBuffer<double>::Fill::Uninitialised);
+    forEachPiece(static_cast<std::size_t>(w), kBoxStripColumns, [&](uint32_t, uint32_t x0, uint32_t x1) {
+        columnSumsAt<K>(r, w, h, load, kBoxBandRows, static_cast<int>(x0), static_cast<int>(x1), sums.data());
+    });
+    forEachPiece(static_cast<std::size_t>(h), kBoxBandRows, [&](uint32_t band, uint32_t y0, uint32_t y1) {
+        boxMeanBand<K>(r, w, h, load, emit, static_cast<int>(y0), static_cast<int>(y1),
+                       sums.data() + static_cast<std::size_t>(band) * K * w);
     });
 }
 
