@@ -1,8 +1,8 @@
 #pragma once
 // The seed mask of a frame's stroke stages: the thread that decides the strokes marks the seeds
-// that gave none, while workers may still be reading the mask (when the edge seeds are gathered,
-// or when a frame's stages overlap their work). Relaxed atomic accesses keep that well defined
-// and cost nothing over plain byte loads and stores on x86-64.
+// that gave none; the workers read the mask too (they gather the edge seeds from it). Relaxed
+// atomic accesses keep every such read well defined, whichever thread makes it, and cost nothing
+// over plain byte loads and stores on x86-64.
 
 #include <atomic>
 #include <cstdint>
