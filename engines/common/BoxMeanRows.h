@@ -70,8 +70,10 @@ template <int K, typename Load>
 void columnSumsAt(int r, int w, int h, Load const& load, int bandRows, int x0, int x1, double* sums)
 {
     std::size_t const n = static_cast<std::size_t>(x1 - x0);
-    std::vector<double> col(K * n, 0.0);
-    std::vector<float> scratch(RowLoader<Load> ? K * static_cast<std::size_t>(w) : 0);
+    thread_local std::vector<double> col;
+    thread_local std::vector<float> scratch;
+    col.assign(K * n, 0.0);
+    scratch.resize(RowLoader<Load> ? K * static_cast<std::size_t>(w) : 0);
     auto keep = [&](int band) {
         for (int k = 0; k < K; ++k)
             std::copy_n(col.data() + k * n, n, sums + (static_cast<std::size_t>(band) * K + k) * w + x0);
@@ -79,7 +81,9 @@ void columnSumsAt(int r, int w, int h, Load const& load, int bandRows, int x0, i
     for (int yy = 0; yy <= std::min(h - 1, r); ++yy)
         addBoxRow<K>(load, yy, 1.0, x0, x1, col.data(), n, scratch.data());
     keep(0);
-    for (int y = 1; y < h; ++y) {
+    // Down to the start of the last band: the rows below it are the last band's own.
+    int const lastStart = (h - 1) / bandRows * bandRows;
+    for (int y = 1; y <= lastStart; ++y) {
         if (y + r < h)
             addBoxRow<K>(load, y + r, 1.0, x0, x1, col.data(), n, scratch.data());
         if (y - r - 1 >= 0)
@@ -106,17 +110,23 @@ void boxMeanBand(int r, int w, int h, Load const& load, Emit const& emit, int y0
     constexpr int kChains = 4;
     int const seg = (w + kChains - 1) / kChains;
     std::size_t const padded = static_cast<std::size_t>(seg) * kChains;
-    std::vector<double> colSum(K * padded, 0.0);
-    std::vector<double> prefix(padded + 1, 0.0);
-    std::vector<double> invCols(static_cast<std::size_t>(w));
-    std::vector<float> meanRows(K * static_cast<std::size_t>(w));
+    // A band is a few dozen rows: its buffers are kept per thread rather than made for each.
+    thread_local std::vector<double> colSum;
+    thread_local std::vector<double> prefix;
+    thread_local std::vector<double> invCols;
+    thread_local std::vector<float> meanRows;
+    thread_local std::vector<float> scratch;
+    colSum.assign(K * padded, 0.0);
+    prefix.assign(padded + 1, 0.0);
+    invCols.resize(static_cast<std::size_t>(w));
+    meanRows.resize(K * static_cast<std::size_t>(w));
+    scratch.resize(RowLoader<Load> ? K * static_cast<std::size_t>(w) : 0);
     float const* means[K];
     for (int k = 0; k < K; ++k)
         means[k] = meanRows.data() + k * static_cast<std::size_t>(w);
     for (int x = 0; x < w; ++x)
         invCols[x] = 1.0 / (std::min(w - 1, x + r) - std::max(0, x - r) + 1);
 
-    std::vector<float> scratch(RowLoader<Load> ? K * static_cast<std::size_t>(w) : 0);
     auto addRow = [&](int yy, double sign) {
         addBoxRow<K>(load, yy, sign, 0, w, colSum.data(), padded, scratch.data());
     };
@@ -191,7 +201,9 @@ void boxMeans(int radius, int w, int h, Load const& load, Emit const& emit)
         return;
     int const r = boxRadius(radius, w, h);
     int const bands = (h + kBoxBandRows - 1) / kBoxBandRows;
-    if (bands == 1) {
+    // A single pass from the top is what the bands give; with one worker there is nobody to
+    // share the bands with, and the column sums at their starts would be worked out for nothing.
+    if (bands == 1 || workerCount() == 1) {
         boxMeanBand<K>(r, w, h, load, emit, 0, h);
         return;
     }

@@ -15,9 +15,13 @@ namespace {
 constexpr uint32_t kStrokesPerPiece = 8;
 // Consecutive dabs of a stroke whose rows are noted together: a band skips a run of them at once.
 constexpr uint32_t kChunkDabs = 16;
-// Rows painted by one task. A dab is a few rows tall, so few dabs are split between two bands,
-// and a frame has dozens of bands to share among the workers.
-constexpr int kBandRows = 16;
+// Rows painted by one task: a canvas is cut into about 64 bands, enough to share among the
+// workers to the end of a batch, and at least 16 rows each, so that few dabs (a few rows tall)
+// are split between two bands.
+int bandRowsOf(int height)
+{
+    return std::max(16, height / 64);
+}
 
 // v limited to lo..hi; NaN gives lo.
 int clampedCell(float v, int lo, int hi)
@@ -195,12 +199,17 @@ void StrokeBatch::paintRows(Layer const& layer, int firstRow, int endRow) const
         Chunk const* chunks = layer.chunks[span.piece].data() + span.firstChunk;
         float const* colour = shapes_[i].colour;
         DabPlanner const planner(canvas.width, canvas.height, colour, span.width);
+        // A dab's box reaches from int(y - r) to int(y + r + 1): half a pixel more for rounding.
+        float const above = static_cast<float>(firstRow) - planner.radius() - 1.5f;
+        float const below = static_cast<float>(endRow) + planner.radius() + 1.5f;
         for (uint32_t c = 0; c < span.dabCount; c += kChunkDabs) {
             Chunk const& chunk = chunks[c / kChunkDabs];
             if (chunk.lastRow < firstRow || chunk.firstRow >= endRow)
                 continue;
             for (uint32_t d = c; d < std::min(span.dabCount, c + kChunkDabs); ++d) {
                 Spot const& s = spots[d];
+                if (!(s.y > above && s.y < below))
+                    continue;
                 Dab dab = planner.plan(s.x, s.y, s.alpha);
                 dab.box.firstRow = std::max(dab.box.firstRow, firstRow);
                 dab.box.lastRow = std::min(dab.box.lastRow, endRow - 1);
@@ -248,14 +257,16 @@ uint32_t StrokeBatch::bands(bool full) const
     Layer const* layer = layerOf(full);
     if (!layer || shapes_.empty())
         return 0;
-    return static_cast<uint32_t>((std::max(layer->canvas.height, 0) + kBandRows - 1) / kBandRows);
+    int const rows = bandRowsOf(layer->canvas.height);
+    return static_cast<uint32_t>((std::max(layer->canvas.height, 0) + rows - 1) / rows);
 }
 
 void StrokeBatch::paintBand(bool full, uint32_t band) const
 {
     Layer const& layer = *layerOf(full);
-    int const row = static_cast<int>(band) * kBandRows;
-    paintRows(layer, row, std::min(layer.canvas.height, row + kBandRows));
+    int const rows = bandRowsOf(layer.canvas.height);
+    int const row = static_cast<int>(band) * rows;
+    paintRows(layer, row, std::min(layer.canvas.height, row + rows));
 }
 
 void StrokeBatch::clear()
