@@ -11,16 +11,6 @@ namespace Pelqa {
 
 namespace {
 
-// int(v) limited to lo..hi, without converting values that do not fit an int.
-int truncClamped(float v, int lo, int hi)
-{
-    if (!(v > static_cast<float>(lo)))
-        return lo;
-    if (!(v < static_cast<float>(hi)))
-        return hi;
-    return static_cast<int>(v);
-}
-
 double lumaOf(float const* colour)
 {
     return 0.114 * colour[0] + 0.587 * colour[1] + 0.299 * colour[2];
@@ -31,15 +21,8 @@ float radiusOf(double luma, float width)
     return static_cast<float>((2.0 - luma) * width);
 }
 
-// The dab's box along one axis: max(0, int(c - r)) .. min(n - 1, int(c + r + 1)).
-int boxFirst(float c, float r, int n)
-{
-    return std::max(0, truncClamped(c - r, -1, n));
-}
-int boxLast(float c, float r, int n)
-{
-    return std::min(n - 1, truncClamped(c + r + 1.0f, -1, n));
-}
+using Artistic::boxFirst;
+using Artistic::boxLast;
 
 // A dab is painted over whole rows of its box: pixels outside the disc get the strength 0, and
 // colour * 0 + c * (1 - 0) is c again, bit for bit. That costs a few lanes of wasted arithmetic
@@ -342,21 +325,6 @@ DabBox dabBox(int w, int h, float const* colour, float x, float y, float width)
 DabPlanner::DabPlanner(int w, int h, float const* colour, float width)
     : w_(w), h_(h), luma_(lumaOf(colour)), r_(radiusOf(luma_, width))
 {
-}
-
-Dab DabPlanner::plan(float x, float y, float alpha) const
-{
-    Dab dab;
-    dab.strength = static_cast<float>((1.0 - luma_) * alpha);
-    // A dab of strength 0 (a white colour, the first dab of every stroke, which the taper
-    // starts at 0) blends every pixel with itself: nothing to paint.
-    if (dab.strength == 0.0f)
-        return dab;
-    if (w_ > 0 && h_ > 0 && r_ > 0.0f)
-        dab.box = {boxFirst(y, r_, h_), boxLast(y, r_, h_), boxFirst(x, r_, w_), boxLast(x, r_, w_)};
-    dab.r = r_;
-    dab.r2 = r_ * r_;
-    return dab;
 }
 
 Dab planDab(int w, int h, float const* colour, float x, float y, float alpha, float width)

@@ -1,6 +1,8 @@
 #pragma once
 // The brush: one round dab of colour deposited into a canvas.
 
+#include <algorithm>
+
 namespace Pelqa {
 
 // colour: B, G, R (0..1); canvas: interleaved B, G, R image of w x h; (x, y): dab centre in
@@ -34,13 +36,47 @@ struct Dab {
 };
 Dab planDab(int w, int h, float const* colour, float x, float y, float alpha, float width);
 
+// int(v) limited to lo..hi, without converting values that do not fit an int.
+inline int truncClamped(float v, int lo, int hi)
+{
+    if (!(v > static_cast<float>(lo)))
+        return lo;
+    if (!(v < static_cast<float>(hi)))
+        return hi;
+    return static_cast<int>(v);
+}
+
+// A dab's box along one axis: max(0, int(c - r)) .. min(n - 1, int(c + r + 1)).
+inline int boxFirst(float c, float r, int n)
+{
+    return std::max(0, truncClamped(c - r, -1, n));
+}
+inline int boxLast(float c, float r, int n)
+{
+    return std::min(n - 1, truncClamped(c + r + 1.0f, -1, n));
+}
+
 // planDab for the dabs of one colour and width on one canvas, with what depends only on those
 // worked out once.
 class DabPlanner {
 public:
     DabPlanner(int w, int h, float const* colour, float width);
-    Dab plan(float x, float y, float alpha) const;
     float radius() const { return r_; }
+
+    Dab plan(float x, float y, float alpha) const
+    {
+        Dab dab;
+        dab.strength = static_cast<float>((1.0 - luma_) * alpha);
+        // A dab of strength 0 (a white colour, the first dab of every stroke, which the taper
+        // starts at 0) blends every pixel with itself: nothing to paint.
+        if (dab.strength == 0.0f)
+            return dab;
+        if (w_ > 0 && h_ > 0 && r_ > 0.0f)
+            dab.box = {boxFirst(y, r_, h_), boxLast(y, r_, h_), boxFirst(x, r_, w_), boxLast(x, r_, w_)};
+        dab.r = r_;
+        dab.r2 = r_ * r_;
+        return dab;
+    }
 
 private:
     int w_;

@@ -14,7 +14,7 @@ namespace {
 // Strokes whose dabs one task lays out; a batch holds a few hundred.
 constexpr uint32_t kStrokesPerPiece = 8;
 // Consecutive dabs of a stroke whose rows are noted together: a band skips a run of them at once.
-constexpr uint32_t kChunkDabs = 16;
+constexpr uint32_t kChunkDabs = 8;
 // Rows painted by one task: a canvas is cut into about 64 bands, enough to share among the
 // workers to the end of a batch, and at least 16 rows each, so that few dabs (a few rows tall)
 // are split between two bands.
