@@ -69,18 +69,24 @@ void forEachPiece(std::size_t n, uint32_t pieceSize, Fn&& fn)
         return;
     }
     std::atomic<uint32_t> next{0};
+    uint32_t const threads = static_cast<uint32_t>(std::min<std::size_t>(workerCount(), pieces));
+    if (ParallelCost* const cost = Detail::threadCost()) {
+        // Each piece measured by itself: alone on the machine the call takes its longest piece
+        // or its work spread over the workers, whichever is longer.
+        Detail::CallMeter meter(*cost, threads);
+        auto measured = [&] {
+            for (uint32_t k = next.fetch_add(1, std::memory_order_relaxed); k < pieces;
+                 k = next.fetch_add(1, std::memory_order_relaxed))
+                meter.run([&] { piece(k); });
+        };
+        JobsPool::runParallel(static_cast<int32_t>(threads), std::ref(measured));
+        return;
+    }
     auto body = [&] {
         for (uint32_t k = next.fetch_add(1, std::memory_order_relaxed); k < pieces;
              k = next.fetch_add(1, std::memory_order_relaxed))
             piece(k);
     };
-    uint32_t const threads = static_cast<uint32_t>(std::min<std::size_t>(workerCount(), pieces));
-    if (ParallelCost* const cost = Detail::threadCost()) {
-        Detail::CallMeter meter(*cost, threads, true);
-        auto measured = [&] { meter.run(body); };
-        JobsPool::runParallel(static_cast<int32_t>(threads), std::ref(measured));
-        return;
-    }
     JobsPool::runParallel(static_cast<int32_t>(threads), std::ref(body));
 }
 
