@@ -5,7 +5,6 @@
 // filter can combine them at once instead of storing them).
 
 #include "engines/common/Parallel.h"
-#include "engines/common/PlaneBuffer.h"
 
 #include <algorithm>
 #include <concepts>
@@ -60,49 +59,15 @@ void addBoxRow(Load const& load, int yy, double sign, int x0, int x1, double* co
     }
 }
 
-// The column sums of rows y = 0, bandRows, 2 bandRows, ... (below h), as one pass down the
-// plane keeps them from the top: the window of row 0 summed, then for each further row the row
-// entering the window added and the row leaving it subtracted. Sums in double round, so where a
-// pass starts changes its sums; a band that starts from these gives, row for row, what a single
-// pass from the top gives, wherever the bands lie. Columns are independent: [x0, x1) at a time.
-// sums: K * w doubles per band start, sums[(b * K + k) * w + x].
-template <int K, typename Load>
-void columnSumsAt(int r, int w, int h, Load const& load, int bandRows, int x0, int x1, double* sums)
-{
-    std::size_t const n = static_cast<std::size_t>(x1 - x0);
-    thread_local std::vector<double> col;
-    thread_local std::vector<float> scratch;
-    col.assign(K * n, 0.0);
-    scratch.resize(RowLoader<Load> ? K * static_cast<std::size_t>(w) : 0);
-    auto keep = [&](int band) {
-        for (int k = 0; k < K; ++k)
-            std::copy_n(col.data() + k * n, n, sums + (static_cast<std::size_t>(band) * K + k) * w + x0);
-    };
-    for (int yy = 0; yy <= std::min(h - 1, r); ++yy)
-        addBoxRow<K>(load, yy, 1.0, x0, x1, col.data(), n, scratch.data());
-    keep(0);
-    // Down to the start of the last band: the rows below it are the last band's own.
-    int const lastStart = (h - 1) / bandRows * bandRows;
-    for (int y = 1; y <= lastStart; ++y) {
-        if (y + r < h)
-            addBoxRow<K>(load, y + r, 1.0, x0, x1, col.data(), n, scratch.data());
-        if (y - r - 1 >= 0)
-            addBoxRow<K>(load, y - r - 1, -1.0, x0, x1, col.data(), n, scratch.data());
-        if (y % bandRows == 0)
-            keep(y / bandRows);
-    }
-}
-
 // Rows [y0, y1): running column sums over the window rows and, along each row, a prefix sum of
 // them, so the cost per pixel does not depend on the radius. Sums are kept in double: long
 // add/subtract chains in float drift visibly on large planes, and in double a constant plane
-// comes out exactly constant. The column sums of row y0 are startSums (K rows of w values), or,
-// without them, summed afresh over the window of row y0.
+// comes out exactly constant. The column sums start afresh at y0, over the window of row y0, so
+// a band's means depend on nothing above that window.
 //   load(k, y, x) -> float: value of plane k at (x, y); or a RowLoader
 //   emit(y, float const* const* means): means[k][x] for row y, valid during the call
 template <int K, typename Load, typename Emit>
-void boxMeanBand(int r, int w, int h, Load const& load, Emit const& emit, int y0, int y1,
-                 double const* startSums = nullptr)
+void boxMeanBand(int r, int w, int h, Load const& load, Emit const& emit, int y0, int y1)
 {
     // The prefix sum along a row is one long chain of dependent additions; running it as
     // kChains interleaved chains over equal segments (the tail padded with zeros) lets the
@@ -116,11 +81,15 @@ void boxMeanBand(int r, int w, int h, Load const& load, Emit const& emit, int y0
     thread_local std::vector<double> invCols;
     thread_local std::vector<float> meanRows;
     thread_local std::vector<float> scratch;
-    colSum.assign(K * padded, 0.0);
-    prefix.assign(padded + 1, 0.0);
+    colSum.resize(K * padded);
+    prefix.resize(padded + 1);
     invCols.resize(static_cast<std::size_t>(w));
     meanRows.resize(K * static_cast<std::size_t>(w));
     scratch.resize(RowLoader<Load> ? K * static_cast<std::size_t>(w) : 0);
+    // Every prefix but the first is written before it is read; the tail of each column-sum row
+    // beyond w stays zero, so that the chains over it add nothing.
+    prefix[0] = 0.0;
+    std::fill(colSum.begin(), colSum.end(), 0.0);
     float const* means[K];
     for (int k = 0; k < K; ++k)
         means[k] = meanRows.data() + k * static_cast<std::size_t>(w);
@@ -130,13 +99,8 @@ void boxMeanBand(int r, int w, int h, Load const& load, Emit const& emit, int y0
     auto addRow = [&](int yy, double sign) {
         addBoxRow<K>(load, yy, sign, 0, w, colSum.data(), padded, scratch.data());
     };
-    if (startSums) {
-        for (int k = 0; k < K; ++k)
-            std::copy_n(startSums + k * static_cast<std::size_t>(w), w, colSum.data() + k * padded);
-    } else {
-        for (int yy = std::max(0, y0 - r); yy <= std::min(h - 1, y0 + r); ++yy)
-            addRow(yy, 1.0);
-    }
+    for (int yy = std::max(0, y0 - r); yy <= std::min(h - 1, y0 + r); ++yy)
+        addRow(yy, 1.0);
 
     for (int y = y0; y < y1; ++y) {
         if (y > y0) {
@@ -183,38 +147,30 @@ void boxMeanBand(int r, int w, int h, Load const& load, Emit const& emit, int y0
     }
 }
 
-// Rows of one band of boxMeans: few enough that a frame has bands for every worker, enough that
-// a band's start costs little beside its rows.
-inline constexpr int kBoxBandRows = 32;
-// Columns whose sums at the band starts one task works out.
-inline constexpr uint32_t kBoxStripColumns = 128;
+// Rows of one band of boxMeans, from the radius alone: a band sums its first window afresh (2r + 1
+// rows) and then moves it down its rows, so a band of twice that many rows, and at least 32, keeps
+// the fresh start to a fraction of its work.
+inline int boxBandRows(int r)
+{
+    return std::max(32, 2 * (2 * r + 1));
+}
 
 // Box means of K planes over the whole w x h plane, in bands of rows spread over the pool. The
-// means are those of one pass from the top, whatever the number of workers: each band starts
-// from the column sums such a pass has there (columnSumsAt). Bands read rows beyond their own, so
-// the emitter must not write any plane that the loader reads; it may read and write row y of
-// other planes (the guided filters write their result over the guide).
+// bands lie at rows fixed by the radius, and each sums its first window afresh: sums in double
+// round, so where a running sum starts shows in the last bits of the means, and fixed starts make
+// the means the same whatever the number of workers. Bands read rows beyond their own, so the
+// emitter must not write any plane that the loader reads; it may read and write row y of other
+// planes (the guided filters write their result over the guide).
 template <int K, typename Load, typename Emit>
 void boxMeans(int radius, int w, int h, Load const& load, Emit const& emit)
 {
     if (w <= 0 || h <= 0)
         return;
     int const r = boxRadius(radius, w, h);
-    int const bands = (h + kBoxBandRows - 1) / kBoxBandRows;
-    // A single pass from the top is what the bands give; with one worker there is nobody to
-    // share the bands with, and the column sums at their starts would be worked out for nothing.
-    if (bands == 1 || workerCount() == 1) {
-        boxMeanBand<K>(r, w, h, load, emit, 0, h);
-        return;
-    }
-    PlaneBuffer<double> sums(static_cast<std::size_t>(bands) * K * w, PlaneBuffer<double>::Fill::Uninitialised);
-    forEachPiece(static_cast<std::size_t>(w), kBoxStripColumns, [&](uint32_t, uint32_t x0, uint32_t x1) {
-        columnSumsAt<K>(r, w, h, load, kBoxBandRows, static_cast<int>(x0), static_cast<int>(x1), sums.data());
-    });
-    forEachPiece(static_cast<std::size_t>(h), kBoxBandRows, [&](uint32_t band, uint32_t y0, uint32_t y1) {
-        boxMeanBand<K>(r, w, h, load, emit, static_cast<int>(y0), static_cast<int>(y1),
-                       sums.data() + static_cast<std::size_t>(band) * K * w);
-    });
+    forEachPiece(static_cast<std::size_t>(h), static_cast<uint32_t>(boxBandRows(r)),
+                 [&](uint32_t, uint32_t y0, uint32_t y1) {
+                     boxMeanBand<K>(r, w, h, load, emit, static_cast<int>(y0), static_cast<int>(y1));
+                 });
 }
 
 } // namespace Pelqa::Detail

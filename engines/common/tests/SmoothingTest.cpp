@@ -1,5 +1,4 @@
 #include "engines/common/BoxMean.h"
-#include "engines/common/BoxMeanRows.h"
 #include "engines/common/GuidedFilters.h"
 #include "engines/common/tests/TestPlanes.h"
 
@@ -48,30 +47,25 @@ TEST(BoxMean, LimitsRadiusToThePlaneAndNormalisesCorners)
     EXPECT_NEAR(a[0], corner / 25.0, 1e-6);
 }
 
-// The means are those of one pass down the plane from the top, to the last bit, however the rows
-// are shared among the workers: sums in double round, and a band that summed its first window
-// afresh would round otherwise.
-TEST(BoxMean, EqualsOnePassFromTheTopToTheLastBit)
+// Sums in double round, and a running sum carried down from rows far above leaves their rounding in
+// the means of the rows below: were that carried as far as a worker's share of the rows reaches,
+// the means would depend on the number of workers. A row's means depend only on the rows near it.
+TEST(BoxMean, RowsFarBelowDoNotDependOnRowsFarAbove)
 {
-    struct Case {
-        int w, h, r;
-    };
-    for (Case const c : {Case{37, 300, 1}, Case{200, 97, 4}, Case{64, 1000, 25}, Case{5, 70, 40}}) {
-        std::size_t const n = std::size_t(c.w) * c.h;
-        // Small values with a few rows of huge ones: once a huge row has left the window, the
-        // rounding it left in the sums shows in the small means.
-        std::vector<float> src(n);
-        for (std::size_t i = 0; i < n; ++i)
-            src[i] = (i / c.w) % 23 == 5 ? 3.0e7f + float(i % 13) : float((i * 7919) % 1000) * 1.0e-3f;
-        std::vector<float> got(n), onePass(n);
-        BoxMean(c.r, c.w, c.h, src.data(), got.data());
-        Detail::boxMeanBand<1>(
-            Detail::boxRadius(c.r, c.w, c.h), c.w, c.h,
-            [&](int, int y, int x) { return src[std::size_t(y) * c.w + x]; },
-            [&](int y, float const* const* means) { std::copy_n(means[0], c.w, onePass.data() + std::size_t(y) * c.w); },
-            0, c.h);
-        EXPECT_EQ(0, std::memcmp(got.data(), onePass.data(), n * sizeof(float))) << c.w << "x" << c.h << " r=" << c.r;
-    }
+    int const w = 64, h = 600, r = 3;
+    std::size_t const n = std::size_t(w) * h;
+    std::vector<float> small(n);
+    for (std::size_t i = 0; i < n; ++i)
+        small[i] = float((i * 7919) % 1000) * 1.0e-3f;
+    // The same plane with huge values in its first 180 rows.
+    std::vector<float> topHeavy = small;
+    for (std::size_t i = 0; i < std::size_t(w) * 180; ++i)
+        topHeavy[i] = 3.0e7f + float(i % 13);
+    std::vector<float> a(n), b(n);
+    BoxMean(r, w, h, small.data(), a.data());
+    BoxMean(r, w, h, topHeavy.data(), b.data());
+    std::size_t const from = std::size_t(w) * 200;
+    EXPECT_EQ(0, std::memcmp(a.data() + from, b.data() + from, (n - from) * sizeof(float)));
 }
 
 TEST(BoxMean, KeepsLargeConstantPlaneConstant)
