@@ -21,16 +21,49 @@ inline int boxRadius(int radius, int w, int h)
     return std::max(0, std::min({radius, (w - 1) / 2, (h - 1) / 2}));
 }
 
-// A loader of whole rows: load(y, rows, scratch) points rows[k] at row y of plane k (w values),
-// in the caller's own planes or in scratch (K * w floats) for rows it has to make. Cheaper than a
-// call per value where the planes exist, or where a row is made from something else.
+// A loader of rows: load(y, x0, x1, rows, scratch) points rows[k] at row y of plane k, so that
+// rows[k][x] is the value at (x, y) for x in [x0, x1): in the caller's own planes, or in scratch
+// (K * w floats, indexed as the planes are) for values it has to make. Cheaper than a call per
+// value where the planes exist, or where a row is made from something else.
 template <typename Load>
-concept RowLoader = std::is_invocable_v<Load const&, int, float const**, float*>;
+concept RowLoader = std::is_invocable_v<Load const&, int, int, int, float const**, float*>;
+
+// Adds (sign +1) or subtracts (sign -1) row yy of the K planes to the column sums of columns
+// [x0, x1), held at col[k * stride + x - x0]. The one way the column sums change, so that the
+// passes that keep them agree to the last bit.
+template <int K, typename Load>
+void addBoxRow(Load const& load, int yy, double sign, int x0, int x1, double* col, std::size_t stride,
+               float* scratch)
+{
+    if constexpr (RowLoader<Load>) {
+        float const* rows[K];
+        load(yy, x0, x1, rows, scratch);
+        for (int k = 0; k < K; ++k) {
+            double* c = col + k * stride - x0;
+            float const* row = rows[k];
+            // Adding -v is subtracting v, to the last bit, so both loaders give the same sums.
+            if (sign > 0.0) {
+                for (int x = x0; x < x1; ++x)
+                    c[x] += double(row[x]);
+            } else {
+                for (int x = x0; x < x1; ++x)
+                    c[x] -= double(row[x]);
+            }
+        }
+    } else {
+        for (int k = 0; k < K; ++k) {
+            double* c = col + k * stride - x0;
+            for (int x = x0; x < x1; ++x)
+                c[x] += sign * double(load(k, yy, x));
+        }
+    }
+}
 
 // Rows [y0, y1): running column sums over the window rows and, along each row, a prefix sum of
 // them, so the cost per pixel does not depend on the radius. Sums are kept in double: long
 // add/subtract chains in float drift visibly on large planes, and in double a constant plane
-// comes out exactly constant.
+// comes out exactly constant. The column sums start afresh at y0, over the window of row y0, so
+// a band's means depend on nothing above that window.
 //   load(k, y, x) -> float: value of plane k at (x, y); or a RowLoader
 //   emit(y, float const* const* means): means[k][x] for row y, valid during the call
 template <int K, typename Load, typename Emit>
@@ -42,40 +75,29 @@ void boxMeanBand(int r, int w, int h, Load const& load, Emit const& emit, int y0
     constexpr int kChains = 4;
     int const seg = (w + kChains - 1) / kChains;
     std::size_t const padded = static_cast<std::size_t>(seg) * kChains;
-    std::vector<double> colSum(K * padded, 0.0);
-    std::vector<double> prefix(padded + 1, 0.0);
-    std::vector<double> invCols(static_cast<std::size_t>(w));
-    std::vector<float> meanRows(K * static_cast<std::size_t>(w));
+    // A band is a few dozen rows: its buffers are kept per thread rather than made for each.
+    thread_local std::vector<double> colSum;
+    thread_local std::vector<double> prefix;
+    thread_local std::vector<double> invCols;
+    thread_local std::vector<float> meanRows;
+    thread_local std::vector<float> scratch;
+    colSum.resize(K * padded);
+    prefix.resize(padded + 1);
+    invCols.resize(static_cast<std::size_t>(w));
+    meanRows.resize(K * static_cast<std::size_t>(w));
+    scratch.resize(RowLoader<Load> ? K * static_cast<std::size_t>(w) : 0);
+    // Every prefix but the first is written before it is read; the tail of each column-sum row
+    // beyond w stays zero, so that the chains over it add nothing.
+    prefix[0] = 0.0;
+    std::fill(colSum.begin(), colSum.end(), 0.0);
     float const* means[K];
     for (int k = 0; k < K; ++k)
         means[k] = meanRows.data() + k * static_cast<std::size_t>(w);
     for (int x = 0; x < w; ++x)
         invCols[x] = 1.0 / (std::min(w - 1, x + r) - std::max(0, x - r) + 1);
 
-    std::vector<float> scratch(RowLoader<Load> ? K * static_cast<std::size_t>(w) : 0);
-    // Adding -v is subtracting v, to the last bit, so both loaders give the same sums.
     auto addRow = [&](int yy, double sign) {
-        if constexpr (RowLoader<Load>) {
-            float const* rows[K];
-            load(yy, rows, scratch.data());
-            for (int k = 0; k < K; ++k) {
-                double* col = colSum.data() + k * padded;
-                float const* row = rows[k];
-                if (sign > 0.0) {
-                    for (int x = 0; x < w; ++x)
-                        col[x] += double(row[x]);
-                } else {
-                    for (int x = 0; x < w; ++x)
-                        col[x] -= double(row[x]);
-                }
-            }
-        } else {
-            for (int k = 0; k < K; ++k) {
-                double* col = colSum.data() + k * padded;
-                for (int x = 0; x < w; ++x)
-                    col[x] += sign * double(load(k, yy, x));
-            }
-        }
+        addBoxRow<K>(load, yy, sign, 0, w, colSum.data(), padded, scratch.data());
     };
     for (int yy = std::max(0, y0 - r); yy <= std::min(h - 1, y0 + r); ++yy)
         addRow(yy, 1.0);
@@ -125,22 +147,30 @@ void boxMeanBand(int r, int w, int h, Load const& load, Emit const& emit, int y0
     }
 }
 
-// Box means of K planes over the whole w x h plane, rows spread over the pool. Bands read rows
-// beyond their own, so the emitter must not write any plane that the loader reads; it may read
-// and write row y of other planes (the guided filters write their result over the guide).
+// Rows of one band of boxMeans, from the radius alone: a band sums its first window afresh (2r + 1
+// rows) and then moves it down its rows, so a band of twice that many rows, and at least 32, keeps
+// the fresh start to a fraction of its work.
+inline int boxBandRows(int r)
+{
+    return std::max(32, 2 * (2 * r + 1));
+}
+
+// Box means of K planes over the whole w x h plane, in bands of rows spread over the pool. The
+// bands lie at rows fixed by the radius, and each sums its first window afresh: sums in double
+// round, so where a running sum starts shows in the last bits of the means, and fixed starts make
+// the means the same whatever the number of workers. Bands read rows beyond their own, so the
+// emitter must not write any plane that the loader reads; it may read and write row y of other
+// planes (the guided filters write their result over the guide).
 template <int K, typename Load, typename Emit>
 void boxMeans(int radius, int w, int h, Load const& load, Emit const& emit)
 {
     if (w <= 0 || h <= 0)
         return;
     int const r = boxRadius(radius, w, h);
-    // Each band first fills its column sums over 2r+1 rows, about a quarter of what each of its
-    // rows costs afterwards; giving every worker a band still beats leaving workers idle, so
-    // bands only have to be a few rows tall.
-    uint32_t const minRows = 8;
-    forEachRange(static_cast<std::size_t>(h), minRows, [&](uint32_t from, uint32_t to) {
-        boxMeanBand<K>(r, w, h, load, emit, static_cast<int>(from), static_cast<int>(to));
-    });
+    forEachPiece(static_cast<std::size_t>(h), static_cast<uint32_t>(boxBandRows(r)),
+                 [&](uint32_t, uint32_t y0, uint32_t y1) {
+                     boxMeanBand<K>(r, w, h, load, emit, static_cast<int>(y0), static_cast<int>(y1));
+                 });
 }
 
 } // namespace Pelqa::Detail

@@ -11,6 +11,7 @@
 #include "engines/common/pool/WorkerCount.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -45,21 +46,48 @@ void forEachRange(std::size_t n, uint32_t minChunk, Fn&& fn, uint32_t maxThreads
 
 // fn(piece, from, to) over [0, n) cut into pieces of exactly pieceSize elements (the last one
 // shorter), whatever the worker count: for work whose result must not depend on how many workers
-// share it (per-piece random streams, per-piece partial sums joined afterwards in piece order).
-// Which worker runs a piece, and when, is still free.
+// share it (per-piece random streams, per-piece partial sums joined afterwards in piece order,
+// rows painted by one piece each). Which worker runs a piece, and when, is still free: pieces
+// are handed out one at a time to whichever worker asks next, so pieces of unequal cost still
+// keep every worker busy to the end.
 template <typename Fn>
 void forEachPiece(std::size_t n, uint32_t pieceSize, Fn&& fn)
 {
     if (pieceSize == 0)
         throw std::invalid_argument("forEachPiece: empty pieces");
+    if (n > std::numeric_limits<uint32_t>::max())
+        throw std::length_error("forEachPiece: range too long");
     std::size_t const pieces = (n + pieceSize - 1) / pieceSize;
-    forEachRange(pieces, 1, [&](uint32_t first, uint32_t last) {
-        for (uint32_t k = first; k < last; ++k) {
-            std::size_t const from = std::size_t(k) * pieceSize;
-            std::size_t const to = std::min(n, from + pieceSize);
-            fn(k, static_cast<uint32_t>(from), static_cast<uint32_t>(to));
-        }
-    });
+    auto piece = [&](uint32_t k) {
+        std::size_t const from = std::size_t(k) * pieceSize;
+        std::size_t const to = std::min(n, from + pieceSize);
+        fn(k, static_cast<uint32_t>(from), static_cast<uint32_t>(to));
+    };
+    if (pieces <= 1) {
+        if (pieces == 1)
+            piece(0);
+        return;
+    }
+    std::atomic<uint32_t> next{0};
+    uint32_t const threads = static_cast<uint32_t>(std::min<std::size_t>(workerCount(), pieces));
+    if (ParallelCost* const cost = Detail::threadCost()) {
+        // Each piece measured by itself: alone on the machine the call takes its longest piece
+        // or its work spread over the workers, whichever is longer.
+        Detail::CallMeter meter(*cost, threads);
+        auto measured = [&] {
+            for (uint32_t k = next.fetch_add(1, std::memory_order_relaxed); k < pieces;
+                 k = next.fetch_add(1, std::memory_order_relaxed))
+                meter.run([&] { piece(k); });
+        };
+        JobsPool::runParallel(static_cast<int32_t>(threads), std::ref(measured));
+        return;
+    }
+    auto body = [&] {
+        for (uint32_t k = next.fetch_add(1, std::memory_order_relaxed); k < pieces;
+             k = next.fetch_add(1, std::memory_order_relaxed))
+            piece(k);
+    };
+    JobsPool::runParallel(static_cast<int32_t>(threads), std::ref(body));
 }
 
 // fn(from, to) over [0, n) pixels (or any cheap elements), split over the workers.

@@ -56,6 +56,19 @@ int32_t EdgeSeedRing::take() noexcept
     return node;
 }
 
+void EdgeSeedRing::peek(int32_t max, std::vector<int32_t>& nodes) const
+{
+    nodes.clear();
+    std::lock_guard<SpinLock> guard(lock_);
+    if (remaining_.load(std::memory_order_relaxed) <= 0)
+        return;
+    int32_t node = cursor_;
+    do {
+        nodes.push_back(node);
+        node = next_[node];
+    } while (static_cast<int32_t>(nodes.size()) < max && node != cursor_);
+}
+
 void EdgeSeedRing::reject(int32_t node) noexcept
 {
     std::lock_guard<SpinLock> guard(lock_);

@@ -25,6 +25,10 @@ public:
     // The next candidate (a node of the ring), or -1 when none is left.
     int32_t take() noexcept;
 
+    // The next nodes take() would hand out, at most max of them and each once, as long as none
+    // is rejected meanwhile (rejecting one of them leaves the others in that order).
+    void peek(int32_t max, std::vector<int32_t>& nodes) const;
+
     // The work pixel of a node.
     int32_t seedOf(int32_t node) const noexcept { return order_[positions_[node]]; }
 
@@ -39,7 +43,7 @@ private:
     std::vector<int32_t> prev_;
     int32_t cursor_ = 0;
     std::atomic<int32_t> remaining_{0};
-    SpinLock lock_;
+    mutable SpinLock lock_;
 };
 
 } // namespace Pelqa::Artistic

@@ -1,6 +1,5 @@
 #include "engines/artistic/filter/FilterArtistic.h"
 
-#include "engines/artistic/filter/CanvasTiles.h"
 #include "engines/common/FrameRandom.h"
 #include "engines/artistic/filter/SeedOrder.h"
 #include "engines/artistic/filter/SeedMask.h"
@@ -203,13 +202,6 @@ bool FilterArtistic(Detail::SizeT<int> const& size, unsigned char const* src, in
         order = seedOrder(static_cast<int32_t>(nw));
     clock.end(kShuffle);
 
-    // Tile locks of the canvases, so that every worker may paint anywhere.
-    int const painters = strokeWorkers();
-    CanvasTiles workTiles(canvas, ww, wh, painters);
-    std::unique_ptr<CanvasTiles> fullTiles;
-    if (scaled)
-        fullTiles = std::make_unique<CanvasTiles>(fullCanvas.data(), w, h, painters);
-
     StrokeFrame frame;
     frame.full = {w, h};
     frame.work = {ww, wh};
@@ -225,8 +217,6 @@ bool FilterArtistic(Detail::SizeT<int> const& size, unsigned char const* src, in
     frame.params = &p;
     frame.progress = progress;
     frame.random = &random;
-    frame.workTiles = &workTiles;
-    frame.fullTiles = scaled ? fullTiles.get() : &workTiles;
 
     // [nume] Curved strokes along the strong edges.
     if (stageProgress.cancelled())

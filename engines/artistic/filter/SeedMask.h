@@ -1,7 +1,8 @@
 #pragma once
-// The seed mask that the workers of a stroke stage share: a worker marks its own seed while
-// others read the mask to choose theirs. Relaxed atomic accesses make that well defined and
-// cost nothing over plain byte loads and stores on x86-64.
+// The seed mask of a frame's stroke stages: the thread that decides the strokes marks the seeds
+// that gave none; the workers read the mask too (they gather the edge seeds from it). Relaxed
+// atomic accesses keep every such read well defined, whichever thread makes it, and cost nothing
+// over plain byte loads and stores on x86-64.
 
 #include <atomic>
 #include <cstdint>

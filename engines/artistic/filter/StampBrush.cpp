@@ -11,16 +11,6 @@ namespace Pelqa {
 
 namespace {
 
-// int(v) limited to lo..hi, without converting values that do not fit an int.
-int truncClamped(float v, int lo, int hi)
-{
-    if (!(v > static_cast<float>(lo)))
-        return lo;
-    if (!(v < static_cast<float>(hi)))
-        return hi;
-    return static_cast<int>(v);
-}
-
 double lumaOf(float const* colour)
 {
     return 0.114 * colour[0] + 0.587 * colour[1] + 0.299 * colour[2];
@@ -31,15 +21,8 @@ float radiusOf(double luma, float width)
     return static_cast<float>((2.0 - luma) * width);
 }
 
-// The dab's box along one axis: max(0, int(c - r)) .. min(n - 1, int(c + r + 1)).
-int boxFirst(float c, float r, int n)
-{
-    return std::max(0, truncClamped(c - r, -1, n));
-}
-int boxLast(float c, float r, int n)
-{
-    return std::min(n - 1, truncClamped(c + r + 1.0f, -1, n));
-}
+using Artistic::boxFirst;
+using Artistic::boxLast;
 
 // A dab is painted over whole rows of its box: pixels outside the disc get the strength 0, and
 // colour * 0 + c * (1 - 0) is c again, bit for bit. That costs a few lanes of wasted arithmetic
@@ -326,6 +309,11 @@ void StampBrush(int w, int h, float const* colour, float* canvas, float x, float
 
 namespace Artistic {
 
+float dabRadius(float const* colour, float width)
+{
+    return radiusOf(lumaOf(colour), width);
+}
+
 DabBox dabBox(int w, int h, float const* colour, float x, float y, float width)
 {
     float const r = radiusOf(lumaOf(colour), width);
@@ -334,19 +322,14 @@ DabBox dabBox(int w, int h, float const* colour, float x, float y, float width)
     return {boxFirst(y, r, h), boxLast(y, r, h), boxFirst(x, r, w), boxLast(x, r, w)};
 }
 
+DabPlanner::DabPlanner(int w, int h, float const* colour, float width)
+    : w_(w), h_(h), luma_(lumaOf(colour)), r_(radiusOf(luma_, width))
+{
+}
+
 Dab planDab(int w, int h, float const* colour, float x, float y, float alpha, float width)
 {
-    Dab dab;
-    double const luma = lumaOf(colour);
-    dab.strength = static_cast<float>((1.0 - luma) * alpha);
-    // A dab of strength 0 (a white colour, the first dab of every stroke, which the taper
-    // starts at 0) blends every pixel with itself: nothing to paint, no tile to lock.
-    if (dab.strength == 0.0f)
-        return dab;
-    dab.box = dabBox(w, h, colour, x, y, width);
-    dab.r = radiusOf(luma, width);
-    dab.r2 = dab.r * dab.r;
-    return dab;
+    return DabPlanner(w, h, colour, width).plan(x, y, alpha);
 }
 
 void paintDab(int w, float const* colour, float* canvas, float x, float y, Dab const& dab)
@@ -357,6 +340,30 @@ void paintDab(int w, float const* colour, float* canvas, float x, float y, Dab c
         paintAvx2(canvas, w, dab, colour, x, y);
     else
         paintSse(canvas, w, dab, colour, x, y);
+}
+
+void paintDabPixel(float const* colour, float* pixel, int px, int py, float x, float y, Dab const& dab)
+{
+    if (py < dab.box.firstRow || py > dab.box.lastRow || px < dab.box.firstColumn || px > dab.box.lastColumn)
+        return;
+    // Lane by lane what falloffSse / falloffVector and the blends compute: the distances as
+    // float(column) - x and float(row) - y, d^2 = dx dx + dy dy, no fused multiply-adds.
+    float const dx = static_cast<float>(px) - x;
+    float const dy = static_cast<float>(py) - y;
+    float const dy2 = dy * dy;
+    if (!(dy2 < dab.r2))
+        return;
+    float const d2 = dx * dx + dy2;
+    if (!(d2 < dab.r2))
+        return;
+    float const t = std::sqrt(d2) / dab.r;
+    float const t15 = t * std::sqrt(t);
+    float const curve = (1.0f - 2.5f * t15) + (1.5f * t15) * t;
+    float const k = dab.strength * curve;
+    float const keep = 1.0f - k;
+    pixel[0] = colour[0] * k + pixel[0] * keep;
+    pixel[1] = colour[1] * k + pixel[1] * keep;
+    pixel[2] = colour[2] * k + pixel[2] * keep;
 }
 
 void useBaselineBrushOnly(bool on)

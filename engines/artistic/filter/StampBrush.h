@@ -1,16 +1,21 @@
 #pragma once
 // The brush: one round dab of colour deposited into a canvas.
 
+#include <algorithm>
+
 namespace Pelqa {
 
 // colour: B, G, R (0..1); canvas: interleaved B, G, R image of w x h; (x, y): dab centre in
 // that image's pixels. Dark colours give larger dabs, up to twice width, and a softer colour
 // falloff towards the rim; a white colour paints nothing. Not synchronised: threads that share
-// a canvas serialise dabs on the same pixels (Artistic::CanvasTiles).
+// a canvas paint rows of their own (Artistic::StrokeBatch).
 void StampBrush(int w, int h, float const* colour, float* canvas, float x, float y, float alpha,
                 float width);
 
 namespace Artistic {
+
+// The radius of the dabs of a colour and width: darker colours paint larger dabs.
+float dabRadius(float const* colour, float width);
 
 // The pixels a dab of StampBrush may touch; empty when a last is below its first.
 struct DabBox {
@@ -31,8 +36,62 @@ struct Dab {
 };
 Dab planDab(int w, int h, float const* colour, float x, float y, float alpha, float width);
 
-// Paints a planned dab into the canvas of width w; StampBrush is planDab then paintDab.
+// int(v) limited to lo..hi, without converting values that do not fit an int.
+inline int truncClamped(float v, int lo, int hi)
+{
+    if (!(v > static_cast<float>(lo)))
+        return lo;
+    if (!(v < static_cast<float>(hi)))
+        return hi;
+    return static_cast<int>(v);
+}
+
+// A dab's box along one axis: max(0, int(c - r)) .. min(n - 1, int(c + r + 1)).
+inline int boxFirst(float c, float r, int n)
+{
+    return std::max(0, truncClamped(c - r, -1, n));
+}
+inline int boxLast(float c, float r, int n)
+{
+    return std::min(n - 1, truncClamped(c + r + 1.0f, -1, n));
+}
+
+// planDab for the dabs of one colour and width on one canvas, with what depends only on those
+// worked out once.
+class DabPlanner {
+public:
+    DabPlanner(int w, int h, float const* colour, float width);
+    float radius() const { return r_; }
+
+    Dab plan(float x, float y, float alpha) const
+    {
+        Dab dab;
+        dab.strength = static_cast<float>((1.0 - luma_) * alpha);
+        // A dab of strength 0 (a white colour, the first dab of every stroke, which the taper
+        // starts at 0) blends every pixel with itself: nothing to paint.
+        if (dab.strength == 0.0f)
+            return dab;
+        if (w_ > 0 && h_ > 0 && r_ > 0.0f)
+            dab.box = {boxFirst(y, r_, h_), boxLast(y, r_, h_), boxFirst(x, r_, w_), boxLast(x, r_, w_)};
+        dab.r = r_;
+        dab.r2 = r_ * r_;
+        return dab;
+    }
+
+private:
+    int w_;
+    int h_;
+    double luma_;
+    float r_;
+};
+
+// Paints a planned dab into the canvas of width w; StampBrush is planDab then paintDab. Only the
+// rows of dab.box are painted, so a caller may paint a dab in several row bands.
 void paintDab(int w, float const* colour, float* canvas, float x, float y, Dab const& dab);
+
+// What paintDab does to the one pixel (px, py), whose B, G, R are pixel: the same arithmetic,
+// to the last bit, whichever form paintDab takes. Nothing outside the dab's box and disc.
+void paintDabPixel(float const* colour, float* pixel, int px, int py, float x, float y, Dab const& dab);
 
 // Tests only: true paints with the form every x86-64 processor has, even where a wider one
 // would be used, so that both forms can be checked on one machine.

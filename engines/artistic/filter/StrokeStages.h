@@ -1,8 +1,10 @@
 #pragma once
-// The three stroke stages of the drawing. Each runs its body on every worker of the pool at
-// once; the workers share the frame's canvases, mask and counters.
+// The three stroke stages of the drawing. Each decides on the calling thread, stroke after
+// stroke in a fixed order, what a single painter working through its seeds would paint, and
+// leaves the work that does not depend on that order to the workers: tracing ahead of the
+// decisions, and painting the decided strokes in batches (StrokeBatch.h). The drawing is the
+// same whatever the number of workers.
 
-#include "engines/artistic/filter/CanvasTiles.h"
 #include "engines/common/FrameRandom.h"
 #include "engines/artistic/filter/GrafelArtistic_paramsCalc.h"
 #include "engines/common/Geometry.h"
@@ -31,12 +33,7 @@ struct StrokeFrame {
     GrafelArtistic_paramsCalc const* params = nullptr;
     DataStorage::ProgressData* progress = nullptr;
     FrameRandom* random = nullptr;    // the frame's generator, after the angles were drawn
-    CanvasTiles* workTiles = nullptr; // the work canvas with its tile locks
-    CanvasTiles* fullTiles = nullptr; // the full canvas with its tile locks, when scale is not 1
 };
-
-// How many workers run a stroke stage's body at once (and so paint the canvases together).
-int strokeWorkers();
 
 // Curved strokes along edges, seeded at the edge candidates (mask 0) in shuffled order, until
 // params.edgeStrokeCount are painted or every candidate was rejected. edgeCandidates is the

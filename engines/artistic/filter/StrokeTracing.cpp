@@ -1,9 +1,9 @@
 #include "engines/artistic/filter/StrokeTracing.h"
 
-#include "engines/artistic/filter/CanvasTiles.h"
 #include "engines/artistic/filter/EdgeDirections.h"
 #include "engines/artistic/filter/SeedMask.h"
 #include "engines/artistic/filter/StampBrush.h"
+#include "engines/artistic/filter/StrokeBatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,30 +113,30 @@ Detail::PointT<float> walk(int w, int h, int seedX, int seedY, float ex, float e
     return {x, y};
 }
 
-void paintSegment(int w, int h, float* canvas, Artistic::CanvasTiles* tiles, float const* colour,
-                  Detail::PointT<float> e, Detail::PointT<float> f, float length, float step,
-                  float alpha, float width)
-{
-    if (!(step > 0.0f))
-        return;
-    float const dx = f.x - e.x;
-    float const dy = f.y - e.y;
-    float const end = length + step / 2.0f;
-    if (tiles) {
-        Artistic::DabRun run(*tiles, colour, width);
-        for (float t = 0.0f; t < end; t += step) {
-            float const u = t / length;
-            run.add(e.x + u * dx, e.y + u * dy, taper(u) * alpha);
-        }
-        return;
-    }
-    for (float t = 0.0f; t < end; t += step) {
-        float const u = t / length;
-        StampBrush(w, h, colour, canvas, e.x + u * dx, e.y + u * dy, taper(u) * alpha, width);
-    }
-}
-
 } // namespace
+
+StraightWalk walkStraightStroke(Detail::SizeT<int> const& workSize, int seedX, int seedY, float step,
+                                float tolerance, float minLength, float maxLength, float angle,
+                                float const* work)
+{
+    int const w = workSize.width;
+    int const h = workSize.height;
+    float const* seedColour = work + 3 * (static_cast<int64_t>(seedY) * w + seedX);
+    StraightWalk result;
+    result.e = {static_cast<float>(seedX), static_cast<float>(seedY)};
+    result.f = result.e;
+    if (maxLength > 0.0f && step > 0.0f) {
+        float const sx = -std::sin(angle) * step;
+        float const sy = std::cos(angle) * step;
+        result.e = walk(w, h, seedX, seedY, sx, sy, step, tolerance, maxLength, work, seedColour);
+        result.f = walk(w, h, seedX, seedY, -sx, -sy, step, tolerance, maxLength, work, seedColour);
+    }
+    float const hx = result.e.x - result.f.x;
+    float const hy = result.e.y - result.f.y;
+    result.length = std::sqrt(hx * hx + hy * hy);
+    result.kept = result.length > minLength;
+    return result;
+}
 
 StraightStrokeResult TraceStraightStroke(Detail::SizeT<int> const& workSize, float* workCanvas,
                                          Detail::SizeT<int> const& fullSize, float* fullCanvas,
@@ -144,40 +144,38 @@ StraightStrokeResult TraceStraightStroke(Detail::SizeT<int> const& workSize, flo
                                          float tolerance, float minLength, float maxLength,
                                          float angle, float width, float alpha,
                                          std::atomic<int32_t>& painted, uint8_t* mask,
-                                         float const* work, Artistic::CanvasTiles* workTiles,
-                                         Artistic::CanvasTiles* fullTiles)
+                                         float const* work)
 {
-    int const w = workSize.width;
-    int const h = workSize.height;
-    int64_t const seed = static_cast<int64_t>(seedY) * w + seedX;
-    float const* seedColour = work + 3 * seed;
-    float colour[3] = {seedColour[0], seedColour[1], seedColour[2]};
-
-    Detail::PointT<float> e{static_cast<float>(seedX), static_cast<float>(seedY)};
-    Detail::PointT<float> f = e;
-    if (maxLength > 0.0f && step > 0.0f) {
-        float const sx = -std::sin(angle) * step;
-        float const sy = std::cos(angle) * step;
-        e = walk(w, h, seedX, seedY, sx, sy, step, tolerance, maxLength, work, seedColour);
-        f = walk(w, h, seedX, seedY, -sx, -sy, step, tolerance, maxLength, work, seedColour);
-    }
-    float const hx = e.x - f.x;
-    float const hy = e.y - f.y;
-    float const length = std::sqrt(hx * hx + hy * hy);
-    if (!(length > minLength)) {
+    StraightWalk const walked = walkStraightStroke(workSize, seedX, seedY, step, tolerance, minLength,
+                                                   maxLength, angle, work);
+    int64_t const seed = static_cast<int64_t>(seedY) * workSize.width + seedX;
+    if (!walked.kept) {
         Artistic::storeMask(mask, seed, Artistic::kNoStraightSeed);
-        return {false, length};
+        return {false, walked.length};
     }
-
-    paintSegment(w, h, workCanvas, workTiles, colour, e, f, length, step, alpha, width);
-    if (scale != 1.0f) {
-        Detail::PointT<float> const se{scale * e.x, scale * e.y};
-        Detail::PointT<float> const sf{scale * f.x, scale * f.y};
-        paintSegment(fullSize.width, fullSize.height, fullCanvas, fullTiles, colour, se, sf,
-                     length * scale, step, alpha, scale * width);
+    Artistic::StrokeShape shape;
+    for (int c = 0; c < 3; ++c)
+        shape.colour[c] = work[3 * seed + c];
+    shape.e = walked.e;
+    shape.f = walked.f;
+    shape.length = walked.length;
+    Artistic::StrokeLooks looks;
+    looks.step = step;
+    looks.scale = scale;
+    looks.strokeWidth = width;
+    looks.strokeAlpha = alpha;
+    for (bool const full : {false, true}) {
+        if (full && scale == 1.0f)
+            break;
+        Detail::SizeT<int> const size = full ? fullSize : workSize;
+        float* canvas = full ? fullCanvas : workCanvas;
+        float const dabWidth = Artistic::dabWidth(shape, looks, full);
+        Artistic::forEachDab(shape, looks, full, [&](float x, float y, float a) {
+            StampBrush(size.width, size.height, shape.colour, canvas, x, y, a, dabWidth);
+        });
     }
     painted.fetch_add(1, std::memory_order_relaxed);
-    return {true, length};
+    return {true, walked.length};
 }
 
 } // namespace Pelqa

@@ -11,7 +11,6 @@
 namespace Pelqa {
 
 namespace Artistic {
-class CanvasTiles;
 class EdgeDirections;
 }
 
@@ -36,22 +35,29 @@ struct StraightStrokeResult {
     float length = 0.0f;
 };
 
-// Walks both ways from the seed at the angle while the colour stays within tolerance of the
-// seed's (at most maxLength each way). A stroke not longer than minLength marks the seed as no
-// straight-stroke seed in mask and is not painted; otherwise it is painted with the seed's
-// colour on the work canvas and, when scale is not 1, on the full canvas scaled by it, and
-// painted is incremented. When workers share the canvases, workTiles and fullTiles (the same
-// canvases with their tile locks) serialise the dabs; without them the canvases are painted
-// directly.
+// Where a straight stroke through a seed ends: walking both ways from the seed at the angle
+// while the colour stays within tolerance of the seed's (at most maxLength each way), it runs
+// from e to f, length apart; it is kept when longer than minLength.
+struct StraightWalk {
+    Detail::PointT<float> e{};
+    Detail::PointT<float> f{};
+    float length = 0.0f;
+    bool kept = false;
+};
+StraightWalk walkStraightStroke(Detail::SizeT<int> const& workSize, int seedX, int seedY, float step,
+                                float tolerance, float minLength, float maxLength, float angle,
+                                float const* work);
+
+// walkStraightStroke, then: a stroke not kept marks the seed as no straight-stroke seed in
+// mask and is not painted; otherwise it is painted with the seed's colour on the work canvas
+// and, when scale is not 1, on the full canvas scaled by it, and painted is incremented.
 StraightStrokeResult TraceStraightStroke(Detail::SizeT<int> const& workSize, float* workCanvas,
                                          Detail::SizeT<int> const& fullSize, float* fullCanvas,
                                          int seedX, int seedY, float scale, float step,
                                          float tolerance, float minLength, float maxLength,
                                          float angle, float width, float alpha,
                                          std::atomic<int32_t>& painted, uint8_t* mask,
-                                         float const* work,
-                                         Artistic::CanvasTiles* workTiles = nullptr,
-                                         Artistic::CanvasTiles* fullTiles = nullptr);
+                                         float const* work);
 
 namespace Artistic {
 

@@ -148,7 +148,8 @@ uint64_t fnv1a(std::vector<unsigned char> const& bytes)
     return h;
 }
 
-// One line per size, preset and picture; run with one worker and the grain every process has.
+// One line per size, preset and picture, with the workers the machine has: a drawing does not
+// depend on them, nor on the process (the grain is the same in every one).
 int printHashes(FilterBenchEngine const& engine, std::vector<std::string> const& looks,
                 std::vector<FrameSize> const& sizes, int column)
 {
@@ -305,10 +306,8 @@ int runFilterBench(int argc, char** argv, FilterBenchEngine const& engine)
     int column = engine.presetColumn;
     for (std::string const& look : looks)
         column = std::max(column, static_cast<int>(look.size()));
-    if (hashes) {
-        setenv("PELQA_WORKERS", "1", 1);
+    if (hashes)
         return printHashes(engine, looks, sizes, column);
-    }
     char const* env = std::getenv("PELQA_WORKERS");
     int const all = env && std::atoi(env) >= 1 ? std::min(std::atoi(env), 16)
                                                : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Pelqa {
 namespace {
@@ -44,6 +45,27 @@ TEST(BoxMean, LimitsRadiusToThePlaneAndNormalisesCorners)
         for (int x = 0; x <= 4; ++x)
             corner += src[std::size_t(y) * w + x];
     EXPECT_NEAR(a[0], corner / 25.0, 1e-6);
+}
+
+// Sums in double round, and a running sum carried down from rows far above leaves their rounding in
+// the means of the rows below: were that carried as far as a worker's share of the rows reaches,
+// the means would depend on the number of workers. A row's means depend only on the rows near it.
+TEST(BoxMean, RowsFarBelowDoNotDependOnRowsFarAbove)
+{
+    int const w = 64, h = 600, r = 3;
+    std::size_t const n = std::size_t(w) * h;
+    std::vector<float> small(n);
+    for (std::size_t i = 0; i < n; ++i)
+        small[i] = float((i * 7919) % 1000) * 1.0e-3f;
+    // The same plane with huge values in its first 180 rows.
+    std::vector<float> topHeavy = small;
+    for (std::size_t i = 0; i < std::size_t(w) * 180; ++i)
+        topHeavy[i] = 3.0e7f + float(i % 13);
+    std::vector<float> a(n), b(n);
+    BoxMean(r, w, h, small.data(), a.data());
+    BoxMean(r, w, h, topHeavy.data(), b.data());
+    std::size_t const from = std::size_t(w) * 200;
+    EXPECT_EQ(0, std::memcmp(a.data() + from, b.data() + from, (n - from) * sizeof(float)));
 }
 
 TEST(BoxMean, KeepsLargeConstantPlaneConstant)

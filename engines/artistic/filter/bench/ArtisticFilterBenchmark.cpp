@@ -10,9 +10,9 @@
 //   pelqa_artistic_filter_bench --range-ends [--size 640x427] [--workers 4]
 //   pelqa_artistic_filter_bench --values id=v,id=v [--size 640x427] [--workers 4] [--out DIR]
 // --presets picks presets by their number in the list below (0 is the default look).
-// --out writes each drawn picture as a PNG. --hashes draws every picture with every preset with
-// one worker and a fixed noise seed and prints a hash of each drawing: the list must not change
-// when only the speed of the engine is meant to.
+// --out writes each drawn picture as a PNG. --hashes draws every picture with every preset and
+// prints a hash of each drawing (the same with any number of workers, on any machine): the list
+// must not change when only the speed of the engine is meant to.
 
 #include "engines/artistic/ArtisticCalc.h"
 #include "engines/artistic/ArtisticEdition.h"

@@ -1,4 +1,3 @@
-#include "engines/artistic/filter/CanvasTiles.h"
 #include "engines/artistic/filter/StampBrush.h"
 
 #include <gtest/gtest.h>
@@ -130,32 +129,6 @@ TEST(StampBrush, MatchesThePlainPerPixelFormBitForBit)
         }
     }
     Pelqa::Artistic::useBaselineBrushOnly(false);
-}
-
-TEST(StampBrush, DabRunsPaintWhatTheirDabsPaintOneByOne)
-{
-    // A stroke of 40 dabs (more than one run) across tile borders, with tile locks (several
-    // painters) and without (one), and strengths from 0 up as a stroke's taper gives them.
-    int const w = 150;
-    int const h = 40;
-    float const colour[3] = {0.2f, 0.3f, 0.1f};
-    for (int painters : {1, 4}) {
-        std::vector<float> expected(static_cast<size_t>(w) * h * 3, 0.9f);
-        std::vector<float> actual = expected;
-        {
-            Pelqa::Artistic::CanvasTiles tiles(actual.data(), w, h, painters);
-            Pelqa::Artistic::DabRun run(tiles, colour, 2.5f);
-            for (int k = 0; k < 40; ++k) {
-                float const x = 50.f + 0.8f * k;
-                float const y = 10.f + 0.45f * k;
-                float const alpha = 0.02f * k;
-                StampBrush(w, h, colour, expected.data(), x, y, alpha, 2.5f);
-                run.add(x, y, alpha);
-            }
-        } // the last run is painted when the run ends
-        ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), expected.size() * sizeof(float)))
-            << painters << " painters";
-    }
 }
 
 } // namespace

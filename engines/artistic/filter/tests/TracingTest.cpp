@@ -142,11 +142,7 @@ TEST(EdgeStrokes, OnePointStrokeIsStampedOnceWithFullStrength)
     frame.angles = angles.data();
     frame.params = &p;
     frame.random = &random;
-    Pelqa::Artistic::CanvasTiles tiles(work.canvas.data(), 1, 1, Pelqa::Artistic::strokeWorkers());
-    frame.workTiles = &tiles;
-    frame.fullTiles = &tiles;
-    // Workers that pass the target test together may each paint one (the stage allows that).
-    EXPECT_GE(Pelqa::Artistic::drawEdgeStrokes(frame, 1), 1);
+    EXPECT_EQ(Pelqa::Artistic::drawEdgeStrokes(frame, 1), 1);
     EXPECT_EQ(work.canvas, std::vector<float>(3, 0.f));
 }
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -13,9 +12,6 @@ namespace {
 using namespace Pelqa;
 using namespace Pelqa::ArtisticTest;
 
-// Before any pool or worker count exists: every frame of this program draws with one worker.
-[[maybe_unused]] int const kOneWorker = setenv("PELQA_WORKERS", "1", 1);
-
 Frame draw(Frame const& src, GrafelArtistic_paramsCalc const& p)
 {
     Frame dst{src.width, src.height, std::vector<unsigned char>(src.pixels.size(), 0)};
@@ -23,7 +19,7 @@ Frame draw(Frame const& src, GrafelArtistic_paramsCalc const& p)
     return dst;
 }
 
-TEST(FilterArtisticOneWorker, SameFrameTwiceGivesIdenticalBytes)
+TEST(FilterArtisticRepeats, SameFrameTwiceGivesIdenticalBytes)
 {
     NoiseTableTestAccess::fixSeed(20261214u);
     Frame const src = texturedFrame(300, 200);
@@ -35,7 +31,7 @@ TEST(FilterArtisticOneWorker, SameFrameTwiceGivesIdenticalBytes)
     }
 }
 
-TEST(FilterArtisticOneWorker, FramesDrawnSideBySideDoNotDisturbEachOther)
+TEST(FilterArtisticRepeats, FramesDrawnSideBySideDoNotDisturbEachOther)
 {
     // Each frame has its own generator: drawn four at once, every frame is the one drawn alone.
     NoiseTableTestAccess::fixSeed(7u);

@@ -1,0 +1,297 @@
+#include "engines/artistic/filter/StrokeBatch.h"
+
+#include "engines/artistic/filter/StampBrush.h"
+#include "engines/common/Parallel.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace Pelqa::Artistic {
+
+namespace {
+
+// Strokes whose dabs one task lays out; a batch holds a few hundred.
+constexpr uint32_t kStrokesPerPiece = 8;
+// Consecutive dabs of a stroke whose rows are noted together: a band skips a run of them at once.
+constexpr uint32_t kChunkDabs = 8;
+// Rows painted by one task: a canvas is cut into about 64 bands, enough to share among the
+// workers to the end of a batch, and at least 16 rows each, so that few dabs (a few rows tall)
+// are split between two bands.
+int bandRowsOf(int height)
+{
+    return std::max(16, height / 64);
+}
+
+// v limited to lo..hi; NaN gives lo.
+int clampedCell(float v, int lo, int hi)
+{
+    if (!(v > static_cast<float>(lo)))
+        return lo;
+    if (!(v < static_cast<float>(hi)))
+        return hi;
+    return static_cast<int>(v);
+}
+
+} // namespace
+
+StrokeBatch::StrokeBatch(StrokeCanvas const& work, StrokeCanvas const& full, StrokeLooks const& looks)
+    : looks_(looks)
+{
+    layers_.push_back({work, false, {}, {}, {}});
+    if (looks.scale != 1.0f)
+        layers_.push_back({full, true, {}, {}, {}});
+    cellsPerRow_ = std::max(1, (work.width + kCell - 1) / kCell);
+    cellRows_ = std::max(1, (work.height + kCell - 1) / kCell);
+    cellHead_.assign(static_cast<size_t>(cellsPerRow_) * cellRows_, -1);
+}
+
+void StrokeBatch::add(StrokeShape const& shape)
+{
+    int32_t const stroke = size();
+    shapes_.push_back(shape);
+
+    // The box of the stroke's dabs on the work canvas: a dab reaches its radius, and its box one
+    // pixel more; a straight stroke's last dab may lie up to half a step beyond its end.
+    float const reach = dabRadius(shape.colour, dabWidth(shape, looks_, false)) + 2.0f +
+                        (shape.points ? 0.0f : looks_.step);
+    reach_.push_back(reach);
+    StrokeCanvas const& work = layers_.front().canvas;
+    auto enter = [&](int cx, int cy) {
+        int32_t& head = cellHead_[static_cast<size_t>(cy) * cellsPerRow_ + cx];
+        if (head >= 0 && entries_[static_cast<size_t>(head)].stroke == stroke)
+            return;
+        if (head < 0)
+            touchedCells_.push_back(cy * cellsPerRow_ + cx);
+        entries_.push_back({stroke, head});
+        head = static_cast<int32_t>(entries_.size()) - 1;
+    };
+    auto cellsOf = [&](float ax0, float ax1, float ay0, float ay1, auto&& visit) {
+        int const cx0 = clampedCell(ax0 - reach, 0, work.width - 1) / kCell;
+        int const cx1 = clampedCell(ax1 + reach, 0, work.width - 1) / kCell;
+        int const cy0 = clampedCell(ay0 - reach, 0, work.height - 1) / kCell;
+        int const cy1 = clampedCell(ay1 + reach, 0, work.height - 1) / kCell;
+        for (int cy = cy0; cy <= cy1; ++cy)
+            for (int cx = cx0; cx <= cx1; ++cx)
+                visit(cx, cy);
+    };
+    if (shape.points) {
+        // The cells around each point.
+        for (int32_t k = 0; k < shape.pointCount; ++k)
+            cellsOf(shape.points[k].x, shape.points[k].x, shape.points[k].y, shape.points[k].y, enter);
+        return;
+    }
+    // The cells of the box that the line passes near: a slanted stroke crosses few of them.
+    float const dx = shape.f.x - shape.e.x;
+    float const dy = shape.f.y - shape.e.y;
+    float const len2 = dx * dx + dy * dy;
+    float const near = reach + 0.75f * kCell;
+    cellsOf(std::min(shape.e.x, shape.f.x), std::max(shape.e.x, shape.f.x), std::min(shape.e.y, shape.f.y),
+            std::max(shape.e.y, shape.f.y), [&](int cx, int cy) {
+                float const px = static_cast<float>(cx * kCell) + 0.5f * (kCell - 1);
+                float const py = static_cast<float>(cy * kCell) + 0.5f * (kCell - 1);
+                float u = len2 > 0.0f ? ((px - shape.e.x) * dx + (py - shape.e.y) * dy) / len2 : 0.0f;
+                u = std::clamp(u, 0.0f, 1.0f);
+                float const ox = shape.e.x + u * dx - px;
+                float const oy = shape.e.y + u * dy - py;
+                if (!(ox * ox + oy * oy > near * near))
+                    enter(cx, cy);
+            });
+}
+
+bool StrokeBatch::replay(int x, int y, float* pixel) const
+{
+    replayScratch_.clear();
+    float const px = static_cast<float>(x);
+    float const py = static_cast<float>(y);
+    for (int32_t e = cellHead_[static_cast<size_t>(y / kCell) * cellsPerRow_ + x / kCell]; e >= 0;
+         e = entries_[e].next) {
+        StrokeShape const& shape = shapes_[entries_[e].stroke];
+        if (!shape.points) {
+            // Only strokes whose line passes near the pixel: the box is far larger than a
+            // slanted stroke.
+            float const reach = reach_[entries_[e].stroke];
+            float const dx = shape.f.x - shape.e.x;
+            float const dy = shape.f.y - shape.e.y;
+            float const len2 = dx * dx + dy * dy;
+            float u = len2 > 0.0f ? ((px - shape.e.x) * dx + (py - shape.e.y) * dy) / len2 : 0.0f;
+            u = std::clamp(u, 0.0f, 1.0f);
+            float const ox = shape.e.x + u * dx - px;
+            float const oy = shape.e.y + u * dy - py;
+            if (ox * ox + oy * oy > reach * reach)
+                continue;
+        }
+        replayScratch_.push_back(entries_[e].stroke);
+    }
+    if (replayScratch_.empty())
+        return false;
+    StrokeCanvas const& work = layers_.front().canvas;
+    // The list runs newest first; the strokes are replayed in the order they were added.
+    for (auto it = replayScratch_.rbegin(); it != replayScratch_.rend(); ++it) {
+        StrokeShape const& shape = shapes_[*it];
+        DabPlanner const planner(work.width, work.height, shape.colour, dabWidth(shape, looks_, false));
+        float const reach = planner.radius() + 2.0f;
+        auto dab = [&](float dx, float dy, float alpha) {
+            if (!(std::fabs(dx - px) <= reach && std::fabs(dy - py) <= reach))
+                return;
+            paintDabPixel(shape.colour, pixel, x, y, dx, dy, planner.plan(dx, dy, alpha));
+        };
+        if (shape.points) {
+            forEachDab(shape, looks_, false, dab);
+            continue;
+        }
+        // Dabs lie every step along the line: only those within reach of the pixel's foot on
+        // it can touch it (a pixel to spare for rounding).
+        float const dx = shape.f.x - shape.e.x;
+        float const dy = shape.f.y - shape.e.y;
+        float const len = std::sqrt(dx * dx + dy * dy);
+        float const along = len > 0.0f ? ((px - shape.e.x) * dx + (py - shape.e.y) * dy) / len : 0.0f;
+        forEachStraightDab(shape.e, shape.f, shape.length, looks_.step, looks_.strokeAlpha,
+                           along - reach - 1.0f, along + reach + 1.0f, dab);
+    }
+    return true;
+}
+
+void StrokeBatch::makeDabs(Layer& layer, uint32_t piece, uint32_t from, uint32_t to)
+{
+    std::vector<Spot>& spots = layer.spots[piece];
+    std::vector<Chunk>& chunks = layer.chunks[piece];
+    spots.clear();
+    chunks.clear();
+    int const h = layer.canvas.height;
+    for (uint32_t i = from; i < to; ++i) {
+        StrokeShape const& shape = shapes_[i];
+        Span& span = layer.spans[i];
+        span.piece = piece;
+        span.firstDab = static_cast<uint32_t>(spots.size());
+        span.firstChunk = static_cast<uint32_t>(chunks.size());
+        span.width = dabWidth(shape, looks_, layer.full);
+        forEachDab(shape, looks_, layer.full, [&](float x, float y, float alpha) { spots.push_back({x, y, alpha}); });
+        span.dabCount = static_cast<uint32_t>(spots.size()) - span.firstDab;
+        span.firstRow = INT_MAX;
+        span.lastRow = -1;
+        // The rows a run of dabs may touch, with a pixel to spare: a dab's box reaches from
+        // int(y - r) to int(y + r + 1).
+        float const reach = dabRadius(shape.colour, span.width) + 2.0f;
+        for (uint32_t c = 0; c < span.dabCount; c += kChunkDabs) {
+            float top = spots[span.firstDab + c].y;
+            float bottom = top;
+            for (uint32_t d = c + 1; d < std::min(span.dabCount, c + kChunkDabs); ++d) {
+                top = std::min(top, spots[span.firstDab + d].y);
+                bottom = std::max(bottom, spots[span.firstDab + d].y);
+            }
+            Chunk const chunk{clampedCell(top - reach, 0, h - 1), clampedCell(bottom + reach, 0, h - 1)};
+            chunks.push_back(chunk);
+            span.firstRow = std::min(span.firstRow, chunk.firstRow);
+            span.lastRow = std::max(span.lastRow, chunk.lastRow);
+        }
+    }
+}
+
+void StrokeBatch::paintRows(Layer const& layer, int firstRow, int endRow) const
+{
+    StrokeCanvas const& canvas = layer.canvas;
+    for (size_t i = 0; i < shapes_.size(); ++i) {
+        Span const& span = layer.spans[i];
+        if (span.lastRow < firstRow || span.firstRow >= endRow)
+            continue;
+        Spot const* spots = layer.spots[span.piece].data() + span.firstDab;
+        Chunk const* chunks = layer.chunks[span.piece].data() + span.firstChunk;
+        float const* colour = shapes_[i].colour;
+        DabPlanner const planner(canvas.width, canvas.height, colour, span.width);
+        // A dab's box reaches from int(y - r) to int(y + r + 1): half a pixel more for rounding.
+        float const above = static_cast<float>(firstRow) - planner.radius() - 1.5f;
+        float const below = static_cast<float>(endRow) + planner.radius() + 1.5f;
+        for (uint32_t c = 0; c < span.dabCount; c += kChunkDabs) {
+            Chunk const& chunk = chunks[c / kChunkDabs];
+            if (chunk.lastRow < firstRow || chunk.firstRow >= endRow)
+                continue;
+            for (uint32_t d = c; d < std::min(span.dabCount, c + kChunkDabs); ++d) {
+                Spot const& s = spots[d];
+                if (!(s.y > above && s.y < below))
+                    continue;
+                Dab dab = planner.plan(s.x, s.y, s.alpha);
+                dab.box.firstRow = std::max(dab.box.firstRow, firstRow);
+                dab.box.lastRow = std::min(dab.box.lastRow, endRow - 1);
+                paintDab(canvas.width, colour, canvas.pixels, s.x, s.y, dab);
+            }
+        }
+    }
+}
+
+StrokeBatch::Layer const* StrokeBatch::layerOf(bool full) const
+{
+    if (!full)
+        return &layers_.front();
+    return layers_.size() > 1 ? &layers_.back() : nullptr;
+}
+
+void StrokeBatch::prepare()
+{
+    uint32_t const n = static_cast<uint32_t>(shapes_.size());
+    uint32_t const pieces = dabPieces();
+    for (Layer& layer : layers_) {
+        layer.spans.resize(n);
+        if (layer.spots.size() < pieces) {
+            layer.spots.resize(pieces);
+            layer.chunks.resize(pieces);
+        }
+    }
+}
+
+uint32_t StrokeBatch::dabPieces() const
+{
+    return (static_cast<uint32_t>(shapes_.size()) + kStrokesPerPiece - 1) / kStrokesPerPiece;
+}
+
+void StrokeBatch::makeDabs(uint32_t piece)
+{
+    uint32_t const from = piece * kStrokesPerPiece;
+    uint32_t const to = std::min(static_cast<uint32_t>(shapes_.size()), from + kStrokesPerPiece);
+    for (Layer& layer : layers_)
+        makeDabs(layer, piece, from, to);
+}
+
+uint32_t StrokeBatch::bands(bool full) const
+{
+    Layer const* layer = layerOf(full);
+    if (!layer || shapes_.empty())
+        return 0;
+    int const rows = bandRowsOf(layer->canvas.height);
+    return static_cast<uint32_t>((std::max(layer->canvas.height, 0) + rows - 1) / rows);
+}
+
+void StrokeBatch::paintBand(bool full, uint32_t band) const
+{
+    Layer const& layer = *layerOf(full);
+    int const rows = bandRowsOf(layer.canvas.height);
+    int const row = static_cast<int>(band) * rows;
+    paintRows(layer, row, std::min(layer.canvas.height, row + rows));
+}
+
+void StrokeBatch::clear()
+{
+    shapes_.clear();
+    for (int32_t cell : touchedCells_)
+        cellHead_[static_cast<size_t>(cell)] = -1;
+    touchedCells_.clear();
+    entries_.clear();
+    reach_.clear();
+}
+
+void StrokeBatch::paint()
+{
+    prepare();
+    forEachPiece(dabPieces(), 1, [&](uint32_t piece, uint32_t, uint32_t) { makeDabs(piece); });
+    // The full canvas's bands first: they take the longest.
+    uint32_t const fullBands = bands(true);
+    forEachPiece(fullBands + bands(false), 1, [&](uint32_t band, uint32_t, uint32_t) {
+        if (band < fullBands)
+            paintBand(true, band);
+        else
+            paintBand(false, band - fullBands);
+    });
+    clear();
+}
+
+} // namespace Pelqa::Artistic
