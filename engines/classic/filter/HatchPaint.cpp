@@ -205,6 +205,37 @@ template <int Lanes, typename Holder>
     holder.release();
 }
 
+// Cuts the segment (x1, y1) -> (x2, y2) to the plane's pixel centres [0, width - 1] x
+// [0, height - 1]; false when no part of it lies there.
+bool clipToPlane(int width, int height, float& x1, float& y1, float& x2, float& y2)
+{
+    float t0 = 0.0f, t1 = 1.0f;
+    float const ex = x2 - x1, ey = y2 - y1;
+    // Each side of the rectangle as p * t <= q.
+    float const p[4] = {-ex, ex, -ey, ey};
+    float const q[4] = {x1, static_cast<float>(width - 1) - x1, y1, static_cast<float>(height - 1) - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0f) {
+            if (q[i] < 0.0f)
+                return false;
+            continue;
+        }
+        float const t = q[i] / p[i];
+        if (p[i] < 0.0f)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    if (t0 > t1)
+        return false;
+    float const ax = x1 + t0 * ex, ay = y1 + t0 * ey;
+    x2 = x1 + t1 * ex;
+    y2 = y1 + t1 * ey;
+    x1 = ax;
+    y1 = ay;
+    return true;
+}
+
 } // namespace
 
 void PaintHatchStroke(int width, int height, float* canvas, float const* tone, float* deficit,
@@ -222,6 +253,11 @@ void prefetchSegment(int width, int height, float x1, float y1, float x2, float 
                      std::initializer_list<float const*> planes)
 {
     if (width <= 0 || height <= 0 || !std::isfinite(x1 + y1 + x2 + y2 + reach) || !(reach >= 0.0f))
+        return;
+    // Only the part of the segment inside the plane is ever traced and painted: a stroke planned
+    // far longer than the plane is wide (a frame one pixel wide and a million high) would
+    // otherwise walk every row of its planned length for every stroke.
+    if (!clipToPlane(width, height, x1, y1, x2, y2))
         return;
     float const dy = y2 - y1;
     int const r0 = std::max(0, windowBound(std::min(y1, y2) - reach, height));

@@ -68,9 +68,11 @@ void prefetchAhead(Classic::HatchFrame const& fr, int32_t k, int32_t end, int32_
     if (k + 1 >= end)
         return;
     int32_t const i = fr.starts[k + 1];
-    if (!(loadShared(fr.deficit + i) >= fr.lightness))
+    // A start on the last column or row is never traced: its stroke paints nothing.
+    int32_t const ix = i % fr.workWidth, iy = i / fr.workWidth;
+    if (ix >= fr.workWidth - 1 || iy >= fr.workHeight - 1 || !(loadShared(fr.deficit + i) >= fr.lightness))
         return;
-    float const x = static_cast<float>(i % fr.workWidth), y = static_cast<float>(i / fr.workWidth);
+    float const x = static_cast<float>(ix), y = static_cast<float>(iy);
     // Half-pixel steps, as many as the length it would get in the cursor's next place.
     float const L = fr.maxStrokeLength * (0.5f + static_cast<float>((cursor + 1) % 100) * 0.01f);
     float const ex = fr.dx[k + 1] * L, ey = fr.dy[k + 1] * L;

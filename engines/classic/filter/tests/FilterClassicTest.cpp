@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <string>
 #include <thread>
@@ -199,6 +200,40 @@ TEST(FilterClassic, PostNoiseZeroLeavesTheNoiseTableAlone)
     p.postNoise = 11;
     draw(src, p, s);
     EXPECT_GE(NoiseTable::instance().size(), size_t(3 * w * h));
+}
+
+// Processor time of the whole process (every worker), which a loaded machine changes far less
+// than the clock.
+double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// A frame one pixel wide gets strokes as long as its diagonal asks for (thousands of pixels),
+// none of which can be traced across it. Its cost must follow its pixels, not its pixels times
+// that length: two million pixels in well under a second.
+TEST(FilterClassic, FramesOnePixelWideDrawInTimeProportionalToTheirPixels)
+{
+#ifdef PELQA_SANITIZED
+    double const limit = 30.0;
+#else
+    double const limit = 4.0;
+#endif
+    int const n = 2000000;
+    for (bool tall : {true, false}) {
+        int const w = tall ? 1 : n, h = tall ? n : 1;
+        // Flat grey: no edges, so every stroke takes the hatching angle across the frame.
+        Frame const src = flatFrame(w, h, 100, 100, 100);
+        float s;
+        GrafelClassic_paramsCalc const p = defaultRecord(w, h, &s);
+        double const t0 = processSeconds();
+        Frame const dst = draw(src, p, s);
+        double const secs = processSeconds() - t0;
+        expectAlphaKeptAndPaddingUntouched(src, dst, tall ? "tall" : "wide");
+        EXPECT_LT(secs, limit) << w << "x" << h;
+    }
 }
 
 class CancelAtOnce : public DataStorage::ProgressData {
