@@ -1,7 +1,6 @@
 #include "engines/classic/filter/HatchPaint.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -65,7 +64,7 @@ inline void stampRowPixels(Segment const& sg, int yy, int c0, int c1, float w, f
             sg.cv[i] += (sg.vValue - sg.cv[i]) * kk;
         }
         if (sg.deficit)
-            std::atomic_ref<float>(sg.deficit[i]).store(c - sg.tone[i], std::memory_order_relaxed);
+            sg.deficit[i] = c - sg.tone[i];
     }
 }
 
@@ -92,7 +91,7 @@ struct RowKernel {
     // the next stamp reads a block exactly where this one wrote it, so its loads take the
     // values straight from the stores. Lanes outside c0..c1 or not closer than w to the line
     // keep their values bit for bit; deficit = canvas - tone holds in them already. Columns
-    // past the last whole block go one at a time. The caller holds the tiles of the blocks.
+    // past the last whole block go one at a time.
     [[gnu::always_inline]] static inline void run(Segment const& sg, int yy, int c0, int c1, float w,
                                                   float invW)
     {
@@ -125,22 +124,12 @@ struct RowKernel {
                     store(sg.cu + at, cu);
                     store(sg.cv + at, cv);
                 }
-                if (sg.deficit) {
-                    // Single-element stores: tracers of other workers read them without the
-                    // tiles.
-                    F const d = c - load(sg.tone + at);
-                    storeLanes(sg.deficit + at, d, std::make_integer_sequence<int, Lanes>{});
-                }
+                if (sg.deficit)
+                    store(sg.deficit + at, c - load(sg.tone + at));
             }
         }
         if (c1 > vectorEnd)
             stampRowPixels(sg, yy, std::max(c0, vectorEnd + 1), c1, w, invW);
-    }
-
-    template <int... L>
-    [[gnu::always_inline]] static inline void storeLanes(float* p, F d, std::integer_sequence<int, L...>)
-    {
-        (std::atomic_ref<float>(p[L]).store(d[L], std::memory_order_relaxed), ...);
     }
 };
 
@@ -181,11 +170,11 @@ inline bool paintable(int width, int height, float halfWidth, float darkness, fl
            std::isfinite(x1 + y1 + x2 + y2);
 }
 
-template <int Lanes, typename Holder>
+template <int Lanes>
 [[gnu::always_inline]] inline void paintLanes(int width, int height, float* canvas, float const* tone,
                                               float* deficit, float* cu, float* cv, float halfWidth,
                                               float darkness, float x1, float y1, float x2, float y2,
-                                              float len, float uValue, float vValue, Holder& holder)
+                                              float len, float uValue, float vValue)
 {
     if (!paintable(width, height, halfWidth, darkness, x1, y1, x2, y2, len))
         return;
@@ -196,13 +185,9 @@ template <int Lanes, typename Holder>
                      x1, y1, ex, ey, invLen, ey * invLen};
     forEachStamp(width, height, halfWidth, x1, y1, ex, ey, len, [&](float w, int r0, int r1, int c0, int c1) {
         float const invW = 1.0f / w;
-        // The tiles of the whole blocks the window touches (tiles are a whole number of
-        // blocks wide, so a block never straddles two).
-        holder.cover(c0 / Lanes * Lanes, r0, std::min(width - 1, c1 / Lanes * Lanes + Lanes - 1), r1);
         for (int yy = r0; yy <= r1; ++yy)
             RowKernel<Lanes>::run(sg, yy, c0, c1, w, invW);
     });
-    holder.release();
 }
 
 // Cuts the segment (x1, y1) -> (x2, y2) to the plane's pixel centres [0, width - 1] x
@@ -242,9 +227,10 @@ void PaintHatchStroke(int width, int height, float* canvas, float const* tone, f
                       float* cu, float* cv, float halfWidth, float darkness, float x1, float y1,
                       float x2, float y2, float length, float uValue, float vValue)
 {
-    Classic::HatchTiles::Holder none(nullptr);
-    Classic::paintHatchSegment(width, height, canvas, tone, deficit, cu, cv, halfWidth, darkness,
-                               x1, y1, x2, y2, length, uValue, vValue, none);
+    // Four lanes: a stamp's window is a few pixels wide, and wider vectors mostly carry lanes
+    // outside it.
+    paintLanes<4>(width, height, canvas, tone, deficit, cu, cv, halfWidth, darkness, x1, y1, x2,
+                  y2, length, uValue, vValue);
 }
 
 namespace Classic {
@@ -303,17 +289,6 @@ float hatchPixelWeight(int width, int height, float halfWidth, float x1, float y
         sum += (2.0f * u - 3.0f) * u * u + 1.0f;
     });
     return sum;
-}
-
-void paintHatchSegment(int width, int height, float* canvas, float const* tone, float* deficit,
-                       float* cu, float* cv, float halfWidth, float darkness, float x1, float y1,
-                       float x2, float y2, float length, float uValue, float vValue,
-                       HatchTiles::Holder& holder)
-{
-    // Four lanes: a stamp's window is a few pixels wide, and wider vectors mostly carry lanes
-    // outside it.
-    paintLanes<4>(width, height, canvas, tone, deficit, cu, cv, halfWidth, darkness, x1, y1, x2,
-                  y2, length, uValue, vValue, holder);
 }
 
 } // namespace Classic
