@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <utility>
 
 namespace Pelqa {
@@ -190,37 +189,6 @@ template <int Lanes>
     });
 }
 
-// Cuts the segment (x1, y1) -> (x2, y2) to the plane's pixel centres [0, width - 1] x
-// [0, height - 1]; false when no part of it lies there.
-bool clipToPlane(int width, int height, float& x1, float& y1, float& x2, float& y2)
-{
-    float t0 = 0.0f, t1 = 1.0f;
-    float const ex = x2 - x1, ey = y2 - y1;
-    // Each side of the rectangle as p * t <= q.
-    float const p[4] = {-ex, ex, -ey, ey};
-    float const q[4] = {x1, static_cast<float>(width - 1) - x1, y1, static_cast<float>(height - 1) - y1};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0f) {
-            if (q[i] < 0.0f)
-                return false;
-            continue;
-        }
-        float const t = q[i] / p[i];
-        if (p[i] < 0.0f)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-    }
-    if (t0 > t1)
-        return false;
-    float const ax = x1 + t0 * ex, ay = y1 + t0 * ey;
-    x2 = x1 + t1 * ex;
-    y2 = y1 + t1 * ey;
-    x1 = ax;
-    y1 = ay;
-    return true;
-}
-
 } // namespace
 
 void PaintHatchStroke(int width, int height, float* canvas, float const* tone, float* deficit,
@@ -234,42 +202,6 @@ void PaintHatchStroke(int width, int height, float* canvas, float const* tone, f
 }
 
 namespace Classic {
-
-void prefetchSegment(int width, int height, float x1, float y1, float x2, float y2, float reach,
-                     std::initializer_list<float const*> planes)
-{
-    if (width <= 0 || height <= 0 || !std::isfinite(x1 + y1 + x2 + y2 + reach) || !(reach >= 0.0f))
-        return;
-    // Only the part of the segment inside the plane is ever traced and painted: a stroke planned
-    // far longer than the plane is wide (a frame one pixel wide and a million high) would
-    // otherwise walk every row of its planned length for every stroke.
-    if (!clipToPlane(width, height, x1, y1, x2, y2))
-        return;
-    float const dy = y2 - y1;
-    int const r0 = std::max(0, windowBound(std::min(y1, y2) - reach, height));
-    int const r1 = std::min(height - 1, windowBound(std::max(y1, y2) + reach, height));
-    for (int y = r0; y <= r1; ++y) {
-        // The part of the segment within reach of this row, widened by the reach.
-        float t0 = 0.0f, t1 = 1.0f;
-        if (std::fabs(dy) > 1.0e-3f) {
-            float const a = (static_cast<float>(y) - reach - y1) / dy;
-            float const b = (static_cast<float>(y) + reach - y1) / dy;
-            t0 = std::max(0.0f, std::min(a, b));
-            t1 = std::min(1.0f, std::max(a, b));
-        }
-        float const xa = x1 + t0 * (x2 - x1), xb = x1 + t1 * (x2 - x1);
-        int const c0 = std::max(0, windowBound(std::min(xa, xb) - reach, width));
-        int const c1 = std::min(width - 1, windowBound(std::max(xa, xb) + reach, width));
-        std::size_t const row = static_cast<std::size_t>(y) * width;
-        // Sixteen floats to a line.
-        for (int x = c0; x <= c1 + 15; x += 16) {
-            std::size_t const at = row + static_cast<std::size_t>(std::min(x, c1));
-            for (float const* plane : planes)
-                if (plane)
-                    __builtin_prefetch(plane + at);
-        }
-    }
-}
 
 float hatchPixelWeight(int width, int height, float halfWidth, float x1, float y1, float x2,
                        float y2, float length, int x, int y)

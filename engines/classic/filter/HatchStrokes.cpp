@@ -49,40 +49,6 @@ Point traceEnd(Classic::HatchFrame const& fr, float x, float y, float ddx, float
     return {px, py};
 }
 
-// Start pixels are spread over the plane at random, so the strokes' reads miss the caches one
-// after the other unless asked for ahead: the start pixel a few strokes on, and the lines the
-// next stroke reads and paints when its start still needs darkening.
-void prefetchAhead(Classic::HatchFrame const& fr, int32_t k, int32_t end, int32_t cursor)
-{
-    constexpr int32_t kStartsAhead = 16;
-    if (k + kStartsAhead < end)
-        __builtin_prefetch(fr.deficit + fr.starts[k + kStartsAhead]);
-    if (k + 1 >= end)
-        return;
-    int32_t const i = fr.starts[k + 1];
-    // A start on the last column or row is never traced: its stroke paints nothing.
-    int32_t const ix = i % fr.workWidth, iy = i / fr.workWidth;
-    if (ix >= fr.workWidth - 1 || iy >= fr.workHeight - 1 || !(fr.deficit[i] >= fr.lightness))
-        return;
-    float const x = static_cast<float>(ix), y = static_cast<float>(iy);
-    // Half-pixel steps, as many as the length it would get in the cursor's next place.
-    float const L = fr.maxStrokeLength * (0.5f + static_cast<float>((cursor + 1) % 100) * 0.01f);
-    float const ex = fr.dx[k + 1] * L, ey = fr.dy[k + 1] * L;
-    // The widest stamp and its window's extra column.
-    float const reach = fr.halfWidth / 0.85f + 1.0f;
-    if (fr.oneCanvas) {
-        Classic::prefetchSegment(fr.workWidth, fr.workHeight, x - ex, y - ey, x + ex, y + ey, reach,
-                                 {fr.deficit, fr.tone, fr.workCanvas, fr.cu, fr.cv});
-        return;
-    }
-    Classic::prefetchSegment(fr.workWidth, fr.workHeight, x - ex, y - ey, x + ex, y + ey, reach,
-                             {fr.deficit, fr.tone, fr.workCanvas});
-    float const f = fr.f;
-    float const shift = static_cast<float>(fr.stepY > 0 ? fr.stepY : 1);
-    Classic::prefetchSegment(fr.fullWidth, fr.fullHeight, (x - ex) * f, (y - ey) * f, (x + ex) * f,
-                             (y + ey) * f + shift, reach * f, {fr.fullCanvas, fr.cu, fr.cv});
-}
-
 } // namespace
 
 namespace Classic {
@@ -171,7 +137,6 @@ bool drawHatchPass(HatchFrame const& fr, HatchChunk& chunk)
     float maxDeficit = -1000.0f;
     int32_t cursor = a;
     for (int32_t k = a; k < end; ++k) {
-        prefetchAhead(fr, k, end, cursor);
         int32_t const i = fr.starts[k];
         float const t = fr.deficit[i];
         // Dropped for good once its start is dark enough (a value that is not a number

@@ -44,8 +44,11 @@ HatchTiling hatchTiling(int workWidth, int workHeight, double reach)
     HatchTiling t;
     t.width = std::max(workWidth, 1);
     int const longest = std::max({workWidth, workHeight, 1});
-    double const side = std::ceil(2.0 * std::max(reach, 0.0)) + 1.0;
-    t.side = side >= longest ? longest : std::max(kMinTileSide, static_cast<int>(side));
+    // Strokes of tiles two apart start at least side + 1 pixels apart.
+    double const side = std::ceil(2.0 * reach) + 1.0;
+    // A reach that is not a number, or spans the frame: one tile.
+    t.side = side < longest ? std::max(kMinTileSide, static_cast<int>(side)) : longest;
+    t.side = std::min(t.side, longest);
     t.columns = (std::max(workWidth, 1) + t.side - 1) / t.side;
     t.rows = (std::max(workHeight, 1) + t.side - 1) / t.side;
     return t;
@@ -60,7 +63,7 @@ void groupStartsByTile(HatchTiling const& tiling, int32_t const* starts, int32_t
         ++first[tiling.tileOf(starts[k]) + 1];
     for (int32_t t = 0; t < tiles; ++t)
         first[t + 1] += first[t];
-    // Each tile's next free place; first[t] is restored as the places fill up.
+    // Each tile's next free place.
     std::vector<int32_t> next(first, first + tiles);
     for (int32_t k = 0; k < count; ++k)
         sorted[next[tiling.tileOf(starts[k])]++] = starts[k];
@@ -117,13 +120,23 @@ void drawTilePasses(HatchTiling const& tiling, std::function<bool(int32_t)> cons
     };
     std::mutex lock;
     std::condition_variable more;
-    std::vector<int32_t> ready;
+    // Ready tiles, the one earliest in the one-after-another order first: the passes advance
+    // evenly over the frame, so that no tile holds up its neighbours for long.
+    struct Ready {
+        int32_t pass;
+        uint32_t rank;
+        int32_t tile;
+        bool operator<(Ready const& o) const { return pass != o.pass ? pass > o.pass : rank > o.rank; }
+    };
+    std::vector<Ready> ready;
     int32_t left = n;
     bool failed = false;
     auto offer = [&](int32_t t) {
+        Tile& tile = tiles[static_cast<std::size_t>(t)];
         if (canDraw(t)) {
-            tiles[static_cast<std::size_t>(t)].taken = true;
-            ready.push_back(t);
+            tile.taken = true;
+            ready.push_back({tile.passes, tile.rank, t});
+            std::push_heap(ready.begin(), ready.end());
         }
     };
     for (int32_t t = 0; t < n; ++t)
@@ -134,7 +147,8 @@ void drawTilePasses(HatchTiling const& tiling, std::function<bool(int32_t)> cons
             more.wait(held, [&] { return !ready.empty() || left == 0 || failed; });
             if (ready.empty() || failed)
                 return;
-            int32_t const t = ready.back();
+            std::pop_heap(ready.begin(), ready.end());
+            int32_t const t = ready.back().tile;
             ready.pop_back();
             held.unlock();
             bool again = false;

@@ -187,6 +187,27 @@ TEST(FilterClassic, ExtremeRecordsFinishQuickly)
     expectAlphaKeptAndPaddingUntouched(src, dst, "scale NaN");
 }
 
+TEST(FilterClassic, GradeDecidesWhetherTheDrawingMovesWithTheFrameNumber)
+{
+    NoiseTableTestAccess::fixSeed(20261214u);
+    int const w = 240, h = 150;
+    Frame const src = texturedFrame(w, h);
+    GrafelClassic_paramsCalc p = defaultRecord(1920, 1080);
+    float const s = std::sqrt(float(w * w + h * h)) / 2200.0f;
+    p.numberOfStrokes = float(w * h) * 0.09f;
+    for (float f : {1.0f, 2.0f}) {
+        p.simplicity = f;
+        p.grade = 1.0f;
+        Frame const a = draw(src, p, s, 1, 0);
+        EXPECT_EQ(a.pixels, draw(src, p, s, 1, 0).pixels) << "f " << f << ": the same frame twice";
+        EXPECT_EQ(a.pixels, draw(src, p, s, 1, 12345).pixels) << "f " << f << ": grade 1 keeps every start";
+        p.grade = 0.0f;
+        Frame const b = draw(src, p, s, 1, 0);
+        EXPECT_EQ(a.pixels, b.pixels) << "f " << f << ": frame 0 shifts nothing";
+        EXPECT_NE(b.pixels, draw(src, p, s, 1, 1).pixels) << "f " << f << ": grade 0 moves every start";
+    }
+}
+
 TEST(FilterClassic, PostNoiseZeroLeavesTheNoiseTableAlone)
 {
     NoiseTableTestAccess::fixSeed(5);
