@@ -21,7 +21,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace Pelqa {
@@ -276,14 +275,7 @@ bool FilterClassic(Detail::SizeT<int> const& size, int64_t frameNumber, unsigned
     frame.progress = progress;
     frame.drawn = &drawn;
     if (N > 0 && hatchCanPaint(frame))
-    {
-        std::vector<HatchChunk> chunks;
-        chunks.reserve(static_cast<std::size_t>(tiling.count()));
-        for (int32_t t = 0; t < tiling.count(); ++t)
-            chunks.emplace_back(frame, tileStrokes[static_cast<std::size_t>(t)],
-                                tileStrokes[static_cast<std::size_t>(t) + 1]);
-        drawTilePasses(tiling, [&](int32_t t) { return drawHatchPass(frame, chunks[static_cast<std::size_t>(t)]); });
-    }
+        drawHatchTiles(frame, tiling, tileStrokes.data());
     if (stageProgress.cancelled())
         return false;
     clock.end(kStrokes);

@@ -4,7 +4,6 @@
 #include "engines/common/Parallel.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstddef>
@@ -177,6 +176,16 @@ void drawTilePasses(HatchTiling const& tiling, std::function<bool(int32_t)> cons
                 more.notify_one();
         }
     });
+}
+
+void drawHatchTiles(HatchFrame const& frame, HatchTiling const& tiling, int32_t const* first)
+{
+    std::vector<HatchChunk> chunks;
+    chunks.reserve(static_cast<std::size_t>(tiling.count()));
+    for (int32_t t = 0; t < tiling.count(); ++t)
+        chunks.emplace_back(frame, first[t], first[t + 1]);
+    drawTilePasses(tiling,
+                   [&](int32_t t) { return drawHatchPass(frame, chunks[static_cast<std::size_t>(t)]); });
 }
 
 } // namespace Pelqa::Classic

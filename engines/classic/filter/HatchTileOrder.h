@@ -22,10 +22,7 @@ struct HatchTiling {
     int rows = 1;
 
     int32_t count() const { return columns * rows; }
-    int32_t tileOf(int32_t pixel) const
-    {
-        return (pixel / width) / side * columns + (pixel % width) / side;
-    }
+    int32_t tileOf(int32_t pixel) const { return (pixel / width) / side * columns + (pixel % width) / side; }
 };
 
 // How far from its start a stroke of this frame can read or write, in work pixels.
@@ -47,6 +44,10 @@ void groupStartsByTile(HatchTiling const& tiling, int32_t const* starts, int32_t
 // first pass of every tile in rank order, then the second, and so on: pass p of a tile follows
 // pass p of its earlier neighbours and pass p - 1 of its later ones. pass must not throw.
 void drawTilePasses(HatchTiling const& tiling, std::function<bool(int32_t)> const& pass);
+
+// The stroke stage: the passes of every tile's strokes, sorted[first[t] .. first[t + 1]) of
+// frame.starts for tile t (groupStartsByTile), in the order above.
+void drawHatchTiles(HatchFrame const& frame, HatchTiling const& tiling, int32_t const* first);
 
 // The place of tile t in the drawing order (0 first): a fixed scramble of its number, the same
 // on every run and every machine.

@@ -1,5 +1,5 @@
-#include "engines/classic/filter/HatchStrokes.h"
 #include "engines/classic/filter/HatchTileOrder.h"
+#include "engines/classic/filter/HatchStrokes.h"
 
 #include <gtest/gtest.h>
 
@@ -79,12 +79,12 @@ TEST(HatchTileOrder, TilesAreTwiceTheReachAndCoverThePlane)
         int side, columns, rows;
     };
     Case const cases[] = {
-        {1920, 1080, 38.4, 78, 25, 14},   // the default look at 1080p
-        {100, 60, 3.0, 32, 4, 2},         // never smaller than 32 pixels
-        {100, 60, 70.0, 100, 1, 1},       // reaching across the frame: one tile
+        {1920, 1080, 38.4, 78, 25, 14}, // the default look at 1080p
+        {100, 60, 3.0, 32, 4, 2},       // never smaller than 32 pixels
+        {100, 60, 70.0, 100, 1, 1},     // reaching across the frame: one tile
         {1, 9000000, 2.0e5, 400001, 1, 23},
-        {3000, 2000, -5.0, 32, 94, 63},    // no reach at all: the smallest tiles
-        {640, 480, NAN, 640, 1, 1},       // a reach that is not a number: one tile
+        {3000, 2000, -5.0, 32, 94, 63}, // no reach at all: the smallest tiles
+        {640, 480, NAN, 640, 1, 1},     // a reach that is not a number: one tile
     };
     for (Case const& c : cases) {
         HatchTiling const t = hatchTiling(c.w, c.h, c.reach);
