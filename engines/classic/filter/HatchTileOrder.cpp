@@ -58,14 +58,38 @@ void groupStartsByTile(HatchTiling const& tiling, int32_t const* starts, int32_t
 {
     int32_t const tiles = tiling.count();
     std::fill(first, first + tiles + 1, 0);
-    for (int32_t k = 0; k < count; ++k)
-        ++first[tiling.tileOf(starts[k]) + 1];
-    for (int32_t t = 0; t < tiles; ++t)
-        first[t + 1] += first[t];
-    // Each tile's next free place.
-    std::vector<int32_t> next(first, first + tiles);
-    for (int32_t k = 0; k < count; ++k)
-        sorted[next[tiling.tileOf(starts[k])]++] = starts[k];
+    if (count <= 0)
+        return;
+    // A counting sort in pieces of the strokes: each piece counts its strokes per tile, then
+    // writes them to the places that its tile's strokes of the pieces before it leave free. A
+    // few dozen pieces at most, so that the counts stay small next to the strokes.
+    constexpr int64_t kMostPieces = 64;
+    constexpr int64_t kLeastPiece = 16384;
+    uint32_t const pieceSize = static_cast<uint32_t>(
+        std::max<int64_t>(kLeastPiece, (int64_t(count) + kMostPieces - 1) / kMostPieces));
+    std::size_t const pieces = (static_cast<std::size_t>(count) + pieceSize - 1) / pieceSize;
+    // places[k * tiles + t]: the strokes of tile t in piece k, then where they go.
+    std::vector<int32_t> places(pieces * static_cast<std::size_t>(tiles), 0);
+    forEachPiece(static_cast<std::size_t>(count), pieceSize, [&](uint32_t k, uint32_t from, uint32_t to) {
+        int32_t* counts = places.data() + std::size_t(k) * tiles;
+        for (uint32_t i = from; i < to; ++i)
+            ++counts[tiling.tileOf(starts[i])];
+    });
+    int32_t at = 0;
+    for (int32_t t = 0; t < tiles; ++t) {
+        first[t] = at;
+        for (std::size_t k = 0; k < pieces; ++k) {
+            int32_t const n = places[k * tiles + t];
+            places[k * tiles + t] = at;
+            at += n;
+        }
+    }
+    first[tiles] = at;
+    forEachPiece(static_cast<std::size_t>(count), pieceSize, [&](uint32_t k, uint32_t from, uint32_t to) {
+        int32_t* next = places.data() + std::size_t(k) * tiles;
+        for (uint32_t i = from; i < to; ++i)
+            sorted[next[tiling.tileOf(starts[i])]++] = starts[i];
+    });
 }
 
 uint32_t hatchTileRank(int32_t tile)

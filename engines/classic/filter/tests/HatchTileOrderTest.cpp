@@ -92,19 +92,21 @@ TEST(HatchTileOrder, TilesAreTwiceTheReachAndCoverThePlane)
         EXPECT_EQ(t.columns, c.columns) << c.w << "x" << c.h;
         EXPECT_EQ(t.rows, c.rows) << c.w << "x" << c.h;
     }
-    // Every pixel falls into the tile holding it; starts keep their order within a tile.
-    HatchTiling const t = hatchTiling(100, 70, 10.0);
+    // Every start goes to the tile holding it, in its order; more starts than one piece of the
+    // counting sort takes.
+    int const w = 300, h = 200;
+    HatchTiling const t = hatchTiling(w, h, 10.0);
     std::vector<int32_t> starts;
-    for (int32_t k = 0; k < 500; ++k)
-        starts.push_back((k * 7919) % (100 * 70));
+    for (int32_t k = 0; k < 40000; ++k)
+        starts.push_back((k * 7919) % (w * h));
     std::vector<int32_t> sorted(starts.size()), first(static_cast<std::size_t>(t.count()) + 1);
     groupStartsByTile(t, starts.data(), int32_t(starts.size()), sorted.data(), first.data());
     EXPECT_EQ(first.front(), 0);
-    EXPECT_EQ(first.back(), 500);
+    EXPECT_EQ(first.back(), int32_t(starts.size()));
     for (int32_t tile = 0; tile < t.count(); ++tile) {
         std::vector<int32_t> want;
         for (int32_t s : starts)
-            if ((s / 100) / t.side == tile / t.columns && (s % 100) / t.side == tile % t.columns)
+            if ((s / w) / t.side == tile / t.columns && (s % w) / t.side == tile % t.columns)
                 want.push_back(s);
         std::vector<int32_t> const got(sorted.begin() + first[tile], sorted.begin() + first[tile + 1]);
         EXPECT_EQ(got, want) << "tile " << tile;
