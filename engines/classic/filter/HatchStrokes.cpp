@@ -127,16 +127,23 @@ HatchChunk::HatchChunk(HatchFrame const& fr, int32_t a_, int32_t b_)
 {
 }
 
-bool drawHatchPass(HatchFrame const& fr, HatchChunk& chunk)
+bool drawHatchSlice(HatchFrame const& fr, HatchChunk& chunk)
 {
     if (chunk.passesLeft <= 0)
         return false;
-    --chunk.passesLeft;
+    if (chunk.slice == 0) {
+        --chunk.passesLeft;
+        chunk.next = chunk.a;
+        chunk.cursor = chunk.a;
+        chunk.maxDeficit = -1000.0f;
+    }
     int32_t const W = fr.workWidth, H = fr.workHeight;
-    int32_t const a = chunk.a, end = chunk.end;
-    float maxDeficit = -1000.0f;
-    int32_t cursor = a;
-    for (int32_t k = a; k < end; ++k) {
+    int32_t const a = chunk.a;
+    int32_t const sliceEnd =
+        static_cast<int32_t>(a + (int64_t(chunk.end) - a) * (chunk.slice + 1) / kHatchSlicesPerPass);
+    float maxDeficit = chunk.maxDeficit;
+    int32_t cursor = chunk.cursor;
+    for (int32_t k = chunk.next; k < sliceEnd; ++k) {
         int32_t const i = fr.starts[k];
         float const t = fr.deficit[i];
         // Dropped for good once its start is dark enough (a value that is not a number
@@ -202,6 +209,13 @@ bool drawHatchPass(HatchFrame const& fr, HatchChunk& chunk)
                 fr.progress->notify();
         }
     }
+    chunk.next = sliceEnd;
+    chunk.cursor = cursor;
+    chunk.maxDeficit = maxDeficit;
+    if (++chunk.slice < kHatchSlicesPerPass)
+        return true;
+    // The pass is over: the survivors go round again unless their starts are dark enough.
+    chunk.slice = 0;
     if ((fr.progress && fr.progress->cancel.load(std::memory_order_relaxed)) || maxDeficit <= fr.lightness ||
         cursor == a)
         chunk.passesLeft = 0;
@@ -212,7 +226,7 @@ bool drawHatchPass(HatchFrame const& fr, HatchChunk& chunk)
 void drawHatchStrokes(HatchFrame const& fr, int32_t a, int32_t b)
 {
     HatchChunk chunk(fr, a, b);
-    while (drawHatchPass(fr, chunk)) {
+    while (drawHatchSlice(fr, chunk)) {
     }
 }
 

@@ -79,17 +79,24 @@ bool hatchCanPaint(HatchFrame const& frame);
 // limit is reached or the progress record asks to cancel.
 void drawHatchStrokes(HatchFrame const& frame, int32_t a, int32_t b);
 
-// The same one pass at a time: where a chunk of strokes stands between its passes.
+// The same a slice of a pass at a time: a pass over the survivors goes in kHatchSlicesPerPass
+// slices of consecutive strokes. Where a chunk of strokes stands between its slices:
 struct HatchChunk {
     HatchChunk(HatchFrame const& frame, int32_t a, int32_t b);
     int32_t a;          // first stroke
-    int32_t end;        // past the last survivor
+    int32_t end;        // past the last survivor of the pass before
     double budget;      // paints made one at a time
     int64_t paints = 0; // made so far
     int32_t passesLeft; // 0: done
+    // Within a pass:
+    int32_t slice = 0;          // slices drawn
+    int32_t next = 0;           // the next stroke to look at
+    int32_t cursor = 0;         // where the next survivor goes
+    float maxDeficit = -1000.0f; // the largest start deficit of the survivors so far
 };
-// One pass over the chunk's survivors; false when the chunk is done.
-bool drawHatchPass(HatchFrame const& frame, HatchChunk& chunk);
+inline constexpr int32_t kHatchSlicesPerPass = 4;
+// The next slice of the chunk's pass; false when the chunk is done.
+bool drawHatchSlice(HatchFrame const& frame, HatchChunk& chunk);
 
 // (((n + 2)(n + 1)) / 2 in integers) / (n + 1)^2 for a stroke n = 2 * half width pixels wide:
 // the ratio of two of them matches the darkness of the full-size repaint, whose strokes are f

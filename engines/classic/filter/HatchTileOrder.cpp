@@ -104,7 +104,7 @@ uint32_t hatchTileRank(int32_t tile)
     return x;
 }
 
-void drawTilePasses(HatchTiling const& tiling, std::function<bool(int32_t)> const& pass)
+void drawTileSteps(HatchTiling const& tiling, std::function<bool(int32_t)> const& step)
 {
     int32_t const n = tiling.count();
     if (n <= 0)
@@ -120,15 +120,15 @@ void drawTilePasses(HatchTiling const& tiling, std::function<bool(int32_t)> cons
     };
     struct Tile {
         uint32_t rank;
-        int32_t passes = 0; // passes drawn
-        bool done = false;  // no pass left
+        int32_t steps = 0;  // steps drawn
+        bool done = false;  // no step left
         bool taken = false; // queued or being drawn
     };
     std::vector<Tile> tiles(static_cast<std::size_t>(n));
     for (int32_t t = 0; t < n; ++t)
         tiles[static_cast<std::size_t>(t)].rank = hatchTileRank(t);
-    // Pass p of tile t follows pass p of its earlier neighbours and pass p - 1 of its later ones,
-    // as it does when the passes are drawn one after another, tile by tile in rank order. A
+    // Step p of tile t follows step p of its earlier neighbours and step p - 1 of its later ones,
+    // as it does when the steps are drawn one after another, tile by tile in rank order. A
     // neighbour that is done has drawn everything it ever draws.
     auto canDraw = [&](int32_t t) {
         Tile const& me = tiles[static_cast<std::size_t>(t)];
@@ -137,19 +137,19 @@ void drawTilePasses(HatchTiling const& tiling, std::function<bool(int32_t)> cons
         bool ok = true;
         forNeighbours(t, [&](int32_t nb) {
             Tile const& other = tiles[static_cast<std::size_t>(nb)];
-            ok = ok && (other.done || other.passes >= me.passes + (other.rank < me.rank ? 1 : 0));
+            ok = ok && (other.done || other.steps >= me.steps + (other.rank < me.rank ? 1 : 0));
         });
         return ok;
     };
     std::mutex lock;
     std::condition_variable more;
-    // Ready tiles, the one earliest in the one-after-another order first: the passes advance
+    // Ready tiles, the one earliest in the one-after-another order first: the steps advance
     // evenly over the frame, so that no tile holds up its neighbours for long.
     struct Ready {
-        int32_t pass;
+        int32_t step;
         uint32_t rank;
         int32_t tile;
-        bool operator<(Ready const& o) const { return pass != o.pass ? pass > o.pass : rank > o.rank; }
+        bool operator<(Ready const& o) const { return step != o.step ? step > o.step : rank > o.rank; }
     };
     std::vector<Ready> ready;
     int32_t left = n;
@@ -158,7 +158,7 @@ void drawTilePasses(HatchTiling const& tiling, std::function<bool(int32_t)> cons
         Tile& tile = tiles[static_cast<std::size_t>(t)];
         if (canDraw(t)) {
             tile.taken = true;
-            ready.push_back({tile.passes, tile.rank, t});
+            ready.push_back({tile.steps, tile.rank, t});
             std::push_heap(ready.begin(), ready.end());
         }
     };
@@ -176,7 +176,7 @@ void drawTilePasses(HatchTiling const& tiling, std::function<bool(int32_t)> cons
             held.unlock();
             bool again = false;
             try {
-                again = pass(t);
+                again = step(t);
             } catch (...) {
                 // The tiles after this one would wait for ever: everybody stops.
                 held.lock();
@@ -186,7 +186,7 @@ void drawTilePasses(HatchTiling const& tiling, std::function<bool(int32_t)> cons
             }
             held.lock();
             Tile& me = tiles[static_cast<std::size_t>(t)];
-            ++me.passes;
+            ++me.steps;
             me.taken = false;
             if (!again) {
                 me.done = true;
@@ -208,8 +208,8 @@ void drawHatchTiles(HatchFrame const& frame, HatchTiling const& tiling, int32_t 
     chunks.reserve(static_cast<std::size_t>(tiling.count()));
     for (int32_t t = 0; t < tiling.count(); ++t)
         chunks.emplace_back(frame, first[t], first[t + 1]);
-    drawTilePasses(tiling,
-                   [&](int32_t t) { return drawHatchPass(frame, chunks[static_cast<std::size_t>(t)]); });
+    drawTileSteps(tiling,
+                  [&](int32_t t) { return drawHatchSlice(frame, chunks[static_cast<std::size_t>(t)]); });
 }
 
 } // namespace Pelqa::Classic

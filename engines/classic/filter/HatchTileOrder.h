@@ -4,9 +4,9 @@
 // as a stroke reaches from its start (tracing, stamps, the frame-size repaint), so strokes that
 // start in tiles that do not touch, not even at a corner, never read or write the same pixel.
 // The tiles are drawn one after another in a fixed order that looks random, each tile its own
-// strokes in their order; a tile waits only for the earlier tiles among its eight neighbours.
-// Tiles far apart are drawn side by side, and the drawing is the one a single worker makes
-// drawing the tiles in that order: the same with any number of workers, in any timing.
+// strokes in their order, a step at a time; a tile waits only for its eight neighbours. Tiles
+// far apart are drawn side by side, and the drawing is the one a single worker makes drawing
+// the tiles in that order: the same with any number of workers, in any timing.
 
 #include <cstdint>
 #include <functional>
@@ -39,14 +39,17 @@ HatchTiling hatchTiling(int workWidth, int workHeight, double reach);
 void groupStartsByTile(HatchTiling const& tiling, int32_t const* starts, int32_t count, int32_t* sorted,
                        int32_t* first);
 
-// Draws the passes of every tile on the engine's workers: pass(t) draws the next pass of tile t
-// and says whether another one follows. The passes land as if drawn one after another, the
-// first pass of every tile in rank order, then the second, and so on: pass p of a tile follows
-// pass p of its earlier neighbours and pass p - 1 of its later ones. pass must not throw.
-void drawTilePasses(HatchTiling const& tiling, std::function<bool(int32_t)> const& pass);
+// Draws every tile in steps on the engine's workers: step(t) draws the next step of tile t and
+// says whether another one follows. The steps land as if drawn one after another, the first
+// step of every tile in rank order, then the second, and so on: step p of a tile follows step p
+// of its earlier neighbours and step p - 1 of its later ones. step must not throw.
+void drawTileSteps(HatchTiling const& tiling, std::function<bool(int32_t)> const& step);
 
-// The stroke stage: the passes of every tile's strokes, sorted[first[t] .. first[t + 1]) of
-// frame.starts for tile t (groupStartsByTile), in the order above.
+// The stroke stage: the strokes of tile t are sorted[first[t] .. first[t + 1]) of frame.starts
+// (groupStartsByTile); its steps are the slices of its passes (drawHatchSlice). Drawn a whole
+// pass at a time, a stroke by a tile's edge would see all or nothing of the neighbour's pass,
+// where in a random order it sees about half of it; in sparse looks that darkens the edges by
+// a fraction of a level. A slice at a time it sees the neighbour's pass in quarters.
 void drawHatchTiles(HatchFrame const& frame, HatchTiling const& tiling, int32_t const* first);
 
 // The place of tile t in the drawing order (0 first): a fixed scramble of its number, the same

@@ -28,33 +28,33 @@ std::vector<int32_t> neighboursOf(HatchTiling const& tiling, int32_t t)
     return out;
 }
 
-// Drawn one after another, pass p of tile t comes after pass p of every neighbour earlier in
-// rank and after pass p - 1 of every later one, and before the rest. Side by side on the
-// workers it must see exactly those passes, whatever the timing, and never share the time with a
+// Drawn one after another, step p of tile t comes after step p of every neighbour earlier in
+// rank and after step p - 1 of every later one, and before the rest. Side by side on the
+// workers it must see exactly those steps, whatever the timing, and never share the time with a
 // neighbour.
-TEST(HatchTileOrder, EveryPassSeesTheNeighbourPassesOfTheOneAfterAnotherOrder)
+TEST(HatchTileOrder, EveryStepSeesTheNeighbourStepsOfTheOneAfterAnotherOrder)
 {
     HatchTiling tiling;
     tiling.columns = 13;
     tiling.rows = 9;
     int32_t const n = tiling.count();
-    std::vector<int32_t> passes(static_cast<std::size_t>(n));
+    std::vector<int32_t> steps(static_cast<std::size_t>(n));
     for (int32_t t = 0; t < n; ++t)
-        passes[t] = 1 + (t * 7 + t / 5) % 6; // 1..6 passes, neighbours differ
+        steps[t] = 1 + (t * 7 + t / 5) % 6; // 1..6 steps, neighbours differ
     std::vector<std::atomic<int32_t>> drawn(static_cast<std::size_t>(n));
     std::vector<std::atomic<bool>> busy(static_cast<std::size_t>(n));
     std::mutex failures;
     std::vector<std::string> wrong;
-    drawTilePasses(tiling, [&](int32_t t) {
+    drawTileSteps(tiling, [&](int32_t t) {
         int32_t const p = drawn[t].load();
         busy[t] = true;
         for (int32_t nb : neighboursOf(tiling, t)) {
-            int32_t const want = std::min(passes[nb], p + (hatchTileRank(nb) < hatchTileRank(t) ? 1 : 0));
+            int32_t const want = std::min(steps[nb], p + (hatchTileRank(nb) < hatchTileRank(t) ? 1 : 0));
             int32_t const seen = drawn[nb].load();
             if (seen != want || busy[nb]) {
                 std::lock_guard<std::mutex> held(failures);
-                wrong.push_back("tile " + std::to_string(t) + " pass " + std::to_string(p) + ": neighbour " +
-                                std::to_string(nb) + " had drawn " + std::to_string(seen) + " passes, not " +
+                wrong.push_back("tile " + std::to_string(t) + " step " + std::to_string(p) + ": neighbour " +
+                                std::to_string(nb) + " had drawn " + std::to_string(seen) + " steps, not " +
                                 std::to_string(want) + (busy[nb] ? " (and was drawing)" : ""));
             }
         }
@@ -64,11 +64,11 @@ TEST(HatchTileOrder, EveryPassSeesTheNeighbourPassesOfTheOneAfterAnotherOrder)
             spin = spin + std::sqrt(double(k));
         busy[t] = false;
         drawn[t] = p + 1;
-        return p + 1 < passes[t];
+        return p + 1 < steps[t];
     });
-    EXPECT_TRUE(wrong.empty()) << wrong.size() << " passes out of order, first: " << wrong.front();
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " steps out of order, first: " << wrong.front();
     for (int32_t t = 0; t < n; ++t)
-        EXPECT_EQ(drawn[t].load(), passes[t]) << "tile " << t;
+        EXPECT_EQ(drawn[t].load(), steps[t]) << "tile " << t;
 }
 
 TEST(HatchTileOrder, TilesAreTwiceTheReachAndCoverThePlane)
