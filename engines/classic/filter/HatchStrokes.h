@@ -83,15 +83,15 @@ void drawHatchStrokes(HatchFrame const& frame, int32_t a, int32_t b);
 // slices of consecutive strokes. Where a chunk of strokes stands between its slices:
 struct HatchChunk {
     HatchChunk(HatchFrame const& frame, int32_t a, int32_t b);
-    int32_t a;          // first stroke
-    int32_t end;        // past the last survivor of the pass before
-    double budget;      // paints made one at a time
-    int64_t paints = 0; // made so far
-    int32_t passesLeft; // 0: done
+    int32_t a;                   // first stroke
+    int32_t end;                 // past the last survivor of the pass before
+    double budget;               // paints made one at a time
+    int64_t paints = 0;          // made so far
+    int32_t passesLeft;          // 0: done
     // Within a pass:
-    int32_t slice = 0;          // slices drawn
-    int32_t next = 0;           // the next stroke to look at
-    int32_t cursor = 0;         // where the next survivor goes
+    int32_t slice = 0;           // slices drawn
+    int32_t next = 0;            // the next stroke to look at
+    int32_t cursor = 0;          // where the next survivor goes
     float maxDeficit = -1000.0f; // the largest start deficit of the survivors so far
 };
 inline constexpr int32_t kHatchSlicesPerPass = 4;
