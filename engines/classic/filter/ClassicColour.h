@@ -18,10 +18,9 @@ void RGBintoHSV(int r, int g, int b, float* h, float* s, float* v);
 // RGBintoHSV never gives) counts as 0 rather than picking no sector.
 void HSVintoRGB(int* r, int* g, int* b, float h, float s, float v);
 
-// The plane value at (x, y) between pixel centres, read through load(pointer). The four
-// samples must lie inside the plane: 0 <= x < w - 1 and 0 <= y < height - 1.
-template <typename Load>
-inline float sampleBilinearWith(float x, float y, int w, float const* plane, Load load)
+// The plane value at (x, y) between pixel centres. The four samples must lie inside the
+// plane: 0 <= x < w - 1 and 0 <= y < height - 1.
+inline float SampleBilinear(float x, float y, int w, float const* plane)
 {
     // Truncation is the floor here, since x and y are not negative.
     int const ix = static_cast<int>(x);
@@ -29,13 +28,8 @@ inline float sampleBilinearWith(float x, float y, int w, float const* plane, Loa
     float const fx = x - static_cast<float>(ix);
     float const fy = y - static_cast<float>(iy);
     long const i = ix + static_cast<long>(iy) * w;
-    return fx * fy * load(plane + i + w + 1) + (1.0f - fx) * fy * load(plane + i + w) +
-           (1.0f - fx) * (1.0f - fy) * load(plane + i) + fx * (1.0f - fy) * load(plane + i + 1);
-}
-
-inline float SampleBilinear(float x, float y, int w, float const* plane)
-{
-    return sampleBilinearWith(x, y, w, plane, [](float const* p) { return *p; });
+    return fx * fy * plane[i + w + 1] + (1.0f - fx) * fy * plane[i + w] + (1.0f - fx) * (1.0f - fy) * plane[i] +
+           fx * (1.0f - fy) * plane[i + 1];
 }
 
 } // namespace Pelqa

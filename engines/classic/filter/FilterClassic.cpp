@@ -3,6 +3,7 @@
 #include "engines/classic/filter/ClassicColour.h"
 #include "engines/classic/filter/HatchCanvas.h"
 #include "engines/classic/filter/HatchStrokes.h"
+#include "engines/classic/filter/HatchTileOrder.h"
 #include "engines/classic/filter/StrokeStarts.h"
 #include "engines/common/ArgbOutput.h"
 #include "engines/common/ByteConvert.h"
@@ -20,7 +21,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <memory>
+#include <vector>
 
 namespace Pelqa {
 
@@ -133,6 +134,7 @@ bool FilterClassic(Detail::SizeT<int> const& size, int64_t frameNumber, unsigned
     float* const fullCanvas = oneCanvas ? workCanvas : fullCanvasStorage.data();
     float* const cu = p.colored ? chroma.data() : nullptr;
     float* const cv = p.colored ? chroma.data() + n : nullptr;
+    auto unsorted = uninitialised<int32_t>(N);
     auto starts = uninitialised<int32_t>(N);
     auto dx = uninitialised<float>(N);
     auto dy = uninitialised<float>(N);
@@ -159,7 +161,22 @@ bool FilterClassic(Detail::SizeT<int> const& size, int64_t frameNumber, unsigned
     // [rnd] Start pixels from the frame's own generator with its default seed: the first
     // grade * N strokes start at the same pixels in every frame, the others move with the
     // frame number.
-    strokeStarts(N, nw, p.grade, frameNumber, starts.data());
+    strokeStarts(N, nw, p.grade, frameNumber, unsorted.data());
+    // The strokes in the order they are drawn: tile by tile.
+    HatchFrame frame;
+    frame.workWidth = ww;
+    frame.workHeight = wh;
+    frame.fullWidth = W;
+    frame.fullHeight = H;
+    frame.f = f;
+    frame.oneCanvas = oneCanvas;
+    frame.maxStrokeLength = p.maxStrokeLength;
+    frame.halfWidth = p.strokeRegion;
+    frame.stepY = step.y;
+    HatchTiling const tiling = hatchTiling(ww, wh, hatchStrokeReach(frame));
+    std::vector<int32_t> tileStrokes(static_cast<std::size_t>(tiling.count()) + 1);
+    groupStartsByTile(tiling, unsorted.data(), N, starts.data(), tileStrokes.data());
+    unsorted = {};
     clock.end(kRnd);
 
     // [YUV]
@@ -237,19 +254,8 @@ bool FilterClassic(Detail::SizeT<int> const& size, int64_t frameNumber, unsigned
     stageProgress.begin(30, N);
     clock.end(kFfn);
 
-    // [strokes] Every worker hatches its own share of the strokes into the shared planes.
-    HatchTiles workTiles(ww, wh);
-    std::unique_ptr<HatchTiles> fullTiles;
-    if (!oneCanvas)
-        fullTiles = std::make_unique<HatchTiles>(W, H);
+    // [strokes] Tile by tile in the fixed order, tiles far apart side by side.
     std::atomic<int64_t> drawn{0};
-    HatchFrame frame;
-    frame.workWidth = ww;
-    frame.workHeight = wh;
-    frame.fullWidth = W;
-    frame.fullHeight = H;
-    frame.f = f;
-    frame.oneCanvas = oneCanvas;
     frame.workCanvas = workCanvas;
     frame.tone = tone;
     frame.deficit = grey;
@@ -263,20 +269,13 @@ bool FilterClassic(Detail::SizeT<int> const& size, int64_t frameNumber, unsigned
     frame.dy = dy.data();
     frame.strokeCount = N;
     frame.lightness = p.lightness;
-    frame.maxStrokeLength = p.maxStrokeLength;
-    frame.halfWidth = p.strokeRegion;
     frame.darkness = p.strokeDarkness;
     frame.fullDarkness = p.strokeDarkness * ratio;
-    frame.stepY = step.y;
     frame.paintsPerStroke = hatchPaintsPerStroke(N, nw);
-    frame.workTiles = &workTiles;
-    frame.fullTiles = oneCanvas ? &workTiles : fullTiles.get();
     frame.progress = progress;
     frame.drawn = &drawn;
     if (N > 0 && hatchCanPaint(frame))
-        forEachRange(static_cast<std::size_t>(N), 1, [&](uint32_t a, uint32_t b) {
-            drawHatchStrokes(frame, static_cast<int32_t>(a), static_cast<int32_t>(b));
-        });
+        drawHatchTiles(frame, tiling, tileStrokes.data());
     if (stageProgress.cancelled())
         return false;
     clock.end(kStrokes);

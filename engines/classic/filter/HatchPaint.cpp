@@ -1,12 +1,10 @@
 #include "engines/classic/filter/HatchPaint.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <utility>
 
 namespace Pelqa {
@@ -65,7 +63,7 @@ inline void stampRowPixels(Segment const& sg, int yy, int c0, int c1, float w, f
             sg.cv[i] += (sg.vValue - sg.cv[i]) * kk;
         }
         if (sg.deficit)
-            std::atomic_ref<float>(sg.deficit[i]).store(c - sg.tone[i], std::memory_order_relaxed);
+            sg.deficit[i] = c - sg.tone[i];
     }
 }
 
@@ -92,7 +90,7 @@ struct RowKernel {
     // the next stamp reads a block exactly where this one wrote it, so its loads take the
     // values straight from the stores. Lanes outside c0..c1 or not closer than w to the line
     // keep their values bit for bit; deficit = canvas - tone holds in them already. Columns
-    // past the last whole block go one at a time. The caller holds the tiles of the blocks.
+    // past the last whole block go one at a time.
     [[gnu::always_inline]] static inline void run(Segment const& sg, int yy, int c0, int c1, float w,
                                                   float invW)
     {
@@ -125,22 +123,12 @@ struct RowKernel {
                     store(sg.cu + at, cu);
                     store(sg.cv + at, cv);
                 }
-                if (sg.deficit) {
-                    // Single-element stores: tracers of other workers read them without the
-                    // tiles.
-                    F const d = c - load(sg.tone + at);
-                    storeLanes(sg.deficit + at, d, std::make_integer_sequence<int, Lanes>{});
-                }
+                if (sg.deficit)
+                    store(sg.deficit + at, c - load(sg.tone + at));
             }
         }
         if (c1 > vectorEnd)
             stampRowPixels(sg, yy, std::max(c0, vectorEnd + 1), c1, w, invW);
-    }
-
-    template <int... L>
-    [[gnu::always_inline]] static inline void storeLanes(float* p, F d, std::integer_sequence<int, L...>)
-    {
-        (std::atomic_ref<float>(p[L]).store(d[L], std::memory_order_relaxed), ...);
     }
 };
 
@@ -181,11 +169,11 @@ inline bool paintable(int width, int height, float halfWidth, float darkness, fl
            std::isfinite(x1 + y1 + x2 + y2);
 }
 
-template <int Lanes, typename Holder>
+template <int Lanes>
 [[gnu::always_inline]] inline void paintLanes(int width, int height, float* canvas, float const* tone,
                                               float* deficit, float* cu, float* cv, float halfWidth,
                                               float darkness, float x1, float y1, float x2, float y2,
-                                              float len, float uValue, float vValue, Holder& holder)
+                                              float len, float uValue, float vValue)
 {
     if (!paintable(width, height, halfWidth, darkness, x1, y1, x2, y2, len))
         return;
@@ -196,13 +184,9 @@ template <int Lanes, typename Holder>
                      x1, y1, ex, ey, invLen, ey * invLen};
     forEachStamp(width, height, halfWidth, x1, y1, ex, ey, len, [&](float w, int r0, int r1, int c0, int c1) {
         float const invW = 1.0f / w;
-        // The tiles of the whole blocks the window touches (tiles are a whole number of
-        // blocks wide, so a block never straddles two).
-        holder.cover(c0 / Lanes * Lanes, r0, std::min(width - 1, c1 / Lanes * Lanes + Lanes - 1), r1);
         for (int yy = r0; yy <= r1; ++yy)
             RowKernel<Lanes>::run(sg, yy, c0, c1, w, invW);
     });
-    holder.release();
 }
 
 } // namespace
@@ -211,43 +195,13 @@ void PaintHatchStroke(int width, int height, float* canvas, float const* tone, f
                       float* cu, float* cv, float halfWidth, float darkness, float x1, float y1,
                       float x2, float y2, float length, float uValue, float vValue)
 {
-    Classic::HatchTiles::Holder none(nullptr);
-    Classic::paintHatchSegment(width, height, canvas, tone, deficit, cu, cv, halfWidth, darkness,
-                               x1, y1, x2, y2, length, uValue, vValue, none);
+    // Four lanes: a stamp's window is a few pixels wide, and wider vectors mostly carry lanes
+    // outside it.
+    paintLanes<4>(width, height, canvas, tone, deficit, cu, cv, halfWidth, darkness, x1, y1, x2,
+                  y2, length, uValue, vValue);
 }
 
 namespace Classic {
-
-void prefetchSegment(int width, int height, float x1, float y1, float x2, float y2, float reach,
-                     std::initializer_list<float const*> planes)
-{
-    if (width <= 0 || height <= 0 || !std::isfinite(x1 + y1 + x2 + y2 + reach) || !(reach >= 0.0f))
-        return;
-    float const dy = y2 - y1;
-    int const r0 = std::max(0, windowBound(std::min(y1, y2) - reach, height));
-    int const r1 = std::min(height - 1, windowBound(std::max(y1, y2) + reach, height));
-    for (int y = r0; y <= r1; ++y) {
-        // The part of the segment within reach of this row, widened by the reach.
-        float t0 = 0.0f, t1 = 1.0f;
-        if (std::fabs(dy) > 1.0e-3f) {
-            float const a = (static_cast<float>(y) - reach - y1) / dy;
-            float const b = (static_cast<float>(y) + reach - y1) / dy;
-            t0 = std::max(0.0f, std::min(a, b));
-            t1 = std::min(1.0f, std::max(a, b));
-        }
-        float const xa = x1 + t0 * (x2 - x1), xb = x1 + t1 * (x2 - x1);
-        int const c0 = std::max(0, windowBound(std::min(xa, xb) - reach, width));
-        int const c1 = std::min(width - 1, windowBound(std::max(xa, xb) + reach, width));
-        std::size_t const row = static_cast<std::size_t>(y) * width;
-        // Sixteen floats to a line.
-        for (int x = c0; x <= c1 + 15; x += 16) {
-            std::size_t const at = row + static_cast<std::size_t>(std::min(x, c1));
-            for (float const* plane : planes)
-                if (plane)
-                    __builtin_prefetch(plane + at);
-        }
-    }
-}
 
 float hatchPixelWeight(int width, int height, float halfWidth, float x1, float y1, float x2,
                        float y2, float length, int x, int y)
@@ -267,17 +221,6 @@ float hatchPixelWeight(int width, int height, float halfWidth, float x1, float y
         sum += (2.0f * u - 3.0f) * u * u + 1.0f;
     });
     return sum;
-}
-
-void paintHatchSegment(int width, int height, float* canvas, float const* tone, float* deficit,
-                       float* cu, float* cv, float halfWidth, float darkness, float x1, float y1,
-                       float x2, float y2, float length, float uValue, float vValue,
-                       HatchTiles::Holder& holder)
-{
-    // Four lanes: a stamp's window is a few pixels wide, and wider vectors mostly carry lanes
-    // outside it.
-    paintLanes<4>(width, height, canvas, tone, deficit, cu, cv, halfWidth, darkness, x1, y1, x2,
-                  y2, length, uValue, vValue, holder);
 }
 
 } // namespace Classic

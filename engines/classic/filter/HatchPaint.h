@@ -2,10 +2,6 @@
 // The pencil profile of one hatching stroke: one stamp per pixel along the segment, each
 // darkening the pixels of its window that lie closer than its width to the line.
 
-#include "engines/classic/filter/HatchTiles.h"
-
-#include <initializer_list>
-
 namespace Pelqa {
 
 // Paints the segment (x1, y1) -> (x2, y2) of length len with a soft pencil profile of half
@@ -19,20 +15,6 @@ void PaintHatchStroke(int width, int height, float* canvas, float const* tone, f
                       float x2, float y2, float length, float uValue, float vValue);
 
 namespace Classic {
-
-// Asks the memory for the lines of the planes (null ones are skipped) that lie within `reach`
-// pixels of the segment, ahead of their use: a stroke's rows are far apart in the planes, and
-// fetched side by side they arrive in the time of one.
-void prefetchSegment(int width, int height, float x1, float y1, float x2, float y2, float reach,
-                     std::initializer_list<float const*> planes);
-
-// The same, for stroke workers that paint the same planes side by side: every stamp holds the
-// tiles of the pixels it reads and writes through `holder`, and deficit is written with
-// single-element atomic stores, since tracers of other workers read it without the tiles.
-void paintHatchSegment(int width, int height, float* canvas, float const* tone, float* deficit,
-                       float* cu, float* cv, float halfWidth, float darkness, float x1, float y1,
-                       float x2, float y2, float length, float uValue, float vValue,
-                       HatchTiles::Holder& holder);
 
 // How much one paint of the segment with darkness 1 darkens pixel (x, y): the sum of the
 // profile over the stamps whose window holds it.

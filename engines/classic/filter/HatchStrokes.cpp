@@ -14,14 +14,6 @@ namespace Pelqa {
 
 namespace {
 
-// The deficit plane is read by every tracer while strokes of other workers change it: all its
-// accesses are relaxed atomics (plain moves on this processor). A tracer reading a value
-// before or after a concurrent stamp only shifts where a stroke ends, never its validity.
-inline float loadShared(float const* p)
-{
-    return std::atomic_ref<float const>(*p).load(std::memory_order_relaxed);
-}
-
 // The end of a stroke traced from the start (x, y) along d for at most half its length: it
 // stops before leaving the plane or entering a pixel already darker than its target.
 struct Point {
@@ -44,7 +36,7 @@ Point traceEnd(Classic::HatchFrame const& fr, float x, float y, float ddx, float
     for (int steps = 0; steps < maxSteps; ++steps) {
         if (!(px >= 0.0f && px < right && py >= 0.0f && py < bottom))
             break;
-        float const here = sampleBilinearWith(px, py, fr.workWidth, fr.deficit, loadShared);
+        float const here = SampleBilinear(px, py, fr.workWidth, fr.deficit);
         if (here < 0.0f)
             break;
         lowest = std::min(lowest, here);
@@ -55,38 +47,6 @@ Point traceEnd(Classic::HatchFrame const& fr, float x, float y, float ddx, float
             break;
     }
     return {px, py};
-}
-
-// Start pixels are spread over the plane at random, so the strokes' reads miss the caches one
-// after the other unless asked for ahead: the start pixel a few strokes on, and the lines the
-// next stroke reads and paints when its start still needs darkening.
-void prefetchAhead(Classic::HatchFrame const& fr, int32_t k, int32_t end, int32_t cursor)
-{
-    constexpr int32_t kStartsAhead = 16;
-    if (k + kStartsAhead < end)
-        __builtin_prefetch(fr.deficit + fr.starts[k + kStartsAhead]);
-    if (k + 1 >= end)
-        return;
-    int32_t const i = fr.starts[k + 1];
-    if (!(loadShared(fr.deficit + i) >= fr.lightness))
-        return;
-    float const x = static_cast<float>(i % fr.workWidth), y = static_cast<float>(i / fr.workWidth);
-    // Half-pixel steps, as many as the length it would get in the cursor's next place.
-    float const L = fr.maxStrokeLength * (0.5f + static_cast<float>((cursor + 1) % 100) * 0.01f);
-    float const ex = fr.dx[k + 1] * L, ey = fr.dy[k + 1] * L;
-    // The widest stamp and its window's extra column.
-    float const reach = fr.halfWidth / 0.85f + 1.0f;
-    if (fr.oneCanvas) {
-        Classic::prefetchSegment(fr.workWidth, fr.workHeight, x - ex, y - ey, x + ex, y + ey, reach,
-                                 {fr.deficit, fr.tone, fr.workCanvas, fr.cu, fr.cv});
-        return;
-    }
-    Classic::prefetchSegment(fr.workWidth, fr.workHeight, x - ex, y - ey, x + ex, y + ey, reach,
-                             {fr.deficit, fr.tone, fr.workCanvas});
-    float const f = fr.f;
-    float const shift = static_cast<float>(fr.stepY > 0 ? fr.stepY : 1);
-    Classic::prefetchSegment(fr.fullWidth, fr.fullHeight, (x - ex) * f, (y - ey) * f, (x + ex) * f,
-                             (y + ey) * f + shift, reach * f, {fr.fullCanvas, fr.cu, fr.cv});
 }
 
 } // namespace
@@ -161,94 +121,112 @@ float hatchPaintsPerStroke(int32_t strokes, int64_t workPixels)
                     kPaintsPerWorkPixel * static_cast<float>(workPixels) / static_cast<float>(strokes));
 }
 
-void drawHatchStrokes(HatchFrame const& fr, int32_t a, int32_t b)
+HatchChunk::HatchChunk(HatchFrame const& fr, int32_t a_, int32_t b_)
+    : a(a_), end(b_), budget(static_cast<double>(fr.paintsPerStroke) * (b_ - a_)),
+      passesLeft(a_ < b_ && hatchCanPaint(fr) ? hatchPassLimit(fr.lightness, fr.darkness) : 0)
 {
-    if (a >= b || !hatchCanPaint(fr))
-        return;
+}
+
+bool drawHatchSlice(HatchFrame const& fr, HatchChunk& chunk)
+{
+    if (chunk.passesLeft <= 0)
+        return false;
+    if (chunk.slice == 0) {
+        --chunk.passesLeft;
+        chunk.next = chunk.a;
+        chunk.cursor = chunk.a;
+        chunk.maxDeficit = -1000.0f;
+    }
     int32_t const W = fr.workWidth, H = fr.workHeight;
-    int32_t const passLimit = hatchPassLimit(fr.lightness, fr.darkness);
-    // Paints this chunk may make one at a time; past them every stroke is painted as often at
-    // once as the lightest-needing pixel on its path can still take.
-    double const budget = static_cast<double>(fr.paintsPerStroke) * (b - a);
-    int64_t paints = 0;
-    HatchTiles::Holder work(fr.workTiles);
-    HatchTiles::Holder full(fr.fullTiles);
-    int32_t end = b;
-    for (int32_t pass = 0; pass < passLimit; ++pass) {
-        float maxDeficit = -1000.0f;
-        int32_t cursor = a;
-        for (int32_t k = a; k < end; ++k) {
-            prefetchAhead(fr, k, end, cursor);
-            int32_t const i = fr.starts[k];
-            float const t = loadShared(fr.deficit + i);
-            // Dropped for good once its start is dark enough (a value that is not a number
-            // can never become dark enough, so it drops at once).
-            if (!(t >= fr.lightness))
+    int32_t const a = chunk.a;
+    int32_t const sliceEnd =
+        static_cast<int32_t>(a + (int64_t(chunk.end) - a) * (chunk.slice + 1) / kHatchSlicesPerPass);
+    float maxDeficit = chunk.maxDeficit;
+    int32_t cursor = chunk.cursor;
+    for (int32_t k = chunk.next; k < sliceEnd; ++k) {
+        int32_t const i = fr.starts[k];
+        float const t = fr.deficit[i];
+        // Dropped for good once its start is dark enough (a value that is not a number
+        // can never become dark enough, so it drops at once).
+        if (!(t >= fr.lightness))
+            continue;
+        int const x = i % W, y = i / W;
+        float const ddx = fr.dx[k], ddy = fr.dy[k];
+        fr.starts[cursor] = i;
+        fr.dx[cursor] = ddx;
+        fr.dy[cursor] = ddy;
+        // The survivor's place in the array, not its stroke number, sets the length.
+        float const L = fr.maxStrokeLength * (0.5f + static_cast<float>(cursor % 100) * 0.01f);
+        float const sx = static_cast<float>(x), sy = static_cast<float>(y);
+        Point fwd{sx, sy}, bwd{sx, sy};
+        float lowest = t;
+        if (x < W - 1 && y < H - 1) {
+            fwd = traceEnd(fr, sx, sy, ddx, ddy, L / 2.0f, lowest);
+            bwd = traceEnd(fr, sx, sy, -ddx, -ddy, L / 2.0f, lowest);
+        }
+        maxDeficit = std::max(maxDeficit, t);
+        float const len = std::hypot(fwd.x - bwd.x, fwd.y - bwd.y);
+        float times = 1.0f;
+        if (len > 0.0f && static_cast<double>(chunk.paints) >= chunk.budget) {
+            float const weight = fr.darkness * hatchPixelWeight(W, H, fr.halfWidth, fwd.x, fwd.y,
+                                                                bwd.x, bwd.y, len, x, y);
+            // A stroke that cannot darken its own start would come back every pass.
+            if (!(weight > 0.0f))
                 continue;
-            int const x = i % W, y = i / W;
-            float const ddx = fr.dx[k], ddy = fr.dy[k];
-            fr.starts[cursor] = i;
-            fr.dx[cursor] = ddx;
-            fr.dy[cursor] = ddy;
-            // The survivor's place in the array, not its stroke number, sets the length.
-            float const L = fr.maxStrokeLength * (0.5f + static_cast<float>(cursor % 100) * 0.01f);
-            float const sx = static_cast<float>(x), sy = static_cast<float>(y);
-            Point fwd{sx, sy}, bwd{sx, sy};
-            float lowest = t;
-            if (x < W - 1 && y < H - 1) {
-                fwd = traceEnd(fr, sx, sy, ddx, ddy, L / 2.0f, lowest);
-                bwd = traceEnd(fr, sx, sy, -ddx, -ddy, L / 2.0f, lowest);
-            }
-            maxDeficit = std::max(maxDeficit, t);
-            float const len = std::hypot(fwd.x - bwd.x, fwd.y - bwd.y);
-            float times = 1.0f;
-            if (len > 0.0f && static_cast<double>(paints) >= budget) {
-                float const weight = fr.darkness * hatchPixelWeight(W, H, fr.halfWidth, fwd.x, fwd.y,
-                                                                    bwd.x, bwd.y, len, x, y);
-                // A stroke that cannot darken its own start would come back every pass.
-                if (!(weight > 0.0f))
-                    continue;
-                times = std::max(1.0f, std::floor(std::min((lowest - fr.lightness) / weight, 1.0e6f)));
-            }
-            if (len > 0.0f) {
-                ++cursor;
-                ++paints;
-                float const u = fr.u ? fr.u[i] : 0.0f;
-                float const v = fr.v ? fr.v[i] : 0.0f;
-                float const darkness = fr.darkness * times;
-                if (fr.oneCanvas) {
-                    paintHatchSegment(W, H, fr.workCanvas, fr.tone, fr.deficit, fr.cu, fr.cv,
-                                      fr.halfWidth, darkness, fwd.x, fwd.y, bwd.x, bwd.y, len, u, v,
-                                      work);
-                } else {
-                    paintHatchSegment(W, H, fr.workCanvas, fr.tone, fr.deficit, nullptr, nullptr,
-                                      fr.halfWidth, darkness, fwd.x, fwd.y, bwd.x, bwd.y, len, 0.0f,
-                                      0.0f, work);
-                    // The same stroke at frame size, shifted down by the survivor's place
-                    // modulo the vertical sampling step.
-                    float const f = fr.f;
-                    int const jx = std::min(static_cast<int>(sx * f), fr.fullWidth - 1);
-                    int const jy = std::min(static_cast<int>(sy * f), fr.fullHeight - 1);
-                    std::size_t const j = static_cast<std::size_t>(jy) * fr.fullWidth + jx;
-                    float const shift = fr.stepY > 0 ? static_cast<float>(cursor % fr.stepY) : 0.0f;
-                    paintHatchSegment(fr.fullWidth, fr.fullHeight, fr.fullCanvas, nullptr, nullptr,
-                                      fr.cu, fr.cv, fr.halfWidth * f, fr.fullDarkness * times,
-                                      fwd.x * f, fwd.y * f + shift, bwd.x * f, bwd.y * f + shift,
-                                      len * f, fr.u ? fr.u[j] : 0.0f, fr.v ? fr.v[j] : 0.0f, full);
-                }
-            }
-            if (fr.progress) {
-                if (fr.progress->cancel.load(std::memory_order_relaxed))
-                    return;
-                if (fr.drawn->fetch_add(1, std::memory_order_relaxed) < fr.strokeCount)
-                    fr.progress->notify();
+            times = std::max(1.0f, std::floor(std::min((lowest - fr.lightness) / weight, 1.0e6f)));
+        }
+        if (len > 0.0f) {
+            ++cursor;
+            ++chunk.paints;
+            float const u = fr.u ? fr.u[i] : 0.0f;
+            float const v = fr.v ? fr.v[i] : 0.0f;
+            float const darkness = fr.darkness * times;
+            if (fr.oneCanvas) {
+                PaintHatchStroke(W, H, fr.workCanvas, fr.tone, fr.deficit, fr.cu, fr.cv, fr.halfWidth,
+                                 darkness, fwd.x, fwd.y, bwd.x, bwd.y, len, u, v);
+            } else {
+                PaintHatchStroke(W, H, fr.workCanvas, fr.tone, fr.deficit, nullptr, nullptr, fr.halfWidth,
+                                 darkness, fwd.x, fwd.y, bwd.x, bwd.y, len, 0.0f, 0.0f);
+                // The same stroke at frame size, shifted down by the survivor's place
+                // modulo the vertical sampling step.
+                float const f = fr.f;
+                int const jx = std::min(static_cast<int>(sx * f), fr.fullWidth - 1);
+                int const jy = std::min(static_cast<int>(sy * f), fr.fullHeight - 1);
+                std::size_t const j = static_cast<std::size_t>(jy) * fr.fullWidth + jx;
+                float const shift = fr.stepY > 0 ? static_cast<float>(cursor % fr.stepY) : 0.0f;
+                PaintHatchStroke(fr.fullWidth, fr.fullHeight, fr.fullCanvas, nullptr, nullptr, fr.cu,
+                                 fr.cv, fr.halfWidth * f, fr.fullDarkness * times, fwd.x * f,
+                                 fwd.y * f + shift, bwd.x * f, bwd.y * f + shift, len * f,
+                                 fr.u ? fr.u[j] : 0.0f, fr.v ? fr.v[j] : 0.0f);
             }
         }
-        if (fr.progress && fr.progress->cancel.load(std::memory_order_relaxed))
-            return;
-        if (maxDeficit <= fr.lightness || cursor == a)
-            return;
-        end = cursor;
+        if (fr.progress) {
+            if (fr.progress->cancel.load(std::memory_order_relaxed)) {
+                chunk.passesLeft = 0;
+                return false;
+            }
+            if (fr.drawn->fetch_add(1, std::memory_order_relaxed) < fr.strokeCount)
+                fr.progress->notify();
+        }
+    }
+    chunk.next = sliceEnd;
+    chunk.cursor = cursor;
+    chunk.maxDeficit = maxDeficit;
+    if (++chunk.slice < kHatchSlicesPerPass)
+        return true;
+    // The pass is over: the survivors go round again unless their starts are dark enough.
+    chunk.slice = 0;
+    if ((fr.progress && fr.progress->cancel.load(std::memory_order_relaxed)) || maxDeficit <= fr.lightness ||
+        cursor == a)
+        chunk.passesLeft = 0;
+    chunk.end = cursor;
+    return chunk.passesLeft > 0;
+}
+
+void drawHatchStrokes(HatchFrame const& fr, int32_t a, int32_t b)
+{
+    HatchChunk chunk(fr, a, b);
+    while (drawHatchSlice(fr, chunk)) {
     }
 }
 

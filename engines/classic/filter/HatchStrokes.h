@@ -4,7 +4,6 @@
 // target. Values are on the 0..255 scale.
 
 #include "engines/classic/filter/HatchPaint.h"
-#include "engines/classic/filter/HatchTiles.h"
 
 #include <atomic>
 #include <cstdint>
@@ -58,8 +57,6 @@ struct HatchFrame {
     // Paints a chunk makes one at a time, per stroke (see below); without a budget every
     // stroke is repainted until its start is dark enough.
     float paintsPerStroke = std::numeric_limits<float>::infinity();
-    HatchTiles* workTiles = nullptr;
-    HatchTiles* fullTiles = nullptr;
     DataStorage::ProgressData* progress = nullptr;
     std::atomic<int64_t>* drawn = nullptr; // strokes drawn so far, for the progress record
 };
@@ -79,8 +76,27 @@ float hatchPaintsPerStroke(int32_t strokes, int64_t workPixels);
 bool hatchCanPaint(HatchFrame const& frame);
 
 // Passes over strokes [a, b) until their starts are dark enough, no stroke is left, the pass
-// limit is reached or the progress record asks to cancel. Chunks may run side by side.
+// limit is reached or the progress record asks to cancel.
 void drawHatchStrokes(HatchFrame const& frame, int32_t a, int32_t b);
+
+// The same a slice of a pass at a time: a pass over the survivors goes in kHatchSlicesPerPass
+// slices of consecutive strokes. Where a chunk of strokes stands between its slices:
+struct HatchChunk {
+    HatchChunk(HatchFrame const& frame, int32_t a, int32_t b);
+    int32_t a;                   // first stroke
+    int32_t end;                 // past the last survivor of the pass before
+    double budget;               // paints made one at a time
+    int64_t paints = 0;          // made so far
+    int32_t passesLeft;          // 0: done
+    // Within a pass:
+    int32_t slice = 0;           // slices drawn
+    int32_t next = 0;            // the next stroke to look at
+    int32_t cursor = 0;          // where the next survivor goes
+    float maxDeficit = -1000.0f; // the largest start deficit of the survivors so far
+};
+inline constexpr int32_t kHatchSlicesPerPass = 4;
+// The next slice of the chunk's pass; false when the chunk is done.
+bool drawHatchSlice(HatchFrame const& frame, HatchChunk& chunk);
 
 // (((n + 2)(n + 1)) / 2 in integers) / (n + 1)^2 for a stroke n = 2 * half width pixels wide:
 // the ratio of two of them matches the darkness of the full-size repaint, whose strokes are f

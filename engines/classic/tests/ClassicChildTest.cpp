@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace V = Pelqa::VRPC;
 using namespace Pelqa::Child::Testing;
@@ -22,6 +24,35 @@ std::string golden()
 void putInt(Bytes& payload, size_t offset, int32_t value)
 {
     std::memcpy(payload.data() + offset, &value, sizeof value);
+}
+
+// A render request whose frame looks like a picture rather than a byte ramp: a dark disc and a
+// coloured one over a ramp with stripes, so that the strokes meet flat places, gradients and
+// edges. Deep frames carry the same picture in 16-bit words (0..32768).
+Bytes pictureRequest(int32_t width, int32_t height, const std::string& values, int8_t depth)
+{
+    Bytes request = renderPayload(width, height, values, depth);
+    uint8_t* pixels = request.data() + 40 + values.size();
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const float dx1 = x - 0.3f * width, dy1 = y - 0.4f * height;
+            const float dx2 = x - 0.7f * width, dy2 = y - 0.6f * height;
+            const bool disc1 = dx1 * dx1 + dy1 * dy1 < 0.05f * width * height;
+            const bool disc2 = dx2 * dx2 + dy2 * dy2 < 0.03f * width * height;
+            const int stripes = ((x + 2 * y) / 6) % 2 ? 60 : 0;
+            const int argb[4] = {255, disc1 ? 30 : std::min(255, 90 + x * 150 / width + stripes / 2),
+                                 disc1 ? 30 : disc2 ? 40 : 110 + y * 100 / height, disc1 ? 40 : disc2 ? 220 : 140 + stripes};
+            for (int c = 0; c < 4; ++c) {
+                uint8_t* at = pixels + (size_t(y) * width + x) * 4 * depth + c * depth;
+                if (depth == 1) {
+                    *at = uint8_t(argb[c]);
+                } else {
+                    const uint16_t word = uint16_t(argb[c] * 32768 / 255);
+                    std::memcpy(at, &word, sizeof word);
+                }
+            }
+        }
+    return request;
 }
 
 } // namespace
@@ -101,4 +132,48 @@ TEST(ClassicChild, OneFrameGivesTheSameBytesInTwoProcesses)
 {
     const Bytes request = renderPayload(96, 64, ClassicTest::valuesText({}, 1), 1, 7);
     EXPECT_TRUE(sameBytesInTwoProcesses(PELQA_CLASSIC_CHILD, request));
+}
+
+// A frame must not depend on how many workers draw it: a still clip would twinkle, and a clip
+// rendered in chunks by machines with different core counts would show seams. Grey at frame
+// size, and colour at a work size below the frame with a vertical sampling of 1/2 (the strokes
+// repainted at frame size, shifted by the sampling); grain on; 8-bit and deep frames.
+TEST(ClassicChild, OneFrameGivesTheSameBytesWithAnyNumberOfWorkers)
+{
+    ClassicTest::GrafelClassic_paramsUi colour;
+    colour.colored = true;
+    colour.saturation = 40;
+    colour.simplicity = 40;
+    colour.number = 45;
+    std::vector<Bytes> requests;
+    for (int8_t depth : {1, 2}) {
+        requests.push_back(pictureRequest(320, 200, ClassicTest::valuesText({}, 1), depth));
+        Bytes sampled = pictureRequest(320, 200, ClassicTest::valuesText(colour, 1), depth);
+        putInt(sampled, 20, 2); // sampleYDen: 1/2
+        requests.push_back(sampled);
+    }
+    auto drawAll = [&](const std::string& workers) {
+        TestMaster master;
+        master.spawn(PELQA_CLASSIC_CHILD, {"PELQA_WORKERS=" + workers});
+        EXPECT_EQ(master.handshake().type, V::S2M_Started);
+        std::vector<Bytes> replies;
+        for (const Bytes& request : requests) {
+            const V::Message reply = master.request(V::M2S_Render, request, 60s);
+            EXPECT_EQ(reply.type, V::S2M_Rendered) << workers << " workers";
+            replies.push_back(reply.data);
+        }
+        return replies;
+    };
+    const std::vector<Bytes> one = drawAll("1");
+    for (const char* workers : {"2", "3", "8", "8"}) {
+        const std::vector<Bytes> many = drawAll(workers);
+        for (size_t r = 0; r < requests.size(); ++r) {
+            size_t differ = 0;
+            for (size_t i = 0; i < std::min(one[r].size(), many[r].size()); ++i)
+                differ += one[r][i] != many[r][i];
+            EXPECT_TRUE(one[r].size() == many[r].size() && differ == 0)
+                << "request " << r << " with " << workers << " workers: " << differ << " of " << one[r].size()
+                << " bytes differ from one worker";
+        }
+    }
 }

@@ -11,9 +11,9 @@
 //   pelqa_classic_filter_bench --range-ends [--size 640x427] [--workers 4]
 //   pelqa_classic_filter_bench --values 8=0,12=0,13=1,14=100 [--size 640x427] [--workers 4] [--out DIR]
 // --looks all draws every built-in look instead of the four below. --out writes each drawn
-// picture as a PNG. --hashes draws every picture with every preset with one worker and a fixed
-// noise seed and prints a hash of each drawing: the list must not change when only the speed of
-// the engine is meant to. --range-ends searches the ends of the value ranges for slow frames;
+// picture as a PNG. --hashes draws every picture with every preset (the grain's seed is fixed)
+// and prints a hash of each drawing: the list must not change when only the speed of the engine
+// is meant to, and it is the same with any number of workers. --range-ends searches the ends of the value ranges for slow frames;
 // --values times one choice of values (ids of the parameter table) against the defaults.
 
 #include "engines/classic/ClassicCalc.h"

@@ -67,7 +67,8 @@ inline Frame texturedFrame(int w, int h, int padding = 0)
 // with s = diagonal / 2200.
 inline GrafelClassic_paramsCalc defaultRecord(int w, int h, float* scaleOut = nullptr)
 {
-    float const s = std::sqrt(static_cast<float>(w * w + h * h)) / 2200.0f;
+    // In 64 bits: the sides of tall frames overflow a 32-bit sum of squares.
+    float const s = std::sqrt(static_cast<float>(int64_t(w) * w + int64_t(h) * h)) / 2200.0f;
     GrafelClassic_paramsCalc p;
     p.direction = 45;
     p.lightness = 7 / 100.0f * 275 - 20;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <string>
 #include <thread>
@@ -186,6 +187,27 @@ TEST(FilterClassic, ExtremeRecordsFinishQuickly)
     expectAlphaKeptAndPaddingUntouched(src, dst, "scale NaN");
 }
 
+TEST(FilterClassic, GradeDecidesWhetherTheDrawingMovesWithTheFrameNumber)
+{
+    NoiseTableTestAccess::fixSeed(20261214u);
+    int const w = 240, h = 150;
+    Frame const src = texturedFrame(w, h);
+    GrafelClassic_paramsCalc p = defaultRecord(1920, 1080);
+    float const s = std::sqrt(float(w * w + h * h)) / 2200.0f;
+    p.numberOfStrokes = float(w * h) * 0.09f;
+    for (float f : {1.0f, 2.0f}) {
+        p.simplicity = f;
+        p.grade = 1.0f;
+        Frame const a = draw(src, p, s, 1, 0);
+        EXPECT_EQ(a.pixels, draw(src, p, s, 1, 0).pixels) << "f " << f << ": the same frame twice";
+        EXPECT_EQ(a.pixels, draw(src, p, s, 1, 12345).pixels) << "f " << f << ": grade 1 keeps every start";
+        p.grade = 0.0f;
+        Frame const b = draw(src, p, s, 1, 0);
+        EXPECT_EQ(a.pixels, b.pixels) << "f " << f << ": frame 0 shifts nothing";
+        EXPECT_NE(b.pixels, draw(src, p, s, 1, 1).pixels) << "f " << f << ": grade 0 moves every start";
+    }
+}
+
 TEST(FilterClassic, PostNoiseZeroLeavesTheNoiseTableAlone)
 {
     NoiseTableTestAccess::fixSeed(5);
@@ -199,6 +221,40 @@ TEST(FilterClassic, PostNoiseZeroLeavesTheNoiseTableAlone)
     p.postNoise = 11;
     draw(src, p, s);
     EXPECT_GE(NoiseTable::instance().size(), size_t(3 * w * h));
+}
+
+// Processor time of the whole process (every worker), which a loaded machine changes far less
+// than the clock.
+double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// A frame one pixel wide gets strokes as long as its diagonal asks for (thousands of pixels),
+// none of which can be traced across it. Its cost must follow its pixels, not its pixels times
+// that length: two million pixels in well under a second.
+TEST(FilterClassic, FramesOnePixelWideDrawInTimeProportionalToTheirPixels)
+{
+#ifdef PELQA_SANITIZED
+    double const limit = 30.0;
+#else
+    double const limit = 4.0;
+#endif
+    int const n = 2000000;
+    for (bool tall : {true, false}) {
+        int const w = tall ? 1 : n, h = tall ? n : 1;
+        // Flat grey: no edges, so every stroke takes the hatching angle across the frame.
+        Frame const src = flatFrame(w, h, 100, 100, 100);
+        float s;
+        GrafelClassic_paramsCalc const p = defaultRecord(w, h, &s);
+        double const t0 = processSeconds();
+        Frame const dst = draw(src, p, s);
+        double const secs = processSeconds() - t0;
+        expectAlphaKeptAndPaddingUntouched(src, dst, tall ? "tall" : "wide");
+        EXPECT_LT(secs, limit) << w << "x" << h;
+    }
 }
 
 class CancelAtOnce : public DataStorage::ProgressData {

@@ -272,12 +272,11 @@ struct StrokeFixture {
     int w, h;
     std::vector<float> canvas, tone, deficit, dx, dy;
     std::vector<int32_t> starts;
-    HatchTiles tiles;
     HatchFrame frame;
 
     StrokeFixture(int w_, int h_, float toneValue, std::vector<int32_t> s, float lightness)
         : w(w_), h(h_), canvas(w * h, 255), tone(w * h, toneValue), deficit(w * h, 255 - toneValue),
-          dx(s.size(), 0.5f), dy(s.size(), 0.0f), starts(std::move(s)), tiles(w, h)
+          dx(s.size(), 0.5f), dy(s.size(), 0.0f), starts(std::move(s))
     {
         frame.workWidth = frame.fullWidth = w;
         frame.workHeight = frame.fullHeight = h;
@@ -293,7 +292,6 @@ struct StrokeFixture {
         frame.halfWidth = 1.2f;
         frame.darkness = 1.0f;
         frame.fullDarkness = 1.0f;
-        frame.workTiles = frame.fullTiles = &tiles;
     }
     void draw() { drawHatchStrokes(frame, 0, frame.strokeCount); }
     float minCanvas() const { return *std::min_element(canvas.begin(), canvas.end()); }
@@ -443,13 +441,11 @@ TEST(HatchStrokePasses, OneCanvasAtFrameSizeARepaintAtFrameSizeOtherwise)
     StrokeFixture two(w, h, 200, {start}, 0.0f);
     int const W = 2 * w, H = 2 * h;
     std::vector<float> full(W * H, 255.0f), fcu(W * H, 0.0f), fcv(W * H, 0.0f);
-    HatchTiles fullTiles(W, H);
     two.frame.oneCanvas = false;
     two.frame.f = 2.0f;
     two.frame.fullWidth = W;
     two.frame.fullHeight = H;
     two.frame.fullCanvas = full.data();
-    two.frame.fullTiles = &fullTiles;
     two.frame.cu = fcu.data();
     two.frame.cv = fcv.data();
     two.frame.u = u.data();
