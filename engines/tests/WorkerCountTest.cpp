@@ -32,7 +32,7 @@ struct EditionChild {
 const EditionChild kEditions[] = {
     {"Artistic", ARTISTIC_CHILD, true},
     {"Esquisse", ESQUISSE_CHILD, false},
-    {"Classic", CLASSIC_CHILD, false},
+    {"Classic", CLASSIC_CHILD, true},
 };
 
 class EditionWorkers : public testing::TestWithParam<EditionChild> {
