@@ -1,0 +1,110 @@
+// Complex strokes in the order of their indices on every worker (StrokeQueue.h). A stroke depends
+// on the strokes before it only through the coverage, and coverage only grows: a stroke traced on
+// the coverage of the first c strokes changes only where one of the strokes after them covers a
+// pixel it depends on or takes one of its walk's pixels to the limit (ComplexTrace.h). Every
+// commit logs those pixels; a stroke is told the ones logged since it was traced, when it is
+// handed in and again when it commits, and repairs what they touch.
+
+#include "engines/draw/filter/OrderedStrokes.h"
+
+#include "engines/common/Parallel.h"
+#include "engines/common/PlaneBuffer.h"
+#include "engines/draw/filter/ComplexTrace.h"
+#include "engines/draw/filter/StrokePaint.h"
+#include "engines/draw/filter/StrokeQueue.h"
+
+#include <atomic>
+#include <vector>
+
+namespace Pelqa::Draw {
+
+namespace {
+
+// The pixels the commits covered (0 -> 1) or took to the coverage limit, commit after commit.
+// Each pixel is covered once and reaches the limit once, so the logs never outgrow the frame and
+// nothing logged is ever moved or overwritten: a tracer may read them while commits go on.
+class CoverageLog {
+public:
+    CoverageLog(int64_t N, int32_t commits)
+        : covered_(static_cast<size_t>(N), PlaneBuffer<int32_t>::Fill::Uninitialised),
+          reached_(static_cast<size_t>(N), PlaneBuffer<int32_t>::Fill::Uninitialised),
+          coveredEnd_(static_cast<size_t>(commits) + 1, 0), reachedEnd_(static_cast<size_t>(commits) + 1, 0)
+    {
+    }
+
+    // The committing worker, during commit m.
+    void covered(int32_t q) { covered_[static_cast<size_t>(coveredCount_++)] = q; }
+    void reached(int32_t q) { reached_[static_cast<size_t>(reachedCount_++)] = q; }
+    void endCommit(int32_t m)
+    {
+        coveredEnd_[static_cast<size_t>(m) + 1] = coveredCount_;
+        reachedEnd_[static_cast<size_t>(m) + 1] = reachedCount_;
+    }
+
+    // What commits [from, to) logged, told to the trace; to <= the commits published.
+    void tell(int32_t from, int32_t to, ComplexTrace& trace) const
+    {
+        if (from >= to)
+            return;
+        for (int64_t e = coveredEnd_[static_cast<size_t>(from)]; e < coveredEnd_[static_cast<size_t>(to)]; ++e)
+            trace.covered(covered_[static_cast<size_t>(e)]);
+        for (int64_t e = reachedEnd_[static_cast<size_t>(from)]; e < reachedEnd_[static_cast<size_t>(to)]; ++e)
+            trace.reachedLimit(reached_[static_cast<size_t>(e)]);
+    }
+
+private:
+    PlaneBuffer<int32_t> covered_;
+    PlaneBuffer<int32_t> reached_;
+    std::vector<int64_t> coveredEnd_; // entry m + 1: end of commit m's entries
+    std::vector<int64_t> reachedEnd_;
+    int64_t coveredCount_ = 0;
+    int64_t reachedCount_ = 0;
+};
+
+} // namespace
+
+void drawComplexStrokes(StrokePlanes const& planes, StrokeFamily const& family, int32_t count, int32_t* U,
+                        float const* C, StrokeBlends& blends)
+{
+    if (count <= 0 || planes.M < 1)
+        return;
+    int const W = planes.W;
+    int const H = planes.H;
+    int const limit = family.coverageLimit;
+    CoverageLog log(static_cast<int64_t>(W) * H, count);
+    StrokeQueue<ComplexTrace> queue(count, 3 * static_cast<int32_t>(workerCount()));
+
+    auto update = [&](int32_t upTo, ComplexTrace& t) {
+        log.tell(t.seen, upTo, t);
+        t.seen = std::max(t.seen, upTo);
+        updateComplexStroke(planes, family, U, C, t);
+    };
+    queue.run(
+        [&](int32_t j, ComplexTrace& t) {
+            t.seen = queue.committed();
+            traceComplexStroke(planes, family, U, C, static_cast<uint32_t>(j), t);
+        },
+        [&](int32_t, ComplexTrace& t) { update(queue.committed(), t); },
+        [&](int32_t k, ComplexTrace& t) {
+            update(k, t);
+            // Only the committing worker writes U; tracers read it.
+            if (t.kept) {
+                float const r2 = t.shape.r * t.shape.r;
+                for (int p = 0; p < t.shape.K; ++p) {
+                    forEachDiskPixel(W, H, t.xs[p], t.ys[p], t.shape.r, r2, 0, H - 1, [&](int64_t i, float) {
+                        std::atomic_ref<int32_t> u(U[i]);
+                        int32_t const old = u.load(std::memory_order_relaxed);
+                        u.store(old + 1, std::memory_order_relaxed);
+                        if (old == 0)
+                            log.covered(static_cast<int32_t>(i));
+                        if (old + 1 == limit)
+                            log.reached(static_cast<int32_t>(i));
+                    });
+                }
+                blends.add(t.shape.K, t.xs.data(), t.ys.data(), t.shape.r, t.shape.tone, t.shape.tSeed);
+            }
+            log.endCommit(k);
+        });
+}
+
+} // namespace Pelqa::Draw
