@@ -12,6 +12,7 @@ void StrokeBlends::add(int K, float const* xs, float const* ys, float r, float t
     if (K <= 0)
         return;
     auto const [lo, hi] = std::minmax_element(ys, ys + K);
+    lastStroke_ = strokes_.size();
     strokes_.push_back({static_cast<int64_t>(xs_.size()), K, r, tone, tSeed, false, 0.0f, 0.0f, 0.0f, 0.0f,
                         *lo - r, *hi + r + 1.0f});
     xs_.insert(xs_.end(), xs, xs + K);
@@ -22,7 +23,8 @@ void StrokeBlends::addCopy(float sx0, float sy0, float sx1, float sy1)
 {
     if (strokes_.empty())
         return;
-    Stroke copy = strokes_.back();
+    Stroke const& stroke = strokes_[lastStroke_];
+    Stroke copy = stroke;
     copy.copy = true;
     copy.sx0 = sx0;
     copy.sy0 = sy0;
@@ -30,14 +32,15 @@ void StrokeBlends::addCopy(float sx0, float sy0, float sx1, float sy1)
     copy.sy1 = sy1;
     // The copy runs between its two offsets: its rows lie within the stroke's moved by the lesser
     // and the greater of them (a row more either way for the rounding of the moved points).
-    copy.yMin = copy.yMin + std::min(sy0, sy1) - 1.0f;
-    copy.yMax = copy.yMax + std::max(sy0, sy1) + 1.0f;
+    copy.yMin = stroke.yMin + std::min(sy0, sy1) - 1.0f;
+    copy.yMax = stroke.yMax + std::max(sy0, sy1) + 1.0f;
     strokes_.push_back(copy);
 }
 
 void StrokeBlends::clear()
 {
     strokes_.clear();
+    lastStroke_ = 0;
     xs_.clear();
     ys_.clear();
 }

@@ -15,7 +15,7 @@ class StrokeBlends {
 public:
     // A stroke of K points (xs, ys) with radius r, tone and target seed tSeed.
     void add(int K, float const* xs, float const* ys, float r, float tone, float tSeed);
-    // A copy of the stroke added last, its points moved by a shading copy's offsets (at the start
+    // A copy of the stroke last added with add(), its points moved by a shading copy's offsets (at the start
     // point sx0, sy0, at the end point sx1, sy1; copyPoint in StrokePaint.h).
     void addCopy(float sx0, float sy0, float sx1, float sy1);
     bool empty() const { return strokes_.empty(); }
@@ -35,6 +35,7 @@ private:
         float yMin, yMax; // rows the stroke can reach
     };
     std::vector<Stroke> strokes_;
+    std::size_t lastStroke_ = 0; // the last stroke added with add(), which copies copy
     std::vector<float> xs_, ys_;
 };
 
