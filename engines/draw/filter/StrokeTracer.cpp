@@ -569,7 +569,8 @@ void traceComplexStroke(StrokePlanes const& planes, StrokeFamily const& family, 
 {
     trace.stroke = stroke;
     trace.dependencies.clear();
-    trace.tries.assign(static_cast<size_t>(std::max(family.tries, 0)), StrokeTry{});
+    // The dependencies name a try in 30 bits; the renderer asks for 200.
+    trace.tries.assign(static_cast<size_t>(std::clamp(family.tries, 0, 1 << 20)), StrokeTry{});
     trace.xs.resize(static_cast<size_t>(std::max(planes.M, 1)));
     trace.ys.resize(static_cast<size_t>(std::max(planes.M, 1)));
     trace.kept = false;
