@@ -10,7 +10,6 @@
 #include "engines/common/Parallel.h"
 #include "engines/common/PlaneBuffer.h"
 #include "engines/draw/filter/ComplexTrace.h"
-#include "engines/draw/filter/StrokePaint.h"
 #include "engines/draw/filter/StrokeQueue.h"
 
 #include <atomic>
@@ -68,10 +67,8 @@ void drawComplexStrokes(StrokePlanes const& planes, StrokeFamily const& family, 
 {
     if (count <= 0 || planes.M < 1)
         return;
-    int const W = planes.W;
-    int const H = planes.H;
     int const limit = family.coverageLimit;
-    CoverageLog log(static_cast<int64_t>(W) * H, count);
+    CoverageLog log(static_cast<int64_t>(planes.W) * planes.H, count);
     StrokeQueue<ComplexTrace> queue(count, 3 * static_cast<int32_t>(workerCount()));
 
     auto update = [&](int32_t upTo, ComplexTrace& t) {
@@ -87,19 +84,17 @@ void drawComplexStrokes(StrokePlanes const& planes, StrokeFamily const& family, 
         [&](int32_t, ComplexTrace& t) { update(queue.committed(), t); },
         [&](int32_t k, ComplexTrace& t) {
             update(k, t);
-            // Only the committing worker writes U; tracers read it.
+            // Only the committing worker writes U; tracers read it. The footprint was worked out
+            // while tracing, so the commit only counts.
             if (t.kept) {
-                float const r2 = t.shape.r * t.shape.r;
-                for (int p = 0; p < t.shape.K; ++p) {
-                    forEachDiskPixel(W, H, t.xs[p], t.ys[p], t.shape.r, r2, 0, H - 1, [&](int64_t i, float) {
-                        std::atomic_ref<int32_t> u(U[i]);
-                        int32_t const old = u.load(std::memory_order_relaxed);
-                        u.store(old + 1, std::memory_order_relaxed);
-                        if (old == 0)
-                            log.covered(static_cast<int32_t>(i));
-                        if (old + 1 == limit)
-                            log.reached(static_cast<int32_t>(i));
-                    });
+                for (int32_t i : t.footprint) {
+                    std::atomic_ref<int32_t> u(U[i]);
+                    int32_t const old = u.load(std::memory_order_relaxed);
+                    u.store(old + 1, std::memory_order_relaxed);
+                    if (old == 0)
+                        log.covered(i);
+                    if (old + 1 == limit)
+                        log.reached(i);
                 }
                 blends.add(t.shape.K, t.xs.data(), t.ys.data(), t.shape.r, t.shape.tone, t.shape.tSeed);
             }

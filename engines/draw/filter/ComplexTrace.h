@@ -94,6 +94,9 @@ struct ComplexTrace {
     std::vector<float> xs, ys;
     StrokeShape shape;
     bool kept = false;
+    // The pixels its disks cover, once per covering point, in painting order: what its commit
+    // adds to the coverage.
+    std::vector<int32_t> footprint;
     StrokeDependencies dependencies;
     uint32_t walk = 0; // number of the current walk; walk pixels of older ones no longer count
     bool changed = false; // a try changed since the best was picked

@@ -322,11 +322,18 @@ struct Tracer {
         ct.walkBlocked = false;
         ct.changed = false;
         ct.kept = false;
+        ct.footprint.clear();
         if (ct.best < 0)
             return;
         int64_t const p = ct.tries[static_cast<size_t>(ct.best)].peak;
         ct.kept = walk(static_cast<int>(p % pl.W), static_cast<int>(p / pl.W), bestScore, ct.xs.data(), ct.ys.data(),
                        ct.shape);
+        if (!ct.kept)
+            return;
+        float const r2 = ct.shape.r * ct.shape.r;
+        for (int k = 0; k < ct.shape.K; ++k)
+            forEachDiskPixel(pl.W, pl.H, ct.xs[static_cast<size_t>(k)], ct.ys[static_cast<size_t>(k)], ct.shape.r, r2,
+                             0, pl.H - 1, [&](int64_t i, float) { ct.footprint.push_back(static_cast<int32_t>(i)); });
     }
 
     // Every try of a complex stroke from the start. Candidates lie anywhere in the planes, so
