@@ -12,6 +12,7 @@
 #include "engines/draw/filter/ComplexTrace.h"
 #include "engines/draw/filter/StrokeQueue.h"
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -21,34 +22,53 @@ namespace {
 
 // The pixels the commits covered (0 -> 1) or took to the coverage limit, commit after commit.
 // Each pixel is covered once and reaches the limit once, so the logs never outgrow the frame and
-// nothing logged is ever moved or overwritten: a tracer may read them while commits go on.
+// nothing logged is ever moved or overwritten: a tracer may read them while commits go on. With
+// every commit that logged anything go the tiles its stroke touched, so that a stroke depending
+// on none of them skips the commit's pixels at once.
 class CoverageLog {
 public:
+    static constexpr int kTilesPerCommit = 32;
+
     CoverageLog(int64_t N, int32_t commits)
         : covered_(static_cast<size_t>(N), PlaneBuffer<int32_t>::Fill::Uninitialised),
           reached_(static_cast<size_t>(N), PlaneBuffer<int32_t>::Fill::Uninitialised),
-          coveredEnd_(static_cast<size_t>(commits) + 1, 0), reachedEnd_(static_cast<size_t>(commits) + 1, 0)
+          coveredEnd_(static_cast<size_t>(commits) + 1, 0), reachedEnd_(static_cast<size_t>(commits) + 1, 0),
+          tiles_(static_cast<size_t>(commits) * kTilesPerCommit), tileCount_(static_cast<size_t>(commits), 0)
     {
     }
 
     // The committing worker, during commit m.
     void covered(int32_t q) { covered_[static_cast<size_t>(coveredCount_++)] = q; }
     void reached(int32_t q) { reached_[static_cast<size_t>(reachedCount_++)] = q; }
-    void endCommit(int32_t m)
+    void endCommit(int32_t m, std::vector<int32_t> const& tiles)
     {
-        coveredEnd_[static_cast<size_t>(m) + 1] = coveredCount_;
-        reachedEnd_[static_cast<size_t>(m) + 1] = reachedCount_;
+        size_t const at = static_cast<size_t>(m);
+        bool const logged = coveredCount_ > coveredEnd_[at] || reachedCount_ > reachedEnd_[at];
+        coveredEnd_[at + 1] = coveredCount_;
+        reachedEnd_[at + 1] = reachedCount_;
+        if (!logged)
+            return;
+        if (tiles.size() > kTilesPerCommit) {
+            tileCount_[at] = -1; // too many to list: everybody is told
+            return;
+        }
+        std::copy(tiles.begin(), tiles.end(), tiles_.begin() + static_cast<std::ptrdiff_t>(at * kTilesPerCommit));
+        tileCount_[at] = static_cast<int>(tiles.size());
     }
 
     // What commits [from, to) logged, told to the trace; to <= the commits published.
     void tell(int32_t from, int32_t to, ComplexTrace& trace) const
     {
-        if (from >= to)
-            return;
-        for (int64_t e = coveredEnd_[static_cast<size_t>(from)]; e < coveredEnd_[static_cast<size_t>(to)]; ++e)
-            trace.covered(covered_[static_cast<size_t>(e)]);
-        for (int64_t e = reachedEnd_[static_cast<size_t>(from)]; e < reachedEnd_[static_cast<size_t>(to)]; ++e)
-            trace.reachedLimit(reached_[static_cast<size_t>(e)]);
+        for (int32_t m = from; m < to; ++m) {
+            size_t const at = static_cast<size_t>(m);
+            int const n = tileCount_[at];
+            if (n == 0 || (n > 0 && !trace.concerns(tiles_.data() + at * kTilesPerCommit, n)))
+                continue;
+            for (int64_t e = coveredEnd_[at]; e < coveredEnd_[at + 1]; ++e)
+                trace.covered(covered_[static_cast<size_t>(e)]);
+            for (int64_t e = reachedEnd_[at]; e < reachedEnd_[at + 1]; ++e)
+                trace.reachedLimit(reached_[static_cast<size_t>(e)]);
+        }
     }
 
 private:
@@ -56,6 +76,8 @@ private:
     PlaneBuffer<int32_t> reached_;
     std::vector<int64_t> coveredEnd_; // entry m + 1: end of commit m's entries
     std::vector<int64_t> reachedEnd_;
+    std::vector<int32_t> tiles_;   // kTilesPerCommit per commit
+    std::vector<int> tileCount_;   // per commit: 0 when it logged nothing, -1 when its tiles did not fit
     int64_t coveredCount_ = 0;
     int64_t reachedCount_ = 0;
 };
@@ -69,7 +91,7 @@ void drawComplexStrokes(StrokePlanes const& planes, StrokeFamily const& family, 
         return;
     int const limit = family.coverageLimit;
     CoverageLog log(static_cast<int64_t>(planes.W) * planes.H, count);
-    StrokeQueue<ComplexTrace> queue(count, 3 * static_cast<int32_t>(workerCount()));
+    StrokeQueue<ComplexTrace> queue(count, 8 * static_cast<int32_t>(workerCount()));
 
     auto update = [&](int32_t upTo, ComplexTrace& t) {
         log.tell(t.seen, upTo, t);
@@ -98,7 +120,7 @@ void drawComplexStrokes(StrokePlanes const& planes, StrokeFamily const& family, 
                 }
                 blends.add(t.shape.K, t.xs.data(), t.ys.data(), t.shape.r, t.shape.tone, t.shape.tSeed);
             }
-            log.endCommit(k);
+            log.endCommit(k, t.footprintTiles);
         });
 }
 

@@ -76,6 +76,26 @@ private:
     uint32_t mask_ = 0;
 };
 
+// The frame cut into tiles of kTile x kTile pixels, for telling quickly whether the pixels a
+// commit changed can concern a stroke at all.
+struct StrokeTiles {
+    static constexpr int kTile = 16;
+    int W = 0;
+    int across = 0;
+    int count = 0;
+
+    void frame(int width, int height)
+    {
+        W = width;
+        across = (width + kTile - 1) / kTile;
+        count = across * ((height + kTile - 1) / kTile);
+    }
+    int32_t of(int64_t q) const
+    {
+        return static_cast<int32_t>((q / W) / kTile * across + (q % W) / kTile);
+    }
+};
+
 // One try of a complex stroke.
 struct StrokeTry {
     uint32_t draws = 0;   // candidate points drawn
@@ -97,6 +117,9 @@ struct ComplexTrace {
     // The pixels its disks cover, once per covering point, in painting order: what its commit
     // adds to the coverage.
     std::vector<int32_t> footprint;
+    std::vector<int32_t> footprintTiles; // the tiles it touches, each once
+    StrokeTiles tiles;
+    std::vector<uint64_t> dependencyTiles; // a bit for every tile holding a pixel it depends on
     StrokeDependencies dependencies;
     uint32_t walk = 0; // number of the current walk; walk pixels of older ones no longer count
     bool changed = false; // a try changed since the best was picked
@@ -104,6 +127,21 @@ struct ComplexTrace {
     int32_t seen = 0; // for the caller: the commits it is up to date with
     std::vector<uint32_t> active; // scratch of the tracing
     std::vector<int64_t> last;
+
+    void depend(int64_t q, StrokeDependencies::Kind kind, uint32_t what)
+    {
+        dependencies.add(q, kind, what);
+        int32_t const tile = tiles.of(q);
+        dependencyTiles[static_cast<size_t>(tile) / 64] |= uint64_t(1) << (tile % 64);
+    }
+    // Whether any of these tiles holds a pixel it depends on.
+    bool concerns(int32_t const* tileList, int n) const
+    {
+        for (int i = 0; i < n; ++i)
+            if (dependencyTiles[static_cast<size_t>(tileList[i]) / 64] >> (tileList[i] % 64) & 1)
+                return true;
+        return false;
+    }
 
     // Coverage news: pixel q was just covered, or reached the coverage limit.
     void covered(int64_t q)

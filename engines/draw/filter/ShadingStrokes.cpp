@@ -98,7 +98,7 @@ void drawShadingStrokes(StrokePlanes const& planes, StrokeFamily const& family, 
         float seenC = 0.0f;            // the canvas at its start it was traced on
         bool kept = false;
     };
-    StrokeQueue<Slot> queue(count, 3 * static_cast<int32_t>(workerCount()));
+    StrokeQueue<Slot> queue(count, 8 * static_cast<int32_t>(workerCount()));
 
     // The blends of one disk at the open start points after stroke j.
     auto blendsAtLaterStarts = [&](int32_t j, Slot& s, float px, float py) {

@@ -6,23 +6,23 @@
 // A worker takes the next index and traces that stroke on what the strokes before it have
 // committed so far, into a result of its own; it brings the result up to date with the commits
 // made meanwhile and hands it to the stroke's slot. Whoever finds the next stroke in order handed
-// in commits it: it brings it up to date with every stroke before it (which may mean tracing it
-// again, now on the final state) and applies it; this is the one step that runs alone. A worker
-// never waits for a stroke's turn. One that would run more than `lag` strokes ahead of the commits,
-// or has nothing left to take, traces the next stroke in order itself when nobody has handed it
-// in yet (its own worker may have lost its core), so the commits never wait on one thread. Who
-// traces, updates or commits what changes only the speed.
+// in commits it: it brings it up to date with every stroke before it and applies it; this is the
+// one step that runs alone, and it is kept short. Between strokes, workers bring the strokes
+// handed in next up to date, so that little is left to their commits. A worker never waits for a
+// stroke's turn: only one that would run more than `lag` strokes ahead of the commits waits, and
+// when the next stroke in order has been taken for much longer than a stroke usually takes (its
+// worker lost its core to another program), a waiting worker traces it itself. Who traces,
+// updates or commits what changes only the speed.
 
 #include "engines/common/Parallel.h"
-#include "engines/common/SpinLock.h"
 
 #include <emmintrin.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -50,25 +50,23 @@ public:
     {
         onEveryWorker([&] {
             auto mine = std::make_unique<Result>();
-            auto help = std::make_unique<Result>();
             int idle = 0;
             for (;;) {
                 commitReady(commit);
-                updateReady(update);
+                updateNext(update);
                 int32_t const j = take();
                 if (j >= 0) {
-                    trace(j, *mine);
-                    update(j, *mine);
-                    handIn(j, mine);
+                    traceAndHandIn(j, mine, trace, update);
                     idle = 0;
                     continue;
                 }
-                if (j == kNoneLeft && committed() >= count_)
+                if (committed() >= count_)
                     return;
-                if (helpNext(trace, update, help)) {
+                if (helpNext(mine, trace, update)) {
                     idle = 0;
                     continue;
                 }
+                // The strokes still in flight are their workers' (or a helper's).
                 if (j == kNoneLeft)
                     return;
                 pause(idle);
@@ -77,18 +75,29 @@ public:
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
     static constexpr int32_t kNoneLeft = -1;
     static constexpr int32_t kTooFarAhead = -2;
+    static constexpr int32_t kUpdated = 16; // strokes after the next one kept up to date
 
+    // The slot's fields are guarded by `held`, a lock that is only ever tried or held briefly.
     struct Slot {
-        SpinLock lock;
-        int32_t owner = -1;             // the stroke the slot is for (under lock)
-        std::unique_ptr<Result> result; // its result once handed in (under lock)
-        std::atomic<bool> ready{false}; // handed in and not yet committed (written under lock)
+        std::atomic<bool> held{false};
+        int32_t owner = -1;             // the stroke the slot is for
+        std::unique_ptr<Result> result; // its result once handed in
+        std::atomic<bool> ready{false}; // handed in and not yet committed (written held)
+        std::atomic<int64_t> takenAt{0}; // when its worker took it, in clock ticks
         std::atomic<bool> helped{false};
-        std::atomic<bool> updating{false};
     };
     Slot& slot(int32_t k) { return slots_[static_cast<size_t>(k % lag_)]; }
+    static bool tryHold(Slot& s) { return !s.held.exchange(true, std::memory_order_acquire); }
+    static void hold(Slot& s)
+    {
+        for (int spins = 0; !tryHold(s);)
+            pause(spins);
+    }
+    static void letGo(Slot& s) { s.held.store(false, std::memory_order_release); }
+    static int64_t now() { return Clock::now().time_since_epoch().count(); }
 
     // The next stroke, or kNoneLeft, or kTooFarAhead while its slot is still in use.
     int32_t take()
@@ -103,71 +112,82 @@ private:
                 break;
         }
         Slot& s = slot(n);
-        std::lock_guard<SpinLock> guard(s.lock);
+        hold(s);
         s.owner = n;
         s.ready.store(false, std::memory_order_relaxed);
         s.helped.store(false, std::memory_order_relaxed);
+        s.takenAt.store(now(), std::memory_order_relaxed);
+        letGo(s);
         return n;
     }
 
-    // Gives the result of stroke j to its slot (taking the slot's spent one in exchange), unless
-    // another worker handed one in first.
-    void handIn(int32_t j, std::unique_ptr<Result>& result)
+    // Traces stroke j into `result` and gives it to the stroke's slot (taking the slot's spent one
+    // in exchange), unless another worker handed one in first. Keeps a running mean of how long a
+    // stroke takes.
+    template <typename Trace, typename Update>
+    void traceAndHandIn(int32_t j, std::unique_ptr<Result>& result, Trace& trace, Update& update)
     {
+        int64_t const start = now();
+        trace(j, *result);
+        update(j, *result);
+        int64_t const took = now() - start;
+        int64_t const mean = meanTrace_.load(std::memory_order_relaxed);
+        meanTrace_.store(mean + (took - mean) / 16, std::memory_order_relaxed);
         Slot& s = slot(j);
-        {
-            std::lock_guard<SpinLock> guard(s.lock);
-            if (s.owner == j && !s.ready.load(std::memory_order_relaxed) && committed() <= j) {
-                std::swap(s.result, result);
-                s.ready.store(true, std::memory_order_seq_cst);
-            }
+        hold(s);
+        if (s.owner == j && !s.ready.load(std::memory_order_relaxed) && committed() <= j) {
+            std::swap(s.result, result);
+            s.ready.store(true, std::memory_order_seq_cst);
         }
+        letGo(s);
     }
 
-    // Traces the next stroke in order when nobody has handed it in and nobody else helps with it.
+    // Traces the next stroke in order when its worker has held it for much longer than a stroke
+    // usually takes and nobody else helps with it yet.
     template <typename Trace, typename Update>
-    bool helpNext(Trace& trace, Update& update, std::unique_ptr<Result>& result)
+    bool helpNext(std::unique_ptr<Result>& result, Trace& trace, Update& update)
     {
         int32_t const k = committed();
         if (k >= count_)
             return false;
         Slot& s = slot(k);
-        if (s.ready.load(std::memory_order_seq_cst) || s.helped.exchange(true, std::memory_order_relaxed))
+        if (s.ready.load(std::memory_order_seq_cst) || s.helped.load(std::memory_order_relaxed))
             return false;
-        {
-            std::lock_guard<SpinLock> guard(s.lock);
-            if (s.owner != k)
-                return false; // not taken yet: its worker is about to trace it
+        int64_t const patience =
+            std::max<int64_t>(4 * meanTrace_.load(std::memory_order_relaxed),
+                              std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(50)).count());
+        bool taken = false;
+        if (tryHold(s)) {
+            taken = s.owner == k && now() - s.takenAt.load(std::memory_order_relaxed) > patience;
+            letGo(s);
         }
-        trace(k, *result);
-        update(k, *result);
-        handIn(k, result);
+        if (!taken || s.helped.exchange(true, std::memory_order_relaxed))
+            return false;
+        traceAndHandIn(k, result, trace, update);
         return true;
     }
 
-    // Brings the strokes handed in after the next one up to date with the commits so far, so that
-    // little is left to their commits; skips those another worker is at.
+    // Brings the strokes handed in just after the next one up to date with the commits so far;
+    // skips those another worker holds.
     template <typename Update>
-    void updateReady(Update& update)
+    void updateNext(Update& update)
     {
         int32_t const from = committed() + 1;
-        int32_t const to = std::min({count_, from - 1 + lag_, next_.load(std::memory_order_relaxed)});
+        int32_t const to = std::min({count_, from + kUpdated, next_.load(std::memory_order_relaxed)});
         for (int32_t k = from; k < to; ++k) {
             Slot& s = slot(k);
-            if (!s.ready.load(std::memory_order_relaxed) || s.updating.exchange(true, std::memory_order_acquire))
+            if (!s.ready.load(std::memory_order_relaxed) || !tryHold(s))
                 continue;
-            {
-                std::lock_guard<SpinLock> guard(s.lock);
-                if (s.owner == k && s.ready.load(std::memory_order_relaxed))
-                    update(k, *s.result);
-            }
-            s.updating.store(false, std::memory_order_release);
+            if (s.owner == k && s.ready.load(std::memory_order_relaxed))
+                update(k, *s.result);
+            letGo(s);
         }
     }
 
     // Commits the strokes handed in, in order. Whoever commits looks again after letting the turn
     // go, so a stroke handed in meanwhile is never left behind (both sides order their store and
-    // their load sequentially consistently).
+    // their load sequentially consistently). A slot another worker holds is left to that worker,
+    // which comes here once it lets the slot go.
     template <typename Commit>
     void commitReady(Commit& commit)
     {
@@ -176,26 +196,26 @@ private:
                 return;
             for (int32_t k; (k = committed_.load(std::memory_order_relaxed)) < count_;) {
                 Slot& s = slot(k);
-                if (!s.ready.load(std::memory_order_seq_cst))
+                if (!s.ready.load(std::memory_order_seq_cst) || !tryHold(s))
                     break;
-                {
-                    std::lock_guard<SpinLock> guard(s.lock);
-                    commit(k, *s.result);
-                    s.ready.store(false, std::memory_order_relaxed);
-                    s.owner = -1;
-                }
+                commit(k, *s.result);
+                s.ready.store(false, std::memory_order_relaxed);
+                s.owner = -1;
+                letGo(s);
                 committed_.store(k + 1, std::memory_order_seq_cst);
             }
             committing_.store(false, std::memory_order_seq_cst);
             int32_t const k = committed_.load(std::memory_order_seq_cst);
-            if (k >= count_ || !slot(k).ready.load(std::memory_order_seq_cst))
+            if (k >= count_ || !slot(k).ready.load(std::memory_order_seq_cst) ||
+                slot(k).held.load(std::memory_order_seq_cst))
                 return;
         }
     }
 
+    // Waiting: a short spin, then the core is offered to others.
     static void pause(int& spins)
     {
-        if (++spins < 64)
+        if (++spins < 1024)
             _mm_pause();
         else
             std::this_thread::yield();
@@ -207,6 +227,7 @@ private:
     std::atomic<int32_t> next_{0};
     std::atomic<int32_t> committed_{0};
     std::atomic<bool> committing_{false};
+    std::atomic<int64_t> meanTrace_{0};
 };
 
 } // namespace Pelqa::Draw

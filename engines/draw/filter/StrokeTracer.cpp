@@ -200,7 +200,7 @@ struct Tracer {
                 return;
             // Had q reached the limit, the walk would have stopped on it.
             if (complex)
-                complex->dependencies.add(q, StrokeDependencies::kWalk, complex->walk);
+                complex->depend(q, StrokeDependencies::kWalk, complex->walk);
             float dx = step * pl.direction[2 * q];
             float dy = step * pl.direction[2 * q + 1];
             if (dx * ex + dy * ey < 0.0f) {
@@ -323,6 +323,7 @@ struct Tracer {
         ct.changed = false;
         ct.kept = false;
         ct.footprint.clear();
+        ct.footprintTiles.clear();
         if (ct.best < 0)
             return;
         int64_t const p = ct.tries[static_cast<size_t>(ct.best)].peak;
@@ -334,6 +335,14 @@ struct Tracer {
         for (int k = 0; k < ct.shape.K; ++k)
             forEachDiskPixel(pl.W, pl.H, ct.xs[static_cast<size_t>(k)], ct.ys[static_cast<size_t>(k)], ct.shape.r, r2,
                              0, pl.H - 1, [&](int64_t i, float) { ct.footprint.push_back(static_cast<int32_t>(i)); });
+        // The tiles of the footprint: consecutive points mostly share them.
+        for (int32_t i : ct.footprint) {
+            int32_t const tile = ct.tiles.of(i);
+            if (ct.footprintTiles.empty() || (ct.footprintTiles.back() != tile &&
+                                              std::find(ct.footprintTiles.begin(), ct.footprintTiles.end(), tile) ==
+                                                  ct.footprintTiles.end()))
+                ct.footprintTiles.push_back(tile);
+        }
     }
 
     // Every try of a complex stroke from the start. Candidates lie anywhere in the planes, so
@@ -387,9 +396,9 @@ struct Tracer {
         tr.eligible = coverage(tr.peak) == 0;
         tr.stale = false;
         if (tr.stop >= 0)
-            complex->dependencies.add(tr.stop, StrokeDependencies::kStop, t);
+            complex->depend(tr.stop, StrokeDependencies::kStop, t);
         if (tr.eligible)
-            complex->dependencies.add(tr.peak, StrokeDependencies::kPeak, t);
+            complex->depend(tr.peak, StrokeDependencies::kPeak, t);
     }
 
     int clampedRound(float v, int n) const
@@ -576,6 +585,8 @@ void traceComplexStroke(StrokePlanes const& planes, StrokeFamily const& family, 
 {
     trace.stroke = stroke;
     trace.dependencies.clear();
+    trace.tiles.frame(planes.W, planes.H);
+    trace.dependencyTiles.assign((static_cast<size_t>(trace.tiles.count) + 63) / 64, 0);
     // The dependencies name a try in 30 bits; the renderer asks for 200.
     trace.tries.assign(static_cast<size_t>(std::clamp(family.tries, 0, 1 << 20)), StrokeTry{});
     trace.xs.resize(static_cast<size_t>(std::max(planes.M, 1)));
