@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 
@@ -52,8 +53,9 @@ public:
             auto mine = std::make_unique<Result>();
             int idle = 0;
             for (;;) {
-                commitReady(commit);
+                // After letting go of any slot that may be next in order, commit (see commitReady).
                 updateNext(update);
+                commitReady(commit);
                 int32_t const j = take();
                 if (j >= 0) {
                     traceAndHandIn(j, mine, trace, update);
@@ -72,6 +74,10 @@ public:
                 pause(idle);
             }
         });
+        // Every stroke taken is handed in before its worker takes another, and every hand-in is
+        // followed by a commit attempt: nothing can be left over.
+        if (committed() < count_)
+            throw std::logic_error("StrokeQueue: strokes left uncommitted");
     }
 
 private:
@@ -186,8 +192,8 @@ private:
 
     // Commits the strokes handed in, in order. Whoever commits looks again after letting the turn
     // go, so a stroke handed in meanwhile is never left behind (both sides order their store and
-    // their load sequentially consistently). A slot another worker holds is left to that worker,
-    // which comes here once it lets the slot go.
+    // their load sequentially consistently). A slot another worker holds is left to that worker:
+    // every worker comes here after letting go of a slot that was handed in.
     template <typename Commit>
     void commitReady(Commit& commit)
     {
