@@ -74,8 +74,9 @@ TEST(StrokeQueue, AStrokeWhoseWorkerStallsIsTracedByAnother)
     int stalledTwice = 0;
     for (int32_t j = 0; j < count; j += 50)
         stalledTwice += traces[size_t(j)].load() > 1;
-    if (workerCount() > 1)
+    if (workerCount() > 1) {
         EXPECT_GT(stalledTwice, 0);
+    }
 }
 
 } // namespace
