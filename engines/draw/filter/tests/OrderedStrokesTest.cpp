@@ -75,6 +75,49 @@ StrokeFamily complexFamily(int tries)
     return f;
 }
 
+// A stroke traced on some coverage, told what later strokes covered and brought up to date, is
+// the stroke traced afresh on the final coverage: for strokes whose stops, peaks and walks those
+// later strokes hit.
+TEST(OrderedStrokes, ComplexStrokeBroughtUpToDateIsTheStrokeTracedAfresh)
+{
+    Scene const scene(320, 200, 60, 9);
+    StrokePlanes const planes = scene.planes();
+    StrokeFamily const family = complexFamily(60);
+    std::vector<float> const C(scene.E.size(), 0.0f);
+    std::vector<int32_t> U(scene.E.size(), 0);
+    ComplexTrace early, later, fresh;
+    int changed = 0;
+    for (uint32_t j = 0; j < 200; ++j) {
+        traceComplexStroke(planes, family, U.data(), C.data(), j, early);
+        // Strokes after it cover what they cover; it hears of every pixel covered or taken to
+        // the limit.
+        for (uint32_t k = 1000 + 3 * j; k < 1003 + 3 * j; ++k) {
+            traceComplexStroke(planes, family, U.data(), C.data(), k, later);
+            if (!later.kept)
+                continue;
+            for (int32_t i : later.footprint) {
+                int32_t const old = U[size_t(i)]++;
+                if (old == 0)
+                    early.covered(i);
+                if (old + 1 == family.coverageLimit)
+                    early.reachedLimit(i);
+            }
+        }
+        bool const told = early.changed || early.walkBlocked;
+        updateComplexStroke(planes, family, U.data(), C.data(), early);
+        traceComplexStroke(planes, family, U.data(), C.data(), j, fresh);
+        ASSERT_EQ(early.kept, fresh.kept) << j;
+        ASSERT_EQ(early.best, fresh.best) << j;
+        if (fresh.kept) {
+            ASSERT_EQ(early.shape.K, fresh.shape.K) << j;
+            ASSERT_EQ(early.footprint, fresh.footprint) << j;
+        }
+        changed += told;
+    }
+    // Many strokes were touched by the ones after them.
+    EXPECT_GT(changed, 40);
+}
+
 TEST(OrderedStrokes, ComplexStrokesOnEveryWorkerAreTheStrokesOneAfterAnother)
 {
     Scene const scene(160, 120, 60, 3);
