@@ -218,13 +218,14 @@ private:
         }
     }
 
-    // Waiting: a short spin, then the core is offered to others.
+    // Waiting: a short spin, then short sleeps, so that a waiting worker leaves its core to the
+    // worker it waits for when the machine has more work than cores.
     static void pause(int& spins)
     {
-        if (++spins < 1024)
+        if (++spins < 256)
             _mm_pause();
         else
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
 
     int32_t const count_;

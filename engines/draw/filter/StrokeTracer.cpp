@@ -335,13 +335,25 @@ struct Tracer {
         for (int k = 0; k < ct.shape.K; ++k)
             forEachDiskPixel(pl.W, pl.H, ct.xs[static_cast<size_t>(k)], ct.ys[static_cast<size_t>(k)], ct.shape.r, r2,
                              0, pl.H - 1, [&](int64_t i, float) { ct.footprint.push_back(static_cast<int32_t>(i)); });
-        // The tiles of the footprint: consecutive points mostly share them.
-        for (int32_t i : ct.footprint) {
-            int32_t const tile = ct.tiles.of(i);
-            if (ct.footprintTiles.empty() || (ct.footprintTiles.back() != tile &&
-                                              std::find(ct.footprintTiles.begin(), ct.footprintTiles.end(), tile) ==
-                                                  ct.footprintTiles.end()))
-                ct.footprintTiles.push_back(tile);
+        // The tiles the points' disks reach; neighbouring points mostly share them, so a tile is
+        // looked for among the last few listed only (a repeat costs nothing but room).
+        int const T = StrokeTiles::kTile;
+        for (int k = 0; k < ct.shape.K; ++k) {
+            float const x = ct.xs[static_cast<size_t>(k)];
+            float const y = ct.ys[static_cast<size_t>(k)];
+            int const tx0 = std::clamp(static_cast<int>(x - ct.shape.r), 0, pl.W - 1) / T;
+            int const tx1 = std::clamp(static_cast<int>(x + ct.shape.r + 1.0f), 0, pl.W - 1) / T;
+            int const ty0 = std::clamp(static_cast<int>(y - ct.shape.r), 0, pl.H - 1) / T;
+            int const ty1 = std::clamp(static_cast<int>(y + ct.shape.r + 1.0f), 0, pl.H - 1) / T;
+            for (int ty = ty0; ty <= ty1; ++ty) {
+                for (int tx = tx0; tx <= tx1; ++tx) {
+                    int32_t const tile = ty * ct.tiles.across + tx;
+                    size_t const n = ct.footprintTiles.size();
+                    auto const recent = ct.footprintTiles.end() - static_cast<std::ptrdiff_t>(std::min<size_t>(n, 8));
+                    if (std::find(recent, ct.footprintTiles.end(), tile) == ct.footprintTiles.end())
+                        ct.footprintTiles.push_back(tile);
+                }
+            }
         }
     }
 
