@@ -117,11 +117,11 @@ struct ComplexTrace {
     // The pixels its disks cover, once per covering point, in painting order: what its commit
     // adds to the coverage.
     std::vector<int32_t> footprint;
-    std::vector<int32_t> footprintTiles; // the tiles it touches, each once
+    std::vector<int32_t> footprintTiles; // the tiles it touches (a tile may be listed twice)
     StrokeTiles tiles;
     std::vector<uint64_t> dependencyTiles; // a bit for every tile holding a pixel it depends on
     StrokeDependencies dependencies;
-    uint32_t walk = 0; // number of the current walk; walk pixels of older ones no longer count
+    uint32_t walk = 0; // number of the current walk (30 bits); walk pixels of older ones no longer count
     bool changed = false; // a try changed since the best was picked
     bool walkBlocked = false;
     int32_t seen = 0; // for the caller: the commits it is up to date with

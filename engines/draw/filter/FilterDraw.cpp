@@ -151,10 +151,11 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
 
     StrokePlanes const planes{W, H, M, E.data(), T.data(), direction.data(), strokes ? peaks.data() : nullptr,
                               A.data(), B.data()};
+    // The values s_TraceStroke takes per stroke family; the last four are the same for all.
     auto family = [&](int mode, int tries, float edgeThreshold, float widthFactor, float minimumLength,
                       float dispersion, float inertia, float tone, float costLimit) {
-        return StrokeFamily{mode,    tries, edgeThreshold, widthFactor,     minimumLength,   dispersion, inertia,
-                            tone,    costLimit, c.copyCostLimit, c.coverageLimit, c.maxCopies, c.chromaWeight};
+        return StrokeFamily{mode, tries, edgeThreshold, widthFactor, minimumLength, dispersion, inertia, tone,
+                            costLimit, c.copyCostLimit, c.coverageLimit, c.maxCopies, c.chromaWeight};
     };
 
     // The shading strokes walk the directions of the spread gradient; the post-processing

@@ -318,7 +318,7 @@ struct Tracer {
                 ct.best = static_cast<int>(t);
             }
         }
-        ++ct.walk;
+        ct.walk = (ct.walk + 1) & ((1u << 30) - 1);
         ct.walkBlocked = false;
         ct.changed = false;
         ct.kept = false;
