@@ -8,51 +8,73 @@
 #include "engines/draw/filter/OrderedStrokes.h"
 
 #include "engines/common/Parallel.h"
-#include "engines/common/PlaneBuffer.h"
 #include "engines/draw/filter/ComplexTrace.h"
 #include "engines/draw/filter/StrokeQueue.h"
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 namespace Pelqa::Draw {
 
 namespace {
 
+// Numbers appended by one writer and read by others up to what the writer has published: never
+// moved once written, and memory taken only as the numbers come.
+class AppendOnly {
+public:
+    explicit AppendOnly(int64_t capacity) : chunks_(static_cast<size_t>((capacity + kChunk - 1) / kChunk)) {}
+
+    void push(int32_t v)
+    {
+        size_t const chunk = static_cast<size_t>(count_ / kChunk);
+        if (count_ % kChunk == 0)
+            chunks_.at(chunk).reset(new int32_t[kChunk]);
+        chunks_[chunk][count_ % kChunk] = v;
+        ++count_;
+    }
+    int64_t size() const { return count_; } // the writer's
+    int32_t operator[](int64_t e) const { return chunks_[static_cast<size_t>(e / kChunk)][e % kChunk]; }
+
+private:
+    static constexpr int64_t kChunk = 1 << 16;
+    std::vector<std::unique_ptr<int32_t[]>> chunks_;
+    int64_t count_ = 0;
+};
+
 // The pixels the commits covered (0 -> 1) or took to the coverage limit, commit after commit.
-// Each pixel is covered once and reaches the limit once, so the logs never outgrow the frame and
-// nothing logged is ever moved or overwritten: a tracer may read them while commits go on. With
-// every commit that logged anything go the tiles its stroke touched, so that a stroke depending
-// on none of them skips the commit's pixels at once.
+// Each pixel is covered once and reaches the limit once, so neither log outgrows the frame; a
+// tracer reads them while commits go on. With every commit that logged anything go the tiles its
+// stroke touched, so that a stroke depending on none of them skips the commit's pixels at once.
 class CoverageLog {
 public:
     static constexpr int kTilesPerCommit = 32;
 
     CoverageLog(int64_t N, int32_t commits)
-        : covered_(static_cast<size_t>(N), PlaneBuffer<int32_t>::Fill::Uninitialised),
-          reached_(static_cast<size_t>(N), PlaneBuffer<int32_t>::Fill::Uninitialised),
-          coveredEnd_(static_cast<size_t>(commits) + 1, 0), reachedEnd_(static_cast<size_t>(commits) + 1, 0),
-          tiles_(static_cast<size_t>(commits) * kTilesPerCommit), tileCount_(static_cast<size_t>(commits), 0)
+        : covered_(N), reached_(N), coveredEnd_(static_cast<size_t>(commits) + 1, 0),
+          reachedEnd_(static_cast<size_t>(commits) + 1, 0),
+          tiles_(new int32_t[static_cast<size_t>(commits) * kTilesPerCommit]),
+          tileCount_(static_cast<size_t>(commits), 0)
     {
     }
 
     // The committing worker, during commit m.
-    void covered(int32_t q) { covered_[static_cast<size_t>(coveredCount_++)] = q; }
-    void reached(int32_t q) { reached_[static_cast<size_t>(reachedCount_++)] = q; }
+    void covered(int32_t q) { covered_.push(q); }
+    void reached(int32_t q) { reached_.push(q); }
     void endCommit(int32_t m, std::vector<int32_t> const& tiles)
     {
         size_t const at = static_cast<size_t>(m);
-        bool const logged = coveredCount_ > coveredEnd_[at] || reachedCount_ > reachedEnd_[at];
-        coveredEnd_[at + 1] = coveredCount_;
-        reachedEnd_[at + 1] = reachedCount_;
+        bool const logged = covered_.size() > coveredEnd_[at] || reached_.size() > reachedEnd_[at];
+        coveredEnd_[at + 1] = covered_.size();
+        reachedEnd_[at + 1] = reached_.size();
         if (!logged)
             return;
         if (tiles.size() > kTilesPerCommit) {
             tileCount_[at] = -1; // too many to list: everybody is told
             return;
         }
-        std::copy(tiles.begin(), tiles.end(), tiles_.begin() + static_cast<std::ptrdiff_t>(at * kTilesPerCommit));
+        std::copy(tiles.begin(), tiles.end(), tiles_.get() + at * kTilesPerCommit);
         tileCount_[at] = static_cast<int>(tiles.size());
     }
 
@@ -62,24 +84,22 @@ public:
         for (int32_t m = from; m < to; ++m) {
             size_t const at = static_cast<size_t>(m);
             int const n = tileCount_[at];
-            if (n == 0 || (n > 0 && !trace.concerns(tiles_.data() + at * kTilesPerCommit, n)))
+            if (n == 0 || (n > 0 && !trace.concerns(tiles_.get() + at * kTilesPerCommit, n)))
                 continue;
             for (int64_t e = coveredEnd_[at]; e < coveredEnd_[at + 1]; ++e)
-                trace.covered(covered_[static_cast<size_t>(e)]);
+                trace.covered(covered_[e]);
             for (int64_t e = reachedEnd_[at]; e < reachedEnd_[at + 1]; ++e)
-                trace.reachedLimit(reached_[static_cast<size_t>(e)]);
+                trace.reachedLimit(reached_[e]);
         }
     }
 
 private:
-    PlaneBuffer<int32_t> covered_;
-    PlaneBuffer<int32_t> reached_;
+    AppendOnly covered_;
+    AppendOnly reached_;
     std::vector<int64_t> coveredEnd_; // entry m + 1: end of commit m's entries
     std::vector<int64_t> reachedEnd_;
-    std::vector<int32_t> tiles_;   // kTilesPerCommit per commit
-    std::vector<int> tileCount_;   // per commit: 0 when it logged nothing, -1 when its tiles did not fit
-    int64_t coveredCount_ = 0;
-    int64_t reachedCount_ = 0;
+    std::unique_ptr<int32_t[]> tiles_; // kTilesPerCommit per commit, as many as it lists
+    std::vector<int> tileCount_;       // per commit: 0 when it logged nothing, -1 when its tiles did not fit
 };
 
 } // namespace

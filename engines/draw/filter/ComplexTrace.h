@@ -120,6 +120,7 @@ struct ComplexTrace {
     std::vector<int32_t> footprintTiles; // the tiles it touches (a tile may be listed twice)
     StrokeTiles tiles;
     std::vector<uint64_t> dependencyTiles; // a bit for every tile holding a pixel it depends on
+    std::vector<uint32_t> dependencyWords;  // the words of dependencyTiles that are not 0
     StrokeDependencies dependencies;
     uint32_t walk = 0; // number of the current walk (30 bits); walk pixels of older ones no longer count
     bool changed = false; // a try changed since the best was picked
@@ -132,7 +133,24 @@ struct ComplexTrace {
     {
         dependencies.add(q, kind, what);
         int32_t const tile = tiles.of(q);
-        dependencyTiles[static_cast<size_t>(tile) / 64] |= uint64_t(1) << (tile % 64);
+        uint64_t& word = dependencyTiles[static_cast<size_t>(tile) / 64];
+        if (word == 0)
+            dependencyWords.push_back(static_cast<uint32_t>(tile) / 64);
+        word |= uint64_t(1) << (tile % 64);
+    }
+    // Starts afresh on a frame of width x height.
+    void forget(int width, int height)
+    {
+        dependencies.clear();
+        tiles.frame(width, height);
+        size_t const words = (static_cast<size_t>(tiles.count) + 63) / 64;
+        if (dependencyTiles.size() != words) {
+            dependencyTiles.assign(words, 0);
+        } else {
+            for (uint32_t w : dependencyWords)
+                dependencyTiles[w] = 0;
+        }
+        dependencyWords.clear();
     }
     // Whether any of these tiles holds a pixel it depends on.
     bool concerns(int32_t const* tileList, int n) const

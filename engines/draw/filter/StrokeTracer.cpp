@@ -596,9 +596,7 @@ void traceComplexStroke(StrokePlanes const& planes, StrokeFamily const& family, 
                         uint32_t stroke, ComplexTrace& trace)
 {
     trace.stroke = stroke;
-    trace.dependencies.clear();
-    trace.tiles.frame(planes.W, planes.H);
-    trace.dependencyTiles.assign((static_cast<size_t>(trace.tiles.count) + 63) / 64, 0);
+    trace.forget(planes.W, planes.H);
     // The dependencies name a try in 30 bits; the renderer asks for 200.
     trace.tries.assign(static_cast<size_t>(std::clamp(family.tries, 0, 1 << 20)), StrokeTry{});
     trace.xs.resize(static_cast<size_t>(std::max(planes.M, 1)));
