@@ -50,28 +50,13 @@ public:
     void run(Trace&& trace, Update&& update, Commit&& commit)
     {
         onEveryWorker([&] {
-            auto mine = std::make_unique<Result>();
-            int idle = 0;
-            for (;;) {
-                // After letting go of any slot that may be next in order, commit (see commitReady).
-                updateNext(update);
-                commitReady(commit);
-                int32_t const j = take();
-                if (j >= 0) {
-                    traceAndHandIn(j, mine, trace, update);
-                    idle = 0;
-                    continue;
-                }
-                if (committed() >= count_)
-                    return;
-                if (helpNext(mine, trace, update)) {
-                    idle = 0;
-                    continue;
-                }
-                // The strokes still in flight are their workers' (or a helper's).
-                if (j == kNoneLeft)
-                    return;
-                pause(idle);
+            // A worker that fails (out of memory) takes the others with it, so that none waits
+            // for a stroke that will never be handed in; the pool rethrows the failure.
+            try {
+                work(trace, update, commit);
+            } catch (...) {
+                abandoned_.store(true, std::memory_order_relaxed);
+                throw;
             }
         });
         // Every stroke taken is handed in before its worker takes another, and every hand-in is
@@ -81,6 +66,36 @@ public:
     }
 
 private:
+    template <typename Trace, typename Update, typename Commit>
+    void work(Trace& trace, Update& update, Commit& commit)
+    {
+        auto mine = std::make_unique<Result>();
+        int idle = 0;
+        for (;;) {
+            if (abandoned_.load(std::memory_order_relaxed))
+                return;
+            // After letting go of any slot that may be next in order, commit (see commitReady).
+            updateNext(update);
+            commitReady(commit);
+            int32_t const j = take();
+            if (j >= 0) {
+                traceAndHandIn(j, mine, trace, update);
+                idle = 0;
+                continue;
+            }
+            if (committed() >= count_)
+                return;
+            if (helpNext(mine, trace, update)) {
+                idle = 0;
+                continue;
+            }
+            // The strokes still in flight are their workers' (or a helper's).
+            if (j == kNoneLeft)
+                return;
+            pause(idle);
+        }
+    }
+
     using Clock = std::chrono::steady_clock;
     static constexpr int32_t kNoneLeft = -1;
     static constexpr int32_t kTooFarAhead = -2;
@@ -97,10 +112,15 @@ private:
     };
     Slot& slot(int32_t k) { return slots_[static_cast<size_t>(k % lag_)]; }
     static bool tryHold(Slot& s) { return !s.held.exchange(true, std::memory_order_acquire); }
-    static void hold(Slot& s)
+    // False when the queue was abandoned meanwhile (its holder may never let go).
+    bool hold(Slot& s)
     {
-        for (int spins = 0; !tryHold(s);)
+        for (int spins = 0; !tryHold(s);) {
+            if (abandoned_.load(std::memory_order_relaxed))
+                return false;
             pause(spins);
+        }
+        return true;
     }
     static void letGo(Slot& s) { s.held.store(false, std::memory_order_release); }
     static int64_t now() { return Clock::now().time_since_epoch().count(); }
@@ -118,7 +138,8 @@ private:
                 break;
         }
         Slot& s = slot(n);
-        hold(s);
+        if (!hold(s))
+            return kNoneLeft;
         s.owner = n;
         s.ready.store(false, std::memory_order_relaxed);
         s.helped.store(false, std::memory_order_relaxed);
@@ -140,7 +161,8 @@ private:
         int64_t const mean = meanTrace_.load(std::memory_order_relaxed);
         meanTrace_.store(mean + (took - mean) / 16, std::memory_order_relaxed);
         Slot& s = slot(j);
-        hold(s);
+        if (!hold(s))
+            return;
         if (s.owner == j && !s.ready.load(std::memory_order_relaxed) && committed() <= j) {
             std::swap(s.result, result);
             s.ready.store(true, std::memory_order_seq_cst);
@@ -235,6 +257,7 @@ private:
     std::atomic<int32_t> committed_{0};
     std::atomic<bool> committing_{false};
     std::atomic<int64_t> meanTrace_{0};
+    std::atomic<bool> abandoned_{false};
 };
 
 } // namespace Pelqa::Draw

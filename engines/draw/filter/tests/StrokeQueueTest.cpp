@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -76,6 +77,23 @@ TEST(StrokeQueue, AStrokeWhoseWorkerStallsIsTracedByAnother)
         stalledTwice += traces[size_t(j)].load() > 1;
     if (workerCount() > 1) {
         EXPECT_GT(stalledTwice, 0);
+    }
+}
+
+TEST(StrokeQueue, AStrokeThatFailsEndsTheRunWithItsError)
+{
+    // Running out of memory while tracing: the others stop instead of waiting for that stroke.
+    for (int32_t failing : {0, 7, 500, 1999}) {
+        StrokeQueue<Traced> queue(2000, 8);
+        EXPECT_THROW(queue.run(
+                         [&](int32_t j, Traced& t) {
+                             if (j == failing)
+                                 throw std::bad_alloc();
+                             t = {j, queue.committed()};
+                         },
+                         [](int32_t, Traced&) {}, [](int32_t, Traced&) {}),
+                     std::bad_alloc)
+            << failing;
     }
 }
 
