@@ -110,6 +110,8 @@ void drawComplexStrokes(StrokePlanes const& planes, StrokeFamily const& family, 
     if (count <= 0 || planes.M < 1)
         return;
     int const limit = family.coverageLimit;
+    // With one worker every stroke commits right after its tracing: nothing to keep or to log.
+    bool const alone = workerCount() == 1;
     CoverageLog log(static_cast<int64_t>(planes.W) * planes.H, count);
     StrokeQueue<ComplexTrace> queue(count, 8 * static_cast<int32_t>(workerCount()));
 
@@ -121,6 +123,7 @@ void drawComplexStrokes(StrokePlanes const& planes, StrokeFamily const& family, 
     queue.run(
         [&](int32_t j, ComplexTrace& t) {
             t.seen = queue.committed();
+            t.keepDependencies = !alone;
             traceComplexStroke(planes, family, U, C, static_cast<uint32_t>(j), t);
         },
         [&](int32_t, ComplexTrace& t) { update(queue.committed(), t); },
@@ -133,6 +136,8 @@ void drawComplexStrokes(StrokePlanes const& planes, StrokeFamily const& family, 
                     std::atomic_ref<int32_t> u(U[i]);
                     int32_t const old = u.load(std::memory_order_relaxed);
                     u.store(old + 1, std::memory_order_relaxed);
+                    if (alone)
+                        continue;
                     if (old == 0)
                         log.covered(i);
                     if (old + 1 == limit)

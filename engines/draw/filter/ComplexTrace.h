@@ -129,8 +129,14 @@ struct ComplexTrace {
     std::vector<uint32_t> active; // scratch of the tracing
     std::vector<int64_t> last;
 
+    // Off when no other stroke can commit between this one's tracing and its commit (one worker):
+    // then nothing it depends on can change, and nothing need be kept.
+    bool keepDependencies = true;
+
     void depend(int64_t q, StrokeDependencies::Kind kind, uint32_t what)
     {
+        if (!keepDependencies)
+            return;
         dependencies.add(q, kind, what);
         int32_t const tile = tiles.of(q);
         uint64_t& word = dependencyTiles[static_cast<size_t>(tile) / 64];

@@ -335,6 +335,8 @@ struct Tracer {
         for (int k = 0; k < ct.shape.K; ++k)
             forEachDiskPixel(pl.W, pl.H, ct.xs[static_cast<size_t>(k)], ct.ys[static_cast<size_t>(k)], ct.shape.r, r2,
                              0, pl.H - 1, [&](int64_t i, float) { ct.footprint.push_back(static_cast<int32_t>(i)); });
+        if (!ct.keepDependencies)
+            return;
         // The tiles the points' disks reach; neighbouring points mostly share them, so a tile is
         // looked for among the last few listed only (a repeat costs nothing but room).
         int const T = StrokeTiles::kTile;
