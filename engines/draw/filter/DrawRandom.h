@@ -1,16 +1,16 @@
 #pragma once
-// The random draws of one Draw frame: a generator that gives the C library's rand() sequence
-// after srand(0), owned by the frame (so frames drawn side by side never take each other's
-// values) and shared by its workers under a lock that is held for the draws themselves only,
-// never while a caller looks at the planes. The complex stage draws on the order of a hundred
-// thousand times per stroke when the frame is well covered, so the lock is a short spin lock
-// (engines/common/SpinLock.h) rather than a mutex.
+// The random draws of one Draw frame. Two kinds, both fixed by the frame alone:
+//
+// - SequenceDraws: the C library's rand() sequence after srand(0) (engines/common/FrameRandom.h),
+//   owned by the frame and drawn in order by the one thread that uses it: the shading start
+//   points, then the simple strokes, which are traced one after another.
+// - StrokeDraws: the values of one complex or shading stroke, by position: value k of stroke i
+//   of a family is a hash of (family, i, k). Strokes traced side by side on any number of
+//   workers, in any order and as often as needed, each get exactly their own values.
 
 #include "engines/common/FrameRandom.h"
-#include "engines/common/SpinLock.h"
 
 #include <cstdint>
-#include <mutex>
 
 namespace Pelqa::Draw {
 
@@ -32,116 +32,29 @@ private:
     uint64_t m_; // 0 for d = 1, where every remainder is 0
 };
 
-class DrawRandom {
+// The frame's rand() sequence, read ahead so that a caller can tell the values its next draws
+// will give (peek) and fetch the pixels they point at early. The caller must be the sequence's
+// only user from construction on: the values read ahead are taken from it.
+class SequenceDraws {
 public:
+    static constexpr int kAhead = 128;
+
+    explicit SequenceDraws(FrameRandom& sequence) noexcept : sequence_(sequence) {}
+    SequenceDraws(SequenceDraws const&) = delete;
+    SequenceDraws& operator=(SequenceDraws const&) = delete;
+
     // 0 .. 2^31 - 1.
     int32_t draw() noexcept
     {
-        std::lock_guard<SpinLock> guard(lock_);
-        return generator_.next();
-    }
-
-    // x = draw() mod w, then y = draw() mod h, both under one lock so that a start point is
-    // never split by another worker's draws.
-    void drawPoint(Modulo const& w, Modulo const& h, int32_t& x, int32_t& y) noexcept
-    {
-        std::lock_guard<SpinLock> guard(lock_);
-        x = static_cast<int32_t>(w.of(static_cast<uint32_t>(generator_.next())));
-        y = static_cast<int32_t>(h.of(static_cast<uint32_t>(generator_.next())));
-    }
-
-    // The next n values of the sequence, in order, under one lock.
-    void drawMany(int32_t* out, int n) noexcept
-    {
-        std::lock_guard<SpinLock> guard(lock_);
-        for (int i = 0; i < n; ++i)
-            out[i] = generator_.next();
-    }
-
-    // A generator at the current place of the sequence, to read ahead on.
-    FrameRandom copy() noexcept
-    {
-        std::lock_guard<SpinLock> guard(lock_);
-        return FrameRandom(generator_);
-    }
-
-    // Moves the sequence on by n values.
-    void skip(int64_t n) noexcept
-    {
-        std::lock_guard<SpinLock> guard(lock_);
-        for (int64_t i = 0; i < n; ++i)
-            generator_.next();
-    }
-
-private:
-    FrameRandom generator_{0};
-    SpinLock lock_;
-};
-
-// One caller's draws from the frame's generator.
-//
-// Shared (a batch of 1 or more): with a batch of 1 every draw (or start point) takes the lock
-// itself, so a frame traced by one thread consumes the sequence exactly in the order of its
-// draws. Workers that draw side by side take their values `batch` at a time: the candidate
-// search of complex strokes draws so often that workers taking the lock for every pair of
-// values spend most of their time handing the lock and the generator's state to each other
-// (slower with two workers than with one). Which stroke receives which values depends on
-// scheduling there in any case; values a caller leaves unused are skipped.
-//
-// Alone: the caller is the generator's only user until it is destroyed (a stage traced by one
-// thread). It reads ahead on a copy of the generator, so that it can tell the coming values
-// (peek) while they are still to be drawn, and moves the frame's generator on by exactly the
-// values it drew when it ends: the sequence is consumed as if drawn one by one.
-class RandomDraws {
-public:
-    static constexpr int kMaxBatch = 32;
-    // How far an alone caller can look ahead.
-    static constexpr int kAhead = 128;
-    struct Alone {};
-
-    RandomDraws(DrawRandom& shared, int batch) noexcept
-        : shared_(shared), batch_(batch < 1 ? 1 : batch > kMaxBatch ? kMaxBatch : batch)
-    {
-    }
-    RandomDraws(DrawRandom& shared, Alone) noexcept : shared_(shared), batch_(0), ahead_(shared.copy())
-    {
-    }
-    RandomDraws(RandomDraws const&) = delete;
-    RandomDraws& operator=(RandomDraws const&) = delete;
-    ~RandomDraws()
-    {
-        if (alone())
-            shared_.skip(used_);
-    }
-
-    int32_t draw() noexcept
-    {
-        if (batch_ == 1)
-            return shared_.draw();
         if (next_ == end_)
             refill(1);
-        ++used_;
         return values_[(next_++) % kRing];
     }
 
-    // x = draw() mod w, then y = draw() mod h.
-    void drawPoint(Modulo const& w, Modulo const& h, int32_t& x, int32_t& y) noexcept
-    {
-        if (batch_ == 1) {
-            shared_.drawPoint(w, h, x, y);
-            return;
-        }
-        x = static_cast<int32_t>(w.of(static_cast<uint32_t>(draw())));
-        y = static_cast<int32_t>(h.of(static_cast<uint32_t>(draw())));
-    }
-
-    // The value the draw `ahead` draws from now will give (0: the next one), up to kAhead; a
-    // caller drawing value by value from the shared generator cannot know it. Shared callers take
-    // their next batches early for it (which of them gets which values depends on scheduling
-    // anyway).
+    // The value the draw `ahead` draws from now gives (0: the next one), for ahead below kAhead.
     bool peek(int ahead, int32_t& value) noexcept
     {
-        if (batch_ == 1 || ahead < 0 || ahead >= kAhead)
+        if (ahead < 0 || ahead >= kAhead)
             return false;
         if (next_ + ahead >= end_)
             refill(ahead + 1);
@@ -149,37 +62,106 @@ public:
         return true;
     }
 
-    // A value in -1 .. 1 from one draw.
-    float drawSigned() noexcept { return 2.0f * static_cast<float>(draw()) / 2147483648.0f - 1.0f; }
-
 private:
     static constexpr int kRing = 2 * kAhead;
-    bool alone() const noexcept { return batch_ == 0; }
 
-    // At least `want` values taken and not yet drawn.
+    // At least `want` values read ahead; read in steps of kAhead, not value by value.
     void refill(int want) noexcept
     {
-        if (alone()) {
-            // Ahead in steps, so that the copy is not run for every single value.
-            while (end_ - next_ < want || end_ - next_ < kAhead)
-                values_[(end_++) % kRing] = ahead_.next();
-            return;
-        }
-        while (end_ - next_ < want) {
-            int32_t block[kMaxBatch];
-            shared_.drawMany(block, batch_);
-            for (int i = 0; i < batch_; ++i)
-                values_[(end_++) % kRing] = block[i];
-        }
+        while (end_ - next_ < want || end_ - next_ < kAhead)
+            values_[(end_++) % kRing] = sequence_.next();
     }
 
-    DrawRandom& shared_;
-    int const batch_; // 0: alone
-    FrameRandom ahead_{0};
+    FrameRandom& sequence_;
     int64_t next_ = 0; // the value the next draw takes (counted from the first)
-    int64_t end_ = 0;  // one past the last value taken
-    int64_t used_ = 0;
+    int64_t end_ = 0;  // one past the last value read ahead
     int32_t values_[kRing];
 };
+
+// The stroke families that draw by position.
+enum class StrokeFamilyKey : uint32_t { kComplex = 1, kShading = 2 };
+
+// The values of one stroke: value k is the high or the low half of the SplitMix64 output for
+// the stroke's key plus k / 2, so two values (a start point) cost one hash. 0 .. 2^31 - 1 like
+// rand(); a stroke's values do not depend on any other stroke or on who traces it.
+class StrokeDraws {
+public:
+    StrokeDraws(StrokeFamilyKey family, uint32_t stroke) noexcept
+        : key_(mix((static_cast<uint64_t>(family) << 32) | stroke))
+    {
+    }
+
+    int32_t draw() noexcept
+    {
+        uint64_t const k = next_++;
+        return half(block(k >> 1), k);
+    }
+
+    // The value the draw `ahead` draws from now gives (0: the next one); always known.
+    bool peek(int ahead, int32_t& value) noexcept
+    {
+        if (ahead < 0)
+            return false;
+        uint64_t const k = next_ + static_cast<uint64_t>(ahead);
+        value = half(block(k >> 1), k);
+        return true;
+    }
+
+    // Start point `index` of the stroke, drawn as values 2 index and 2 index + 1 (x, then y),
+    // wherever the stroke's draws stand: x = value mod w, y = value mod h.
+    void point(uint64_t index, Modulo const& w, Modulo const& h, int32_t& x, int32_t& y) const noexcept
+    {
+        uint64_t const hash = mix(key_ + index * 0x9e3779b97f4a7c15ull);
+        x = static_cast<int32_t>(w.of(static_cast<uint32_t>(half(hash, 0))));
+        y = static_cast<int32_t>(h.of(static_cast<uint32_t>(half(hash, 1))));
+    }
+
+private:
+    static constexpr uint64_t kKept = 64; // blocks kept, so that looking ahead hashes each once
+
+    static uint64_t mix(uint64_t z) noexcept
+    {
+        z += 0x9e3779b97f4a7c15ull;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return z ^ (z >> 31);
+    }
+    // The hash of block b: blocks from the first one drawn on are kept while within kKept of the
+    // furthest one hashed.
+    uint64_t block(uint64_t b) noexcept
+    {
+        if (b + kKept < hashed_ || b > hashed_ + kKept)
+            return mix(key_ + b * 0x9e3779b97f4a7c15ull);
+        while (hashed_ <= b) {
+            kept_[hashed_ % kKept] = mix(key_ + hashed_ * 0x9e3779b97f4a7c15ull);
+            ++hashed_;
+        }
+        return kept_[b % kKept];
+    }
+    static int32_t half(uint64_t h, uint64_t k) noexcept
+    {
+        return static_cast<int32_t>((k & 1) == 0 ? h >> 33 : (h >> 1) & 0x7fffffffu);
+    }
+
+    uint64_t key_;
+    uint64_t next_ = 0;
+    uint64_t hashed_ = 0; // blocks below this one have been hashed
+    uint64_t kept_[kKept];
+};
+
+// A start point from any of the draws above: x = draw() mod w, then y = draw() mod h.
+template <typename Draws>
+inline void drawPoint(Draws& draws, Modulo const& w, Modulo const& h, int32_t& x, int32_t& y) noexcept
+{
+    x = static_cast<int32_t>(w.of(static_cast<uint32_t>(draws.draw())));
+    y = static_cast<int32_t>(h.of(static_cast<uint32_t>(draws.draw())));
+}
+
+// A value in -1 .. 1 from one draw.
+template <typename Draws>
+inline float drawSigned(Draws& draws) noexcept
+{
+    return 2.0f * static_cast<float>(draws.draw()) / 2147483648.0f - 1.0f;
+}
 
 } // namespace Pelqa::Draw

@@ -15,7 +15,7 @@ namespace Pelqa::Draw {
 
 namespace {
 
-// Box means of K planes with the window clipped to the plane; rows spread over the pool.
+// Box means of K planes with the window clipped to the plane; bands of rows over the pool.
 // The emitter may write only planes the loader does not read (bands read rows beyond their own).
 template <int K, typename Load, typename Emit>
 void clippedBoxMeans(int r, int W, int H, Load const& load, Emit const& emit)
@@ -24,9 +24,12 @@ void clippedBoxMeans(int r, int W, int H, Load const& load, Emit const& emit)
         return;
     // A window wider than the plane covers all of it: larger radii change nothing.
     r = std::clamp(r, 0, std::max(W, H));
-    // Each band fills its column sums over 2r+1 rows first, so bands stay tall next to the window.
-    uint32_t const minRows = static_cast<uint32_t>(std::max(32, 4 * r));
-    forEachRange(static_cast<size_t>(H), minRows, [&](uint32_t from, uint32_t to) {
+    // Bands of a fixed height whatever the worker count: a band's running sums start afresh, and
+    // where the sums round (they do for the guided filter's coefficients), the means depend on
+    // where they started. Each band fills its column sums over 2r+1 rows first, so bands stay
+    // tall next to the window.
+    uint32_t const bandRows = static_cast<uint32_t>(std::max(32, 4 * r));
+    forEachPiece(static_cast<size_t>(H), bandRows, [&](uint32_t, uint32_t from, uint32_t to) {
         Detail::boxMeanBand<K>(r, W, H, load, emit, static_cast<int>(from), static_cast<int>(to));
     });
 }

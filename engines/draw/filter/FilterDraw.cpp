@@ -7,11 +7,12 @@
 #include "engines/draw/filter/DrawImageBlocks.h"
 #include "engines/draw/filter/DrawOutput.h"
 #include "engines/draw/filter/DrawRandom.h"
+#include "engines/draw/filter/OrderedStrokes.h"
+#include "engines/draw/filter/StrokeBlends.h"
 #include "engines/draw/filter/StrokeTracer.h"
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <vector>
 
 namespace Pelqa {
@@ -48,41 +49,6 @@ int32_t scaledCount(float count, float s)
     return static_cast<int32_t>(std::min(v + 0.5f, 2147483520.0f));
 }
 
-// The values s_TraceStroke takes per stroke family.
-struct StrokeFamily {
-    int mode;
-    int tries;
-    float edgeThreshold;
-    float widthFactor;
-    float minimumLength;
-    float dispersion;
-    float inertia;
-    float tone;
-    float costLimit;
-};
-
-struct StrokePlanes {
-    int W, H, M;
-    int32_t* U;
-    float const* E;
-    float const* T;
-    float const* direction;
-    int32_t const* peaks;
-    float* C;
-    float const* a;
-    float const* b;
-};
-
-void traceOne(StrokeFamily const& f, StrokePlanes const& pl, GrafelDraw_paramsCalc const& c,
-              float* xs, float* ys, int x0, int y0, RandomDraws& random,
-              StrokeBlends* deferred = nullptr)
-{
-    s_TraceStroke(f.mode, pl.W, pl.H, f.tries, pl.M, pl.U, f.edgeThreshold, f.widthFactor,
-                  f.minimumLength, f.dispersion, f.inertia, f.tone, f.costLimit, c.copyCostLimit,
-                  pl.E, pl.T, xs, ys, pl.direction, pl.C, c.coverageLimit, c.maxCopies, x0, y0,
-                  pl.a, pl.b, c.chromaWeight, random, pl.peaks, deferred);
-}
-
 } // namespace
 
 TimingSwitch drawTimingLog{"PELQA_DRAW_TIMING"};
@@ -116,15 +82,15 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
     // A stroke needs room for its start point: frames under 13 pixels get none.
     int32_t const M = budget.maxPoints;
     float const w2 = 2.0f * c.strokeWidth;
-    DrawRandom random;
+    FrameRandom random(0);
     std::vector<int32_t> shadeX(static_cast<size_t>(nShade));
     std::vector<int32_t> shadeY(static_cast<size_t>(nShade));
     clock.end(kInit);
 
     // [coorXY] Start points of the shading strokes.
     for (int32_t i = 0; i < nShade; ++i) {
-        shadeX[i] = random.draw() % W;
-        shadeY[i] = random.draw() % H;
+        shadeX[i] = random.next() % W;
+        shadeY[i] = random.next() % H;
     }
     clock.end(kCoorXY);
 
@@ -183,9 +149,14 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
         s_ClimbPeaks(W, H, E.data(), peaks.data());
     clock.end(kInvLum);
 
-    StrokePlanes const planes{W, H, M, U.data(), E.data(), T.data(), direction.data(),
-                              strokes ? peaks.data() : nullptr, C.data(), A.data(), B.data()};
-    uint32_t const workers = workerCount();
+    StrokePlanes const planes{W, H, M, E.data(), T.data(), direction.data(), strokes ? peaks.data() : nullptr,
+                              A.data(), B.data()};
+    // The values s_TraceStroke takes per stroke family; the last four are the same for all.
+    auto family = [&](int mode, int tries, float edgeThreshold, float widthFactor, float minimumLength,
+                      float dispersion, float inertia, float tone, float costLimit) {
+        return StrokeFamily{mode, tries, edgeThreshold, widthFactor, minimumLength, dispersion, inertia, tone,
+                            costLimit, c.copyCostLimit, c.coverageLimit, c.maxCopies, c.chromaWeight};
+    };
 
     // The shading strokes walk the directions of the spread gradient; the post-processing
     // shades the drawing with a blur of the source.
@@ -200,32 +171,36 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
     auto shadeDirection = plane<float>(2 * N);
     StageClock<kStageCount>::Clock::duration spreadTime{}, thetaTime{};
 
+    // The canvas blends of the simple and complex strokes, in the order they are drawn; no stroke
+    // of the two stages reads the canvas where one of them has painted, so they are painted after
+    // both.
+    StrokeBlends blends;
+
     // [simple] One after another on this thread: each stroke sees the coverage of all the
-    // earlier ones. The stage is the generator's only user, so it reads the draws to come ahead
-    // (and asks for their pixels early); the strokes' blends into the canvas, which no simple
-    // stroke reads, are painted after the stage, in their order, over all the workers.
+    // earlier ones. The stage is the frame sequence's last user, so it reads the draws to come
+    // ahead (and asks for their pixels early).
     // Schedule: [spread], [theta] and the source half of [PP] depend on nothing the strokes
     // change, so the other workers do them while this thread traces the simple strokes.
     auto simpleStage = [&] {
         if (M <= 0 || nSimple <= 0)
             return;
-        StrokeFamily const simple{kSimpleStroke, c.simpleTries, c.simpleEdgeThreshold, w2,
-                                  c.simpleMinLength, 0.0f, c.simpleInertia, c.simpleTone,
-                                  c.simpleCostLimit};
+        StrokeFamily const simple = family(kSimpleStroke, c.simpleTries, c.simpleEdgeThreshold, w2,
+                                           c.simpleMinLength, 0.0f, c.simpleInertia, c.simpleTone,
+                                           c.simpleCostLimit);
         std::vector<float> xs(static_cast<size_t>(M));
         std::vector<float> ys(static_cast<size_t>(M));
-        StrokeBlends blends;
-        {
-            RandomDraws draws(random, RandomDraws::Alone{});
-            Modulo const wMod(static_cast<uint32_t>(W)), hMod(static_cast<uint32_t>(H));
-            for (int32_t i = 0; i < nSimple; ++i) {
-                int x0 = 0;
-                int y0 = 0;
-                draws.drawPoint(wMod, hMod, x0, y0);
-                traceOne(simple, planes, c, xs.data(), ys.data(), x0, y0, draws, &blends);
-            }
+        SequenceDraws draws(random);
+        Modulo const wMod(static_cast<uint32_t>(W)), hMod(static_cast<uint32_t>(H));
+        for (int32_t i = 0; i < nSimple; ++i) {
+            int x0 = 0;
+            int y0 = 0;
+            drawPoint(draws, wMod, hMod, x0, y0);
+            s_TraceStroke(simple.mode, W, H, simple.tries, M, U.data(), simple.edgeThreshold, simple.widthFactor,
+                          simple.minimumLength, simple.dispersion, simple.inertia, simple.tone, simple.costLimit,
+                          simple.copyCostLimit, E.data(), T.data(), xs.data(), ys.data(), direction.data(),
+                          C.data(), simple.coverageLimit, simple.mostCopies, x0, y0, A.data(), B.data(),
+                          simple.chromaWeight, draws, planes.peaks, &blends);
         }
-        blends.paint(W, H, T.data(), C.data());
     };
     // [spread] Weak-edge regions take their direction from the strong edges around them.
     // [theta] Directions of the spread gradient, beside the raw ones the strokes still walk.
@@ -247,30 +222,16 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
     gy = {};
     clock.end(kSimple);
 
-    // [complex] Spread over the workers, one pair of point buffers per chunk. One worker is the
-    // generator's only user and reads ahead; side by side, workers take their draws in batches
-    // (RandomDraws).
+    // [complex] On every worker, as if one after another (OrderedStrokes.h); then the canvas
+    // takes the blends of both stages.
     if (M > 0 && nComplex > 0) {
-        StrokeFamily const complex{kComplexStroke, c.complexTries, c.complexEdgeThreshold,
-                                   0.85f * w2, c.complexMinLength, 0.0f, c.complexInertia,
-                                   c.complexTone, c.complexCostLimit};
-        forEachRange(static_cast<size_t>(nComplex), 1, [&](uint32_t from, uint32_t to) {
-            std::vector<float> xs(static_cast<size_t>(M));
-            std::vector<float> ys(static_cast<size_t>(M));
-            std::optional<RandomDraws> draws;
-            if (workers > 1)
-                draws.emplace(random, RandomDraws::kMaxBatch);
-            else
-                draws.emplace(random, RandomDraws::Alone{});
-            Modulo const wMod(static_cast<uint32_t>(W)), hMod(static_cast<uint32_t>(H));
-            for (uint32_t i = from; i < to; ++i) {
-                int x0 = 0;
-                int y0 = 0;
-                draws->drawPoint(wMod, hMod, x0, y0);
-                traceOne(complex, planes, c, xs.data(), ys.data(), x0, y0, *draws);
-            }
-        });
+        StrokeFamily const complex = family(kComplexStroke, c.complexTries, c.complexEdgeThreshold, 0.85f * w2,
+                                            c.complexMinLength, 0.0f, c.complexInertia, c.complexTone,
+                                            c.complexCostLimit);
+        drawComplexStrokes(planes, complex, nComplex, U.data(), C.data(), blends);
     }
+    blends.paint(W, H, T.data(), C.data());
+    blends.clear();
     clock.end(kComplex);
 
     // [spread] and [theta] ran beside [simple].
@@ -279,20 +240,16 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
     clock.took(kSpread, spreadTime);
     clock.took(kTheta, thetaTime);
 
-    // [shade] From the points drawn at the start, spread over the workers.
+    // [shade] From the points drawn at the start, on every worker, as if one after another.
     StrokePlanes shadePlanes = planes;
     shadePlanes.direction = shadeDirection.data();
+    shadePlanes.peaks = nullptr;
     if (M > 0 && nShade > 0) {
-        StrokeFamily const shading{kShadingStroke, 0, 0.0f, 1.7f * w2, c.shadingMinLength,
-                                   c.dispersion, c.shadingInertia, c.shadingTone,
-                                   c.shadingCostLimit};
-        forEachRange(static_cast<size_t>(nShade), 1, [&](uint32_t from, uint32_t to) {
-            std::vector<float> xs(static_cast<size_t>(M));
-            std::vector<float> ys(static_cast<size_t>(M));
-            RandomDraws draws(random, 1);
-            for (uint32_t i = from; i < to; ++i)
-                traceOne(shading, shadePlanes, c, xs.data(), ys.data(), shadeX[i], shadeY[i], draws);
-        });
+        StrokeFamily const shading = family(kShadingStroke, 0, 0.0f, 1.7f * w2, c.shadingMinLength, c.dispersion,
+                                            c.shadingInertia, c.shadingTone, c.shadingCostLimit);
+        drawShadingStrokes(shadePlanes, shading, nShade, shadeX.data(), shadeY.data(), U.data(), C.data(), blends);
+        blends.paint(W, H, T.data(), C.data());
+        blends.clear();
     }
     clock.end(kShade);
 

@@ -18,8 +18,9 @@ namespace Pelqa {
 // into dst (same layout, rows dstStride bytes apart), every pixel's four bytes: alpha is the
 // source's, R, G, B the drawing. Only the first 4 * width bytes of each row are touched.
 // progress is accepted for the engines' common form and not used. Returns true; allocation
-// failures propagate as exceptions. Thread-safe: several frames may be drawn at once, each with
-// its own random sequence, so one worker draws the same bytes on every run.
+// failures propagate as exceptions. Thread-safe: several frames may be drawn at once. The drawing
+// depends on the frame and the values only: the same bytes with any number of workers, on every
+// run.
 bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int srcStride,
                 unsigned char* dst, int dstStride, GrafelDraw_paramsCalc const& c,
                 DataStorage::ProgressData* progress = nullptr);

@@ -9,18 +9,16 @@
 //
 // Planes are W x H, row-major: E edge strength, T target darkness, direction (two floats per
 // pixel: the unit vector (sin θ, -cos θ) of the direction θ, see s_MakeDirections), a and b
-// chroma, C canvas darkness (read and written), U coverage counts (written by modes 0 and 1).
-// peaks (may be null) holds for every pixel the index of the local maximum of E its climb ends
-// on (s_ClimbPeaks); without it the climb is walked. xs and ys hold room for M points and are
-// the caller's scratch.
+// chroma, C canvas darkness, U coverage counts (written by modes 0 and 1). peaks (may be null)
+// holds for every pixel the index of the local maximum of E its climb ends on (s_ClimbPeaks);
+// without it the climb is walked. xs and ys hold room for M points and are the caller's scratch.
 //
-// Threads: simple strokes are traced by one thread while nobody else touches C and U, and use
-// plain reads and writes. Complex and shading strokes may be traced on several threads at once
-// over the same C and U: every read of those planes is an atomic load and every update one
-// atomic read-modify-write of that element. Every random draw goes through `random`, the
-// caller's draws from the frame's generator.
+// Every random draw comes from the frame's sequence (simple strokes) or from the stroke's own
+// values (complex and shading strokes; DrawRandom.h). Complex strokes are traced with what they
+// depend on kept (ComplexTrace.h).
 
 #include "engines/draw/filter/DrawRandom.h"
+#include "engines/draw/filter/StrokeBlends.h"
 
 #include <cstdint>
 #include <vector>
@@ -41,33 +39,69 @@ void s_MakeDirections(int64_t N, float const* gx, float const* gy, float* direct
 // pass per frame replaces the many climbs of the candidate search. peaks holds W * H entries.
 void s_ClimbPeaks(int W, int H, float const* E, int32_t* peaks);
 
-// The canvas part of simple strokes, painted after their stage. Simple strokes read only the
-// coverage, not the canvas, so their stage covers as it goes and records the blends; a pass over
-// bands of rows then paints them, each pixel receiving the same blends in the same order as if
-// each stroke had been painted at once.
-class StrokeBlends {
-public:
-    void add(int K, float const* xs, float const* ys, float r, float tone, float tSeed);
-    // Blends every recorded stroke into C (W x H), T the target plane; rows over the workers.
-    void paint(int W, int H, float const* T, float* C) const;
-
-private:
-    struct Stroke {
-        int64_t first; // into xs_, ys_
-        int count;
-        float r, tone, tSeed;
-    };
-    std::vector<Stroke> strokes_;
-    std::vector<float> xs_, ys_;
+// The planes every stroke of a frame reads.
+struct StrokePlanes {
+    int W = 0;
+    int H = 0;
+    int M = 0;
+    float const* E = nullptr;
+    float const* T = nullptr;
+    float const* direction = nullptr;
+    int32_t const* peaks = nullptr;
+    float const* a = nullptr;
+    float const* b = nullptr;
 };
 
-// With `deferred`, simple strokes record their blends there instead of painting them.
+// The values s_TraceStroke takes per stroke family.
+struct StrokeFamily {
+    int mode = kSimpleStroke;
+    int tries = 0;
+    float edgeThreshold = 0.0f;
+    float widthFactor = 0.0f;
+    float minimumLength = 0.0f;
+    float dispersion = 0.0f;
+    float inertia = 0.0f;
+    float tone = 0.0f;
+    float costLimit = 0.0f;
+    float copyCostLimit = 0.0f;
+    int coverageLimit = 0;
+    int mostCopies = 0;
+    float chromaWeight = 0.0f;
+};
+
+// An accepted stroke: K points in the caller's xs and ys, its radius, tone and target seed.
+struct StrokeShape {
+    int K = 0;
+    float r = 0.0f;
+    float tone = 0.0f;
+    float tSeed = 0.0f;
+};
+
+// The offsets of one painted copy of a shading stroke: at its first point (sx0, sy0), at its
+// last point (sx1, sy1) (copyPoint in StrokePaint.h).
+struct CopyOffsets {
+    float sx0, sy0, sx1, sy1;
+};
+
+// One stroke traced and painted at once, drawing from the frame's sequence: simple and complex
+// strokes count their coverage in U and blend into C; with `deferred`, a simple stroke counts its
+// coverage now and records its blends there instead. Nothing else may touch C and U meanwhile.
 void s_TraceStroke(int mode, int W, int H, int tries, int M, int32_t* U, float edgeThreshold,
                    float widthFactor, float minimumLength, float dispersion, float inertia,
                    float tone, float costLimit, float copyCostLimit, float const* E, float const* T,
                    float* xs, float* ys, float const* direction, float* C, int coverageLimit,
                    int mostCopies, int x0, int y0, float const* a, float const* b,
-                   float chromaWeight, RandomDraws& random, int32_t const* peaks = nullptr,
+                   float chromaWeight, SequenceDraws& random, int32_t const* peaks = nullptr,
                    StrokeBlends* deferred = nullptr);
+
+// A shading stroke from (x0, y0), where the canvas holds startC, on coverage U that nothing
+// changes meanwhile. True when the stroke is kept: it is painted as `shape` over the points in
+// xs and ys, then its copies in the order of `copies` (cleared first).
+bool traceShadingStroke(StrokePlanes const& planes, StrokeFamily const& family, int32_t const* U, int x0,
+                        int y0, float startC, float* xs, float* ys, StrokeDraws& random, StrokeShape& shape,
+                        std::vector<CopyOffsets>& copies);
+
+// Adds one to U for every point of the stroke whose disk covers the pixel (plain writes).
+void coverStroke(int W, int H, int32_t* U, StrokeShape const& shape, float const* xs, float const* ys);
 
 } // namespace Pelqa::Draw

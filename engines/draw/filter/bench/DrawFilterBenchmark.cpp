@@ -10,9 +10,9 @@
 //   pelqa_draw_filter_bench --range-ends [--size 640x427] [--workers 4]
 //   pelqa_draw_filter_bench --values 9=100,14=100 [--size 640x427] [--workers 4] [--out DIR]
 // --looks all draws every built-in look instead of the four below. --out writes each drawn
-// picture as a PNG. --hashes draws every picture with every preset with one worker and a fixed
-// noise seed and prints a hash of each drawing: the list must not change when only the speed of
-// the engine is meant to. --range-ends searches the ends of the value ranges for slow frames;
+// picture as a PNG. --hashes draws every picture with every preset with a fixed noise seed and
+// prints a hash of each drawing (the same with any number of workers): the list must not change
+// when only the speed of the engine is meant to. --range-ends searches the ends of the value ranges for slow frames;
 // --values times one choice of values (ids of the parameter table) against the defaults.
 // PELQA_DRAW_TIMING=1 adds the per-stage timing line of every frame on standard error.
 

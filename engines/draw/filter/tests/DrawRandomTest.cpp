@@ -1,4 +1,5 @@
-// The frame's random draws: the C library's sequence after srand(0), whole and in order.
+// The frame's random draws: the C library's sequence after srand(0), whole and in order; and each
+// stroke's own values, fixed by its position alone.
 
 #include "engines/common/FrameRandom.h"
 #include "engines/draw/filter/DrawRandom.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 #include <vector>
 
 namespace Pelqa::Draw {
@@ -20,84 +23,87 @@ std::vector<int32_t> sequence(size_t n)
     return values;
 }
 
-TEST(DrawRandom, OneCallerTakesTheSequenceInOrderWhateverTheBatch)
+TEST(DrawRandom, SequenceDrawsTakeTheSequenceInOrderAndSeeTheComingValues)
 {
-    std::vector<int32_t> const expected = sequence(100);
-    for (int batch : {1, 7, RandomDraws::kMaxBatch}) {
-        DrawRandom shared;
-        RandomDraws draws(shared, batch);
-        std::vector<int32_t> got(100);
-        for (int32_t& v : got)
-            v = draws.draw();
-        EXPECT_EQ(got, expected) << "batch " << batch;
+    std::vector<int32_t> const expected = sequence(400);
+    for (int drawn : {0, 1, 37, 255}) {
+        FrameRandom frame(0);
+        SequenceDraws draws(frame);
+        for (int k = 0; k < drawn; ++k)
+            ASSERT_EQ(draws.draw(), expected[k]) << k;
+        for (int ahead = SequenceDraws::kAhead - 1; ahead >= 0; --ahead) {
+            int32_t v = -1;
+            ASSERT_TRUE(draws.peek(ahead, v));
+            EXPECT_EQ(v, expected[drawn + ahead]) << drawn << " + " << ahead;
+        }
+        int32_t v = 0;
+        EXPECT_FALSE(draws.peek(SequenceDraws::kAhead, v));
+        // Looking ahead takes nothing from the draws.
+        EXPECT_EQ(draws.draw(), expected[drawn]) << drawn;
     }
     // A start point is the next two values, x first.
-    DrawRandom shared;
-    RandomDraws draws(shared, 1);
+    FrameRandom frame(0);
+    SequenceDraws draws(frame);
     int32_t x = 0, y = 0;
-    draws.drawPoint(Modulo(1000), Modulo(700), x, y);
+    drawPoint(draws, Modulo(1000), Modulo(700), x, y);
     EXPECT_EQ(x, expected[0] % 1000);
     EXPECT_EQ(y, expected[1] % 700);
 }
 
-TEST(DrawRandom, CallersSharingAFrameTakeDisjointBlocks)
+std::vector<int32_t> strokeValues(StrokeFamilyKey family, uint32_t stroke, int n)
 {
-    // Two callers with batches of 4, alternating: each holds whole blocks of the sequence, and
-    // together they hold its start exactly once.
-    DrawRandom shared;
-    RandomDraws first(shared, 4), second(shared, 4);
-    std::vector<int32_t> a, b;
-    for (int i = 0; i < 8; ++i) {
-        a.push_back(first.draw());
-        b.push_back(second.draw());
-    }
-    std::vector<int32_t> const expected = sequence(16);
-    EXPECT_EQ(a, (std::vector<int32_t>{expected[0], expected[1], expected[2], expected[3], expected[8],
-                                       expected[9], expected[10], expected[11]}));
-    EXPECT_EQ(b, (std::vector<int32_t>{expected[4], expected[5], expected[6], expected[7], expected[12],
-                                       expected[13], expected[14], expected[15]}));
+    StrokeDraws draws(family, stroke);
+    std::vector<int32_t> values(static_cast<size_t>(n));
+    for (int32_t& v : values)
+        v = draws.draw();
+    return values;
 }
 
-TEST(DrawRandom, AloneCallerReadsAheadAndLeavesTheSequenceAtItsLastDraw)
+TEST(DrawRandom, StrokeDrawsDependOnTheStrokeAloneAndAreKnownAhead)
 {
-    std::vector<int32_t> const expected = sequence(400);
-    for (int drawn : {0, 1, 37, 255}) {
-        DrawRandom shared;
-        {
-            RandomDraws draws(shared, RandomDraws::Alone{});
-            for (int k = 0; k < drawn; ++k)
-                ASSERT_EQ(draws.draw(), expected[k]) << k;
-            for (int ahead = RandomDraws::kAhead - 1; ahead >= 0; --ahead) {
-                int32_t v = -1;
-                ASSERT_TRUE(draws.peek(ahead, v));
-                EXPECT_EQ(v, expected[drawn + ahead]) << drawn << " + " << ahead;
-            }
-            int32_t v = 0;
-            EXPECT_FALSE(draws.peek(RandomDraws::kAhead, v));
-        }
-        // Looking ahead took nothing from the frame's generator.
-        EXPECT_EQ(shared.draw(), expected[drawn]) << drawn;
+    // The same stroke gives the same values however often, and whatever was drawn in between.
+    std::vector<int32_t> const first = strokeValues(StrokeFamilyKey::kComplex, 17, 300);
+    (void)strokeValues(StrokeFamilyKey::kComplex, 16, 1000);
+    EXPECT_EQ(strokeValues(StrokeFamilyKey::kComplex, 17, 300), first);
+    // Other strokes and the other family draw other values.
+    std::set<std::vector<int32_t>> distinct{first};
+    for (uint32_t stroke : {0u, 1u, 18u, 65536u, 4294967295u})
+        distinct.insert(strokeValues(StrokeFamilyKey::kComplex, stroke, 300));
+    distinct.insert(strokeValues(StrokeFamilyKey::kShading, 17, 300));
+    EXPECT_EQ(distinct.size(), 7u);
+    // Every value lies in 0 .. 2^31 - 1, as rand() gives; peek sees each one before it is drawn.
+    StrokeDraws draws(StrokeFamilyKey::kShading, 3);
+    std::vector<int32_t> const expected = strokeValues(StrokeFamilyKey::kShading, 3, 300);
+    for (int k = 0; k < 300; ++k) {
+        int32_t ahead = -1;
+        ASSERT_TRUE(draws.peek(299 - k, ahead));
+        EXPECT_EQ(ahead, expected[299]);
+        ASSERT_TRUE(draws.peek(0, ahead));
+        int32_t const v = draws.draw();
+        EXPECT_EQ(v, ahead);
+        EXPECT_EQ(v, expected[static_cast<size_t>(k)]);
+        EXPECT_GE(v, 0);
     }
 }
 
-TEST(DrawRandom, SharedCallersSeeTheValuesTheirNextDrawsGive)
+TEST(DrawRandom, StrokeStartPointsSpreadEvenlyOverTheFrame)
 {
-    for (int batch : {1, 5, RandomDraws::kMaxBatch}) {
-        DrawRandom shared;
-        RandomDraws draws(shared, batch);
-        int32_t ahead[3] = {};
-        bool const known = draws.peek(0, ahead[0]) && draws.peek(7, ahead[1]) && draws.peek(40, ahead[2]);
-        // Drawing value by value, a caller cannot know what the others leave it.
-        EXPECT_EQ(known, batch > 1) << batch;
-        std::vector<int32_t> got(41);
-        for (int32_t& v : got)
-            v = draws.draw();
-        if (known) {
-            EXPECT_EQ(got[0], ahead[0]);
-            EXPECT_EQ(got[7], ahead[1]);
-            EXPECT_EQ(got[40], ahead[2]);
+    // Candidate start points of many strokes over a 1920 x 1080 frame, counted in 8 x 8 cells:
+    // each cell gets its share within a few standard deviations (about 3 % of 2,500 here).
+    Modulo const w(1920), h(1080);
+    std::vector<int> cells(64, 0);
+    int const strokes = 2000, points = 80;
+    for (uint32_t s = 0; s < strokes; ++s) {
+        StrokeDraws draws(StrokeFamilyKey::kComplex, s);
+        for (int k = 0; k < points; ++k) {
+            int32_t x = 0, y = 0;
+            drawPoint(draws, w, h, x, y);
+            ++cells[static_cast<size_t>(y * 8 / 1080 * 8 + x * 8 / 1920)];
         }
     }
+    double const share = double(strokes) * points / 64;
+    for (int c : cells)
+        EXPECT_NEAR(c, share, 5 * std::sqrt(share)) << "cell";
 }
 
 TEST(DrawRandom, ModuloAgreesWithTheRemainder)

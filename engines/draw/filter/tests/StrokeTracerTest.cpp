@@ -20,8 +20,8 @@ struct Planes {
     std::vector<float> E, T, direction, a, b, C;
     std::vector<int32_t> U;
     std::vector<float> xs, ys;
-    DrawRandom shared;
-    RandomDraws random{shared, 1};
+    FrameRandom sequence{0};
+    SequenceDraws random{sequence};
 
     Planes(int w, int h, float tone, int M)
         : W(w), H(h), E(size_t(w) * h, 0.1f), T(size_t(w) * h, tone), direction(2 * size_t(w) * h, 0.0f),
