@@ -23,24 +23,19 @@ namespace fs = std::filesystem;
 struct EditionChild {
     const char* edition;
     const char* program;
-    // Whether the edition's engine already draws the same picture with any number of workers;
-    // the rows that do not yet are skipped.
-    bool sameWithAnyWorkers;
 };
 
 // The default values of every edition draw with grain (post-processing with noise).
 const EditionChild kEditions[] = {
-    {"Artistic", ARTISTIC_CHILD, true},
-    {"Esquisse", ESQUISSE_CHILD, false},
-    {"Classic", CLASSIC_CHILD, true},
+    {"Artistic", ARTISTIC_CHILD},
+    {"Esquisse", ESQUISSE_CHILD},
+    {"Classic", CLASSIC_CHILD},
 };
 
 class EditionWorkers : public testing::TestWithParam<EditionChild> {
 protected:
     void SetUp() override
     {
-        if (!GetParam().sameWithAnyWorkers)
-            GTEST_SKIP() << GetParam().edition << " does not draw the same picture with any worker count yet";
         std::string pattern = (fs::temp_directory_path() / "worker-count-test-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
