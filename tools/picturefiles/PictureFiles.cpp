@@ -72,6 +72,14 @@ bool writtenDirectly(const std::string& path)
     return ::stat(path.c_str(), &s) == 0 && !S_ISREG(s.st_mode) && !S_ISDIR(s.st_mode);
 }
 
+// A picture that is there and that the user may not write: a rename in its folder could replace
+// it, so it is refused as writing into it would be.
+void refuseUnwritable(const std::string& path)
+{
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
+        cannotWrite(path, systemReason(errno));
+}
+
 // The file a rename replaces: through symbolic links, so that a link keeps pointing at the
 // picture rather than being replaced by it.
 std::string renameTarget(const std::string& path)
@@ -146,11 +154,9 @@ void prepareOutput(const std::string& path)
     std::error_code ec;
     if (fs::is_directory(path, ec))
         cannotWrite(path, "it is a folder");
-    if (writtenDirectly(path)) {
-        if (::access(path.c_str(), W_OK) != 0)
-            cannotWrite(path, systemReason(errno));
+    refuseUnwritable(path);
+    if (writtenDirectly(path))
         return;
-    }
     const fs::path folder = fs::path(renameTarget(path)).parent_path();
     if (!folder.empty() && !fs::is_directory(folder, ec)) {
         fs::create_directories(folder, ec);
@@ -173,6 +179,7 @@ void prepareOutput(const std::string& path)
 void writePicture(const QImage& image, const std::string& path)
 {
     const QByteArray format = outputFormat(path);
+    refuseUnwritable(path);
     if (writtenDirectly(path)) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd < 0)
