@@ -6,6 +6,7 @@ namespace Pelqa::ToolCommandLine {
 
 namespace {
 
+// "9 or 14", "9, 14 or 20"
 std::string idList(const std::vector<const ToolParam*>& params)
 {
     std::string list;
@@ -89,8 +90,8 @@ bool findPreset(const std::vector<ToolParam>& params, const std::string& name, P
         std::vector<const ToolParam*> choices;
         for (const PresetPick& p : chosen)
             choices.push_back(p.chooser);
-        error = "\"" + name + "\" is an option of " + std::to_string(chosen.size()) +
-            " choices: give --set " + idList(choices) + "=\"" + name + "\"";
+        error = "\"" + name + "\" is an option of " + std::to_string(chosen.size()) + " choices, " +
+            idList(choices) + ": give --set ID=\"" + name + "\" with the id of one";
     }
     return false;
 }
