@@ -1,5 +1,6 @@
 #include "tools/picturefiles/PictureFiles.h"
 
+#include "tools/picturefiles/DescriptorDevice.h"
 #include "tools/picturefiles/IconContents.h"
 
 #include <QFile>
@@ -99,24 +100,19 @@ std::string temporaryName(const fs::path& target, const std::string& tag)
 }
 
 // The encoded picture into the open file descriptor; the system's reason on failure.
-void encodeInto(int fd, QIODevice::OpenMode mode, const QImage& image, const QByteArray& format,
-                const std::string& path)
+void encodeInto(int fd, const QImage& image, const QByteArray& format, const std::string& path)
 {
-    QFile file;
-    if (!file.open(fd, mode, QFileDevice::DontCloseHandle))
-        cannotWrite(path, file.errorString().toStdString());
+    DescriptorDevice file(fd);
     QImageWriter writer(&file, format);
     // Qt maps 0..100 onto zlib's levels 0..9 for PNG; 20 is level 1, the fastest that still
     // compresses: the default level costs seconds per 4K frame.
     if (format == "png")
         writer.setCompression(20);
     const bool written = writer.write(image);
-    // What the file could not take names the cause (a full disk); the writer's own reason is
-    // often only "Unknown error".
-    if (!file.flush() || !written || file.error() != QFileDevice::NoError)
-        cannotWrite(
-            path,
-            (file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString()).toStdString());
+    if (const int failure = file.finish())
+        cannotWrite(path, systemReason(failure));
+    if (!written)
+        cannotWrite(path, writer.errorString().toStdString());
 }
 
 } // namespace
@@ -185,7 +181,7 @@ void writePicture(const QImage& image, const std::string& path)
         if (fd < 0)
             cannotWrite(path, systemReason(errno));
         try {
-            encodeInto(fd, QIODevice::WriteOnly, image, format, path);
+            encodeInto(fd, image, format, path);
         } catch (...) {
             ::close(fd);
             throw;
@@ -206,8 +202,7 @@ void writePicture(const QImage& image, const std::string& path)
     if (fd < 0)
         cannotWrite(path, systemReason(errno));
     try {
-        // Read and write: some formats' writers read back what they wrote.
-        encodeInto(fd, QIODevice::ReadWrite, image, format, path);
+        encodeInto(fd, image, format, path);
     } catch (const std::exception&) {
         ::close(fd);
         ::unlink(temporary.c_str());
