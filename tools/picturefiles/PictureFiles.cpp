@@ -54,7 +54,7 @@ QByteArray outputFormat(const std::string& path)
         cannotWrite(path, "its name has no suffix to say the format; end it with " + suffixList(formats));
     if (!formats.contains(suffix))
         cannotWrite(path,
-                    "\"" + suffix.toStdString() +
+                    std::string("\"").append(suffix.constData()) +
                         "\" names no format that can be written here; end the name with " +
                         suffixList(formats));
     return suffix;
@@ -94,9 +94,14 @@ std::string renameTarget(const std::string& path)
 // hidden from a listing of the folder.
 std::string temporaryName(const fs::path& target, const std::string& tag)
 {
-    return (target.parent_path() /
-            ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" + tag + ".part"))
-        .string();
+    std::string name = target.filename().string();
+    name.insert(0, 1, '.')
+        .append(".")
+        .append(std::to_string(::getpid()))
+        .append("-")
+        .append(tag)
+        .append(".part");
+    return (target.parent_path() / name).string();
 }
 
 // The encoded picture into the open file descriptor; the system's reason on failure.
@@ -191,19 +196,15 @@ void writePicture(const QImage& image, const std::string& path)
         return;
     }
 
-    // A name of this process's own beside the target: several frames may be written at once.
     static std::atomic<unsigned> serial{0};
     const fs::path target = renameTarget(path);
-    const std::string temporary = (target.parent_path() /
-                                   ("." + target.filename().string() + "." + std::to_string(::getpid()) +
-                                    "-" + std::to_string(serial++) + ".part"))
-                                      .string();
+    const std::string temporary = temporaryName(target, std::to_string(serial++));
     const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         cannotWrite(path, systemReason(errno));
     try {
         encodeInto(fd, image, format, path);
-    } catch (const std::exception&) {
+    } catch (...) {
         ::close(fd);
         ::unlink(temporary.c_str());
         throw;
@@ -237,7 +238,7 @@ std::string formatsHelp()
     const auto list = [](const QList<QByteArray>& formats) {
         std::string text;
         for (const QByteArray& f : formats)
-            text += (text.empty() ? "" : " ") + f.toStdString();
+            text.append(text.empty() ? "" : " ").append(f.constData());
         return text;
     };
     return "Pictures:\n"
