@@ -272,6 +272,10 @@ int run(const Options& o)
     for (const auto& [param, text] : given)
         ChildRender::setValue(values, int32_t(*param->number), text);
 
+    // A size asked for is held to the same bound as a picture read.
+    if (int64_t(o.width) * o.height > PictureFiles::kLargestFramePixels)
+        return refuse("--size " + std::to_string(o.width) + "x" + std::to_string(o.height) +
+                      " is larger than one frame can be for the drawing process");
     QImage picture;
     try {
         picture = PictureFiles::readPicture(o.in, PictureFiles::kLargestFramePixels);

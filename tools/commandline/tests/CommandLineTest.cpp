@@ -114,6 +114,8 @@ const Case kCases[] = {
      "child-render: 28 (Preset) takes an option's text or its number from 1 to 22 (see --list), not \"abc\""},
     {"ae_time", Tool::AeRender, "--time abc", "out.png", 1,
      "ae-render: --time takes a whole number, not \"abc\""},
+    {"child_size_beyond_a_frame", Tool::ChildRender, "--size 100000x100000", "out.png", 1,
+     "child-render: --size 100000x100000 is larger than one frame can be for the drawing process"},
     {"child_bad_argument", Tool::ChildRender, "--frobnicate", "out.png", 1,
      "child-render: unknown argument \"--frobnicate\""},
     // The output's format is the one its suffix names, or the name is refused before drawing.
