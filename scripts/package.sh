@@ -4,7 +4,9 @@
 # DIR gets GrafelVideoArtistic.ofx.bundle (OpenFX) and GrafelVideoEsquisse.plugin (After
 # Effects): each plug-in with its child program, the Qt libraries and plug-ins that program loads
 # and the C++ runtime (`cmake --install --strip`). Then every ELF file in them is checked
-# (packaging/check_bundle.py) and each bundle's size is printed.
+# (packaging/check_bundle.py), which prints each bundle's size in MB (millions of bytes). The
+# build folder must be writable: the build is brought up to date, and `cmake --install` writes
+# install_manifest.txt into it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ $# -ne 1 ]; then
@@ -14,6 +16,10 @@ fi
 out=$1
 build=${BUILD_DIR:-$root/build}
 bundles=(GrafelVideoArtistic.ofx.bundle GrafelVideoEsquisse.plugin)
+if [ ! -w "$build" ]; then
+  echo "package.sh: the build folder $build must be writable: cmake --install writes install_manifest.txt into it" >&2
+  exit 1
+fi
 cmake --build "$build" --target GrafelVideoArtistic GrafelVideoEsquisse
 mkdir -p "$out"
 # Files of an earlier package that the build no longer makes must not stay behind.
@@ -28,6 +34,3 @@ if ! cmake --install "$build" --prefix "$out" --strip >"$log" 2>&1; then
 fi
 grep -v '^-- \(Installing\|Up-to-date\)' "$log" || true
 python3 "$root/packaging/check_bundle.py" --readme "$root/README.md" "${bundles[@]/#/$out/}"
-for b in "${bundles[@]}"; do
-  echo "$(du -sh "$out/$b" | cut -f1)  $out/$b"
-done

@@ -1,11 +1,7 @@
 // child-render: starts a child program as a plug-in would (channel, handshake), asks it for its
 // parameters, sends one picture as a render request with default values, a preset or given
-// values, and writes the drawing. A test tool: it drives GrafelVideoArtisticMain,
-// GrafelVideoEsquisseMain or GrafelVideoClassicMain without a host.
-//
-//   child-render --child PROGRAM --in PICTURE --out PNG [--preset NAME] [--set ID=VALUE]...
-//                [--size WxH] [--deep]
-//   child-render --child PROGRAM --list
+// values, and writes the drawing. It drives GrafelVideoArtisticMain, GrafelVideoEsquisseMain or
+// GrafelVideoClassicMain without a host (see usage() for its command line).
 
 #include "channel/Broker.h"
 #include "channel/Message.h"
@@ -15,13 +11,22 @@
 #include "plugins/master/MasterConnection.h"
 #include "plugins/master/RequestDeadlines.h"
 #include "tools/childrender/ChildValues.h"
+#include "tools/commandline/ExitStatus.h"
+#include "tools/commandline/ParamLines.h"
+#include "tools/commandline/ParamLookup.h"
+#include "tools/commandline/UsageText.h"
+#include "tools/commandline/ValueCheck.h"
 #include "tools/picturefiles/PictureFiles.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QString>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -31,6 +36,7 @@
 #include <vector>
 
 using namespace Pelqa;
+using namespace Pelqa::ToolCommandLine;
 
 namespace {
 
@@ -39,20 +45,45 @@ struct Options {
     std::string in;
     std::string out;
     std::string preset;
-    std::vector<std::pair<int32_t, std::string>> sets;
+    std::vector<std::pair<std::string, std::string>> sets;
     int width = 0;
     int height = 0;
     bool deep = false;
     bool list = false;
+    bool help = false;
 };
 
-int usage(const std::string& why)
+std::string usage()
 {
-    std::cerr << "child-render: " << why << "\n"
-              << "usage: child-render --child PROGRAM --in PICTURE --out PNG [--preset NAME]"
-                 " [--set ID=VALUE]... [--size WxH] [--deep]\n"
-                 "       child-render --child PROGRAM --list\n";
-    return 2;
+    return "usage: child-render --child PROGRAM --in PICTURE --out PICTURE [options]\n"
+           "       child-render --child PROGRAM --list\n"
+           "Starts a child program (GrafelVideoArtisticMain, GrafelVideoEsquisseMain,\n"
+           "GrafelVideoClassicMain) as a plug-in does and has it draw one picture.\n"
+           "  --child PROGRAM    the child program to start\n"
+           "  --in PICTURE       the picture to draw\n"
+           "  --out PICTURE      the drawing; the suffix names its format\n"
+           "  --list             list the child's parameters and presets and exit\n"
+           "  --set ID=VALUE     give one parameter's value (the preset chooser goes to \"Custom\",\n"
+           "                     unless its own value is given)\n"
+           "  --preset NAME      draw with a built-in preset (not with --set of other parameters:\n"
+           "                     the child draws a chosen preset's values in place of given ones)\n"
+           "  --size WxH         scale the picture to W x H pixels first\n"
+           "  --deep             send and read 2 bytes per channel (0..32768) instead of 1\n"
+           "  --help             print this and exit\n\n" +
+        parameterHelp("the id, the number --list shows first", "") + "\n" + PictureFiles::formatsHelp() +
+        "\n" + exitStatusHelp();
+}
+
+int refuse(const std::string& why)
+{
+    std::cerr << "child-render: " << why << "\n";
+    return kRefused;
+}
+
+bool wholeNumber(const std::string& text, int& value)
+{
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && failure == std::errc() && end == text.data() + text.size();
 }
 
 bool parse(int argc, char** argv, Options& o, std::string& error)
@@ -60,7 +91,9 @@ bool parse(int argc, char** argv, Options& o, std::string& error)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (arg == "--deep") {
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--deep") {
             o.deep = true;
         } else if (arg == "--list") {
             o.list = true;
@@ -82,23 +115,26 @@ bool parse(int argc, char** argv, Options& o, std::string& error)
                 o.preset = v;
             } else if (arg == "--set") {
                 const size_t eq = v.find('=');
-                char* end = nullptr;
-                const long id = eq == std::string::npos ? 0 : std::strtol(v.c_str(), &end, 10);
-                if (eq == std::string::npos || end != v.c_str() + eq) {
-                    error = "--set takes ID=VALUE, not " + v;
+                if (eq == std::string::npos || eq == 0) {
+                    error = "--set takes ID=VALUE, not \"" + v + "\"";
                     return false;
                 }
-                o.sets.emplace_back(int32_t(id), v.substr(eq + 1));
-            } else if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 1 ||
-                       o.height < 1) {
-                error = "--size takes WxH, not " + v;
-                return false;
+                o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+            } else {
+                const size_t x = v.find('x');
+                if (x == std::string::npos || !wholeNumber(v.substr(0, x), o.width) ||
+                    !wholeNumber(v.substr(x + 1), o.height) || o.width < 1 || o.height < 1) {
+                    error = "--size takes WxH, not \"" + v + "\"";
+                    return false;
+                }
             }
         } else {
-            error = "unknown argument " + arg;
+            error = "unknown argument \"" + arg + "\"";
             return false;
         }
     }
+    if (o.help)
+        return true;
     if (o.child.empty())
         error = "--child is required";
     else if (!o.list && (o.in.empty() || o.out.empty()))
@@ -172,11 +208,14 @@ QImage imageOfRows(const uint8_t* rows, int width, int height, bool deep)
 
 int run(const Options& o)
 {
+    // A program that is not there is the caller's mistake, not the child's failure.
+    if (::access(o.child.c_str(), X_OK) != 0)
+        return refuse("cannot start " + o.child + ": " + std::strerror(errno));
     g_child = o.child;
     Connection connection;
     if (!connection.result.connected()) {
         std::cerr << "child-render: cannot start " << o.child << ": " << connection.result.message << "\n";
-        return 1;
+        return kFailed;
     }
     // The OpenFX host value: the child then applies a chosen preset itself.
     const int32_t hostValue = 3;
@@ -184,55 +223,66 @@ int run(const Options& o)
         request(VRPC::M2S_ParamsSetup, &hostValue, sizeof hostValue, VRPC::paramRequestDeadline());
     if (described.type != VRPC::S2M_ParamStr) {
         std::cerr << "child-render: the child sent no parameter description\n";
-        return 1;
+        return kFailed;
     }
-    const VRPC::ParamTree description =
-        VRPC::deserialize(std::string_view(reinterpret_cast<const char*>(described.data.data()), described.data.size()));
+    const VRPC::ParamTree description = VRPC::deserialize(
+        std::string_view(reinterpret_cast<const char*>(described.data.data()), described.data.size()));
+    const std::vector<ToolParam> params = ChildRender::toolParams(description);
     if (o.list) {
-        std::cout << ChildRender::describeForUser(description);
-        return 0;
+        listParams(params, std::cout);
+        return kDone;
     }
 
     auto values = ChildRender::defaultValues(description);
-    const auto chooserEntry = std::find_if(description.begin(), description.end(), [](const auto& entry) {
-        return ChildRender::isPresetChooser(entry.second);
-    });
-    const int32_t chooser = chooserEntry == description.end() ? -1 : chooserEntry->second.get<int32_t>("id", -1);
+    const auto chooserParam =
+        std::find_if(params.begin(), params.end(), [](const ToolParam& p) { return p.presetChooser; });
+    const ToolParam* chooser = chooserParam == params.end() ? nullptr : &*chooserParam;
+    std::string error;
     if (!o.preset.empty()) {
-        const int32_t p = ChildRender::presetValue(description, o.preset);
-        if (p == 0 || chooser < 0) {
-            std::cerr << "child-render: no preset named \"" << o.preset << "\" (see --list)\n";
-            return 1;
-        }
-        ChildRender::setValue(values, chooser, std::to_string(p));
+        PresetPick pick;
+        if (!findPreset(params, o.preset, pick, error))
+            return refuse(error);
+        ChildRender::setValue(values, int32_t(*pick.chooser->number), std::to_string(pick.option + 1));
+    }
+    // Every value is checked before the first is used.
+    std::vector<std::pair<const ToolParam*, std::string>> given;
+    for (const auto& [key, text] : o.sets) {
+        const ToolParam* param = findParam(params, key, error);
+        Value value;
+        if (!param || !checkValue(*param, text, value, error))
+            return refuse(error);
+        given.emplace_back(param, ChildRender::valueText(*param, value));
     }
     // The child draws a chosen preset's values in place of the text's: given values count only
     // with the chooser on "Custom". Set it so, unless the chooser itself is given.
     const bool chooserGiven =
-        std::any_of(o.sets.begin(), o.sets.end(), [&](const auto& set) { return set.first == chooser; });
-    if (!o.sets.empty() && chooser >= 0 && !chooserGiven) {
-        if (!o.preset.empty()) {
-            std::cerr << "child-render: the preset's values would replace those of --set: give --preset or "
-                         "--set, or the chooser's value with --set "
-                      << chooser << "=N\n";
-            return 2;
-        }
+        std::any_of(given.begin(), given.end(), [&](const auto& set) { return set.first == chooser; });
+    if (!given.empty() && chooser && !chooserGiven) {
+        if (!o.preset.empty())
+            return refuse("the preset's values would replace those of --set: give --preset or --set, or the "
+                          "chooser's value with --set " +
+                          chooser->id + "=N");
         const int32_t custom = ChildRender::presetValue(description, "Custom");
-        if (custom == 0) {
-            std::cerr << "child-render: the child's preset chooser has no \"Custom\", so its preset would replace "
-                         "the values of --set\n";
-            return 1;
-        }
-        ChildRender::setValue(values, chooser, std::to_string(custom));
+        if (custom == 0)
+            return refuse(
+                "the child's preset chooser has no \"Custom\", so its preset would replace the values "
+                "of --set");
+        ChildRender::setValue(values, int32_t(*chooser->number), std::to_string(custom));
     }
-    for (const auto& [id, value] : o.sets) {
-        if (!ChildRender::setValue(values, id, value)) {
-            std::cerr << "child-render: the child has no parameter " << id << " (see --list)\n";
-            return 1;
-        }
-    }
+    for (const auto& [param, text] : given)
+        ChildRender::setValue(values, int32_t(*param->number), text);
 
-    QImage picture = PictureFiles::readPicture(o.in, PictureFiles::kLargestFramePixels);
+    // A size asked for is held to the same bound as a picture read.
+    if (int64_t(o.width) * o.height > PictureFiles::kLargestFramePixels)
+        return refuse("--size " + std::to_string(o.width) + "x" + std::to_string(o.height) +
+                      " is larger than one frame can be for the drawing process");
+    QImage picture;
+    try {
+        picture = PictureFiles::readPicture(o.in, PictureFiles::kLargestFramePixels);
+        PictureFiles::prepareOutput(o.out);
+    } catch (const std::exception& e) {
+        return refuse(e.what());
+    }
     if (o.width > 0)
         picture = picture.scaled(o.width, o.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     picture = picture.convertToFormat(QImage::Format_ARGB32);
@@ -243,10 +293,8 @@ int run(const Options& o)
     header.bytesPerChannel = o.deep ? 2 : 1;
     const std::string text = ChildRender::valuesText(values);
     const int64_t total = VRPC::renderRequestSize(header, text);
-    if (total < 0 || total > VRPC::MAX_PAYLOAD) {
-        std::cerr << "child-render: the picture is too large for one channel message\n";
-        return 1;
-    }
+    if (total < 0 || total > VRPC::MAX_PAYLOAD)
+        return refuse("the picture is too large for one channel message");
     std::vector<uint8_t> payload(static_cast<size_t>(total));
     uint8_t* rows = VRPC::writeRenderRequest(header, text, payload.data());
     const std::vector<uint8_t> source = argbRows(picture, o.deep);
@@ -256,25 +304,36 @@ int run(const Options& o)
     const VRPC::RenderReplyView drawn = VRPC::readRenderReply(reply, int64_t(source.size()));
     if (drawn.error != VRPC::RenderReplyError::None) {
         std::cerr << "child-render: the child did not draw the picture (status " << drawn.status << ")\n";
-        return 1;
+        return kFailed;
     }
-    PictureFiles::writePicture(imageOfRows(drawn.rows, header.width, header.height, o.deep), o.out);
-    return 0;
+    try {
+        PictureFiles::writePicture(imageOfRows(drawn.rows, header.width, header.height, o.deep), o.out);
+    } catch (const std::exception& e) {
+        return refuse(e.what());
+    }
+    return kDone;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object.
     QCoreApplication app(argc, argv);
     Options options;
     std::string error;
-    if (!parse(argc, argv, options, error))
-        return usage(error);
+    if (!parse(argc, argv, options, error)) {
+        std::cerr << "child-render: " << error << "\n(child-render --help tells more)\n";
+        return kRefused;
+    }
+    if (options.help) {
+        std::cout << usage();
+        return kDone;
+    }
     try {
         return run(options);
     } catch (const std::exception& e) {
         std::cerr << "child-render: " << e.what() << "\n";
-        return 1;
+        return kFailed;
     }
 }

@@ -80,24 +80,86 @@ std::string valuesText(const std::vector<std::pair<int32_t, std::string>>& value
     return VRPC::serialize(tree);
 }
 
-std::string describeForUser(const VRPC::ParamTree& description)
+std::vector<ToolCommandLine::ToolParam> toolParams(const VRPC::ParamTree& description)
 {
-    std::ostringstream out;
+    using ToolCommandLine::ValueKind;
+    std::vector<ToolCommandLine::ToolParam> params;
+    std::string group;
     for (const auto& [key, entry] : description) {
-        const std::string type = entry.get("type", "");
-        out << entry.get("id", "?") << "\t" << type << "\t" << entry.get("name", "");
-        if (entry.count("min"))
-            out << "\t" << entry.get("min", "") << ".." << entry.get("max", "");
-        if (entry.count("def"))
-            out << "\tdefault " << entry.get("def", "");
-        out << "\n";
-        if (VRPC::paramKindFromText(type) == VRPC::ParamKind::Combobox) {
-            int k = 1;
-            for (const std::string& item : items(entry.get("values", "")))
-                out << "\t\t" << k++ << "\t" << item << "\n";
+        const auto id = entry.get_optional<long>("id");
+        if (!id)
+            continue;
+        ToolCommandLine::ToolParam p;
+        p.id = std::to_string(*id);
+        p.number = *id;
+        p.label = entry.get("name", "");
+        p.type = entry.get("type", "");
+        p.disabled = entry.get("disabled", false);
+        p.hidden = entry.get("hidden", false);
+        const VRPC::ParamKind kind = VRPC::paramKindOf(entry);
+        const std::string value = entry.get("value", entry.get("def", ""));
+        double number = 0;
+        const bool isNumber = !value.empty() && ToolCommandLine::parseNumber(value, number);
+        switch (kind) {
+        case VRPC::ParamKind::Slider:
+            p.kind = ValueKind::Number;
+            p.min = entry.get("min", 0.0);
+            p.max = entry.get("max", 100.0);
+            break;
+        case VRPC::ParamKind::Angle:
+            // The plug-ins give every angle this range, whatever the description says.
+            p.kind = ValueKind::Number;
+            p.min = -180;
+            p.max = 180;
+            break;
+        case VRPC::ParamKind::Checkbox:
+            p.kind = ValueKind::Checkbox;
+            p.value = value == "true" || (isNumber && number != 0) ? 1 : 0;
+            break;
+        case VRPC::ParamKind::Combobox:
+            p.kind = ValueKind::Choice;
+            p.options = items(entry.get("values", ""));
+            p.presetChooser = isPresetChooser(entry);
+            if (isNumber)
+                p.value = number - 1;
+            break;
+        case VRPC::ParamKind::Color:
+            p.kind = ValueKind::Number;
+            p.wholeNumbers = true;
+            p.min = 0;
+            p.max = 4294967295.0;
+            break;
+        case VRPC::ParamKind::None:
+            p.kind = ValueKind::Raw;
+            p.rawValue = value;
+            break;
+        case VRPC::ParamKind::Button:
+        case VRPC::ParamKind::StartGroup:
+        case VRPC::ParamKind::EndGroup: break;
         }
+        if (p.kind == ValueKind::Number && isNumber)
+            p.value = number;
+        if (kind == VRPC::ParamKind::EndGroup)
+            group.clear();
+        else
+            p.group = group;
+        if (kind == VRPC::ParamKind::StartGroup)
+            group = p.id;
+        params.push_back(std::move(p));
     }
-    return out.str();
+    return params;
+}
+
+std::string valueText(const ToolCommandLine::ToolParam& param, const ToolCommandLine::Value& value)
+{
+    switch (param.kind) {
+    case ToolCommandLine::ValueKind::Number: return ToolCommandLine::numberText(value.number);
+    case ToolCommandLine::ValueKind::Checkbox: return value.on ? "true" : "false";
+    case ToolCommandLine::ValueKind::Choice: return std::to_string(value.option + 1);
+    case ToolCommandLine::ValueKind::Raw:
+    case ToolCommandLine::ValueKind::None: break;
+    }
+    return value.text;
 }
 
 } // namespace Pelqa::ChildRender

@@ -3,6 +3,8 @@
 // its default, then a chosen preset and the user's overrides, as a plug-in would send them.
 
 #include "channel/ParamDescription.h"
+#include "tools/commandline/ToolParam.h"
+#include "tools/commandline/ValueCheck.h"
 
 #include <cstdint>
 #include <string>
@@ -28,7 +30,13 @@ bool setValue(std::vector<std::pair<int32_t, std::string>>& values, int32_t id, 
 // The values text: one "param" child with "id" and "value" per entry.
 std::string valuesText(const std::vector<std::pair<int32_t, std::string>>& values);
 
-// One line per entry for --list: id, type, name, range, default and the preset items.
-std::string describeForUser(const VRPC::ParamTree& description);
+// The description's entries as the command line names and values them: the id, the name as the
+// label, the kind, the range, the options, the preset chooser (the supervised combobox) and the
+// default value.
+std::vector<ToolCommandLine::ToolParam> toolParams(const VRPC::ParamTree& description);
+
+// A checked command-line value as the values text carries it: numbers in the classic form,
+// "true"/"false", a combobox's item counted from 1.
+std::string valueText(const ToolCommandLine::ToolParam& param, const ToolCommandLine::Value& value);
 
 } // namespace Pelqa::ChildRender

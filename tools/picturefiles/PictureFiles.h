@@ -14,16 +14,27 @@ namespace Pelqa::PictureFiles {
 // The most pixels one frame can have: its 8-bit A, R, G, B rows must fit one channel message.
 inline constexpr int64_t kLargestFramePixels = int64_t(Pelqa::VRPC::MAX_PAYLOAD) / 4;
 
-// Reads a picture. The size its header claims is checked first: a small file may claim a huge
-// picture, and decoding it would take gigabytes and minutes before the tool could refuse it.
+// Reads a picture, whatever its name says: the format is told by the content. The size the
+// file claims is checked before anything is decoded, the size of every picture an icon file holds
+// included (an icon's directory may say 256x256 for a PNG inside that decodes to gigabytes).
 // Throws std::runtime_error "the picture <path> (<w>x<h>) is larger than one frame can be for the
 // drawing process" above maxPixels, and "cannot read the picture <path>: <reason>".
 QImage readPicture(const std::string& path, int64_t maxPixels);
 
-// Writes a picture in the format its name's suffix names (PNG when Qt knows none by that name).
-// The file is written beside the target and renamed over it only when complete, so that a failed
-// write (a full disk) never replaces a good picture with a truncated one. Throws
-// std::runtime_error "cannot write the picture <path>: <reason>".
+// Readies path for writePicture before anything is drawn: its suffix must name a format Qt
+// writes, it must not be a folder, its folder is made when missing and must be writable. Throws
+// std::runtime_error "cannot write the picture <path>: <reason>" (for a suffix, the reason names
+// the formats that can be written).
+void prepareOutput(const std::string& path);
+
+// Writes a picture in the format its name's suffix names. The file is written beside the target
+// and renamed over it only when complete, so that a failed write (a full disk) never replaces a
+// good picture with a truncated one; a target that is no regular file (a pipe, a device) is
+// written directly. Throws std::runtime_error "cannot write the picture <path>: <reason>", the
+// reason from the system ("No space left on device").
 void writePicture(const QImage& image, const std::string& path);
+
+// For --help: the formats read and written, and how the output is named.
+std::string formatsHelp();
 
 } // namespace Pelqa::PictureFiles

@@ -60,13 +60,13 @@ TEST(TranslatedListing, LabelsGroupsAndChooserFollowTheStoredLanguage)
                              "P_11  Double  \"Max. Strichlänge\"", "P_31  Choice  \"Vorgabe\""})
         EXPECT_NE(german.text.find(line), std::string::npos) << line << "\n" << german.text;
     // The chooser's own items are translated, the presets' names are not.
-    EXPECT_NE(german.text.find("{0: Benutzerdefiniert | 1: Standard | 2: PELQA "), std::string::npos) << german.text;
+    EXPECT_NE(german.text.find("{1: Benutzerdefiniert | 2: Standard | 3: PELQA "), std::string::npos) << german.text;
     EXPECT_EQ(german.text.find("\"Blur\""), std::string::npos) << german.text;
 
     const Listing english = listParameters(configHome, "en");
     ASSERT_EQ(english.code, 0) << english.text;
     EXPECT_NE(english.text.find("P_1  Group  \"Blur\""), std::string::npos) << english.text;
-    EXPECT_NE(english.text.find("{0: Custom | 1: Default | 2: PELQA "), std::string::npos) << english.text;
+    EXPECT_NE(english.text.find("{1: Custom | 2: Default | 3: PELQA "), std::string::npos) << english.text;
 }
 
 } // namespace

@@ -58,7 +58,7 @@ TEST(AeRenderTool, DrawsPicturesAtBothDepths)
     } cases[] = {
         {"--strict", 1},
         {"--strict --depth 16 --downsample 2", 2},
-        {"--strict --downsample 4 --set 'Preset=PELQA Ink brush [B&W]' --set Width=30 --set 6=0", 4},
+        {"--strict --downsample 4 --preset 'PELQA Ink brush [B&W]' --set Width=30 --set 5=false", 4},
     };
     for (const auto& c : cases) {
         const fs::path out = s.dir / "drawn.png";
@@ -73,8 +73,7 @@ TEST(AeRenderTool, DrawsPicturesAtBothDepths)
 
 // The same picture through the strict host at both depths, half size, with the real Esquisse
 // child: the 16-bit frame comes back as the 8-bit one, within one 8-bit level per channel. Both
-// frames are drawn by one child (its noise is drawn anew per process) with one worker (so the
-// strokes repeat from one frame to the next).
+// frames are drawn with one worker, so that the strokes repeat from one frame to the next.
 TEST(AeRenderTool, DeepPictureMatchesItsEightBitTwin)
 {
     Scratch s;

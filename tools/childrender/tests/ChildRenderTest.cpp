@@ -115,7 +115,7 @@ TEST(ChildRender, RefusesWhatTheChildDoesNotKnow)
     EXPECT_EQ(runTool("--in " + in + " --out " + out + " --preset 'No such preset'"), 1);
     EXPECT_EQ(runTool("--in " + in + " --out " + out + " --set 99=1"), 1);
     EXPECT_EQ(runTool("--in " + scratch / "missing.png" + " --out " + out), 1);
-    EXPECT_EQ(runTool("--in " + in), 2);
+    EXPECT_EQ(runTool("--in " + in), 1);
     EXPECT_FALSE(fs::exists(out));
 }
 
@@ -145,7 +145,7 @@ TEST(ChildRender, GivenValuesAreDrawnNotReplacedByAPreset)
     // Given with the chooser's own value, a preset wins: that is asked for.
     EXPECT_EQ(colourShare("--set 28=2 --set 5=false"), 0.0);
     EXPECT_EQ(runTool("--in " + in + " --out " + scratch / "both.png" + " --preset 'PELQA Natural [Color]' --set 5=false"),
-              2);
+              1);
     EXPECT_FALSE(fs::exists(scratch / "both.png"));
 }
 

@@ -1,7 +1,10 @@
 // ofx-render: draws pictures through an OpenFX plug-in with the test host.
 
+#include "tools/commandline/ExitStatus.h"
+#include "tools/commandline/ParamLines.h"
+#include "tools/commandline/ParamLookup.h"
 #include "tools/ofxhost/TestHost.h"
-#include "tools/ofxhost/render/ParamListing.h"
+#include "tools/ofxhost/render/OfxParams.h"
 #include "tools/ofxhost/render/RenderOptions.h"
 #include "tools/ofxhost/render/SequenceRenderer.h"
 
@@ -10,6 +13,7 @@
 #include <iostream>
 
 using namespace Pelqa::OfxTestHost;
+using namespace Pelqa::ToolCommandLine;
 
 namespace {
 
@@ -35,12 +39,12 @@ int drive(Host& host, const RenderOptions& options)
     if (options.pluginId.empty()) {
         if (bundle.pluginCount() == 0) {
             std::cerr << "ofx-render: the bundle holds no plug-in\n";
-            return 1;
+            return kRefused;
         }
         plugin = &bundle.plugin(0);
     } else if (!(plugin = bundle.find(options.pluginId))) {
         std::cerr << "ofx-render: the bundle holds no plug-in " << options.pluginId << "\n";
-        return 1;
+        return kRefused;
     }
 
     const auto step = [&](OfxStatus status, const std::string& what) {
@@ -50,34 +54,51 @@ int drive(Host& host, const RenderOptions& options)
     };
     if (!step(plugin->load(), "the load action") || !step(plugin->describe(), "the describe action") ||
         !step(plugin->describeInContext(kFilterContext), "the describe-in-context action"))
-        return 2;
+        return kFailed;
     OfxStatus status = kOfxStatOK;
     std::unique_ptr<Instance> instance = plugin->createInstance(kFilterContext, status);
     if (!step(status, "the create-instance action"))
-        return 2;
+        return kFailed;
 
+    // Every edit is checked before the first reaches the plug-in.
+    const std::vector<ToolParam> params = toolParams(*instance);
+    struct Edit {
+        const ToolParam* param;
+        Value value;
+    };
+    std::vector<Edit> edits;
     for (const ParamEdit& e : options.edits) {
-        std::string name = e.name, value = e.value, error;
+        std::string error;
+        Edit edit{nullptr, {}};
         if (e.preset) {
-            int index = 0;
-            if (!findPreset(*instance, e.name, name, index, error)) {
-                std::cerr << "ofx-render: " << error << "\n";
-                return 1;
+            PresetPick pick;
+            if (findPreset(params, e.name, pick, error)) {
+                edit.param = pick.chooser;
+                edit.value.option = pick.option;
             }
-            value = std::to_string(index);
+        } else if ((edit.param = findParam(params, e.name, error)) &&
+                   !checkValue(*edit.param, e.value, edit.value, error)) {
+            edit.param = nullptr;
         }
+        if (!edit.param) {
+            std::cerr << "ofx-render: " << error << "\n";
+            return kRefused;
+        }
+        edits.push_back(edit);
+    }
+    for (const Edit& e : edits) {
         try {
-            if (!step(instance->edit(name, value), "the edit of " + name))
-                return 2;
-        } catch (const std::exception& ex) {
+            if (!step(editParam(*instance, *e.param, e.value), "the edit of " + e.param->id))
+                return kFailed;
+        } catch (const std::invalid_argument& ex) {
             std::cerr << "ofx-render: " << ex.what() << "\n";
-            return 1;
+            return kRefused;
         }
     }
 
     if (options.list) {
-        printParams(*instance, std::cout);
-        return 0;
+        listParams(toolParams(*instance), std::cout);
+        return kDone;
     }
     return renderFrames(*instance, options, std::cerr);
 }
@@ -88,10 +109,11 @@ int run(const RenderOptions& options)
     hostOptions.echo = options.verbose;
     hostOptions.notifyPluginEdits = options.notifyPluginEdits;
     Host host(hostOptions);
-    int result = 1;
+    int result = kRefused;
     try {
         result = drive(host, options);
     } catch (const std::exception& e) {
+        // The bundle cannot be loaded, or the host found a fault it cannot go on from.
         std::cerr << "ofx-render: " << e.what() << "\n";
     }
 
@@ -106,8 +128,8 @@ int run(const RenderOptions& options)
     if (violations) {
         std::cerr << "ofx-render: the plug-in broke the OpenFX protocol " << violations << " time(s):\n"
                   << host.log().violationReport();
-        if (options.strict && result == 0)
-            result = 3;
+        if (options.strict && result == kDone)
+            result = kViolations;
     }
     return result;
 }
@@ -116,24 +138,24 @@ int run(const RenderOptions& options)
 
 int main(int argc, char** argv)
 {
+    // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object.
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(qtMessages);
     std::vector<std::string> args(argv + 1, argv + argc);
     RenderOptions options;
     std::string error;
     if (!parseRenderOptions(args, options, error)) {
-        std::cerr << "ofx-render: " << error << "\n" << renderUsage();
-        return 1;
+        std::cerr << "ofx-render: " << error << "\n(ofx-render --help tells more)\n";
+        return kRefused;
     }
     if (options.help) {
         std::cout << renderUsage();
-        return 0;
+        return kDone;
     }
-    // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object.
-    QCoreApplication app(argc, argv);
-    qInstallMessageHandler(qtMessages);
     try {
         return run(options);
     } catch (const std::exception& e) {
         std::cerr << "ofx-render: " << e.what() << "\n";
-        return 1;
+        return kRefused;
     }
 }

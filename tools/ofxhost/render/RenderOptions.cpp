@@ -1,5 +1,8 @@
 #include "tools/ofxhost/render/RenderOptions.h"
 
+#include "tools/commandline/UsageText.h"
+#include "tools/picturefiles/PictureFiles.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,23 +22,32 @@ bool parseInt(const std::string& text, int& value)
 
 } // namespace
 
-const char* renderUsage()
+std::string renderUsage()
 {
-    return "usage: ofx-render --bundle PATH.ofx.bundle [options]\n"
-           "  --list                    list the parameters and exit\n"
-           "  --input FILE              source picture; '#' runs are replaced by the frame number\n"
-           "  --output FILE.png         result; with '#' runs, one file per frame\n"
+    return "usage: ofx-render --bundle PATH.ofx.bundle --input PICTURE --output PICTURE [options]\n"
+           "       ofx-render --bundle PATH.ofx.bundle --list\n"
+           "Draws pictures through an OpenFX plug-in as a host would.\n"
+           "  --bundle PATH             the plug-in bundle\n"
+           "  --list                    list the parameters (after the edits given) and exit\n"
+           "  --input PICTURE           source picture; '#' runs are replaced by the frame number\n"
+           "  --output PICTURE          result, its format named by the suffix; with '#' runs, one file\n"
+           "                            per frame\n"
            "  --depth 8|16|float        pixel depth of the frames given to the plug-in (default 8)\n"
            "  --components rgba|rgb     components of the frames (default rgba)\n"
-           "  --set ID=VALUE            set a parameter as a user edit; ID is a number (P_ID) or a name\n"
+           "  --set ID=VALUE            set a parameter as a user edit\n"
            "  --preset NAME             choose a preset by name as a user edit\n"
            "  --frames FIRST-LAST       frames to render (default 0-0); a range needs '#' in --output\n"
            "  --threads N               frames rendered at once (default: hardware threads, at most 8)\n"
            "  --timeout SECONDS         give up (exit status 4) when rendering takes longer\n"
            "  --plugin IDENTIFIER       plug-in of the bundle (default: the first)\n"
            "  --strict                  fail when the plug-in breaks the OpenFX protocol\n"
-           "  --notify-plugin-edits     tell the plug-in about values it set itself, as interactive hosts do\n"
-           "  --verbose                 print plug-in messages and violations as they happen\n";
+           "  --notify-plugin-edits     tell the plug-in about values it set itself, as interactive hosts "
+           "do\n"
+           "  --verbose                 print plug-in messages and violations as they happen\n"
+           "  --help                    print this and exit\n\n" +
+        ToolCommandLine::parameterHelp("the name --list shows first (P_7), its number alone (7)",
+                                       "; r,g,b for a colour") +
+        "\n" + PictureFiles::formatsHelp() + "\n" + ToolCommandLine::exitStatusHelp();
 }
 
 bool isPattern(const std::string& path)
@@ -132,11 +144,7 @@ bool parseRenderOptions(const std::vector<std::string>& args, RenderOptions& o, 
                 error = "--set takes ID=VALUE, not \"" + v + "\"";
                 return false;
             }
-            std::string name = v.substr(0, eq);
-            int id = 0;
-            if (parseInt(name, id))
-                name = "P_" + std::to_string(id);
-            o.edits.push_back({false, name, v.substr(eq + 1)});
+            o.edits.push_back({false, v.substr(0, eq), v.substr(eq + 1)});
         } else if (a == "--preset") {
             if (!value(v))
                 return false;
@@ -146,8 +154,8 @@ bool parseRenderOptions(const std::vector<std::string>& args, RenderOptions& o, 
                 return false;
             const size_t dash = v.find('-', 1);
             const bool ok = dash == std::string::npos
-                                ? parseInt(v, o.first) && parseInt(v, o.last)
-                                : parseInt(v.substr(0, dash), o.first) && parseInt(v.substr(dash + 1), o.last);
+                ? parseInt(v, o.first) && parseInt(v, o.last)
+                : parseInt(v.substr(0, dash), o.first) && parseInt(v.substr(dash + 1), o.last);
             if (!ok || o.last < o.first) {
                 error = "--frames takes FIRST-LAST with FIRST <= LAST, not \"" + v + "\"";
                 return false;

@@ -10,7 +10,7 @@ namespace Pelqa::OfxTestHost {
 
 struct ParamEdit {
     bool preset = false; // name is a preset's name, value unused
-    std::string name;    // parameter name ("P_12") or preset name
+    std::string name;    // a parameter's id, number or label, or a preset's name
     std::string value;
 };
 
@@ -18,7 +18,7 @@ struct RenderOptions {
     std::string bundle;
     std::string pluginId; // empty: the bundle's first plug-in
     std::string input;    // a picture, or a pattern with '#' for the frame number
-    std::string output;   // a PNG, or a pattern with '#' for the frame number
+    std::string output;   // a picture, or a pattern with '#' for the frame number
     PixelDepth depth = PixelDepth::Byte;
     Components components = Components::RGBA;
     std::vector<ParamEdit> edits; // applied in order, each as one user edit
@@ -34,7 +34,9 @@ struct RenderOptions {
 
 // False with a reason for a malformed command line.
 bool parseRenderOptions(const std::vector<std::string>& args, RenderOptions& options, std::string& error);
-const char* renderUsage();
+// The --help text (the picture formats come from Qt's image plug-ins: make the application object
+// first).
+std::string renderUsage();
 
 // The file name of a frame: each run of '#' becomes the zero-padded frame number.
 std::string framePath(const std::string& pattern, int frame);

@@ -1,5 +1,6 @@
 #include "tools/ofxhost/render/SequenceRenderer.h"
 
+#include "tools/commandline/ExitStatus.h"
 #include "tools/ofxhost/ImageFiles.h"
 
 #include <algorithm>
@@ -23,19 +24,30 @@ int renderFrames(Instance& instance, const RenderOptions& options, std::ostream&
         threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     threads = std::min(threads, count);
 
-    // One source shared by every frame unless the input names a file per frame.
+    using namespace ToolCommandLine;
+    const auto outputPath = [&](int frame) {
+        return sequence || isPattern(options.output) ? framePath(options.output, frame) : options.output;
+    };
+    // One source shared by every frame unless the input names a file per frame; the output's
+    // name and folder are checked (the folder made) before the first frame is drawn.
     std::unique_ptr<Image> shared;
-    if (!isPattern(options.input)) {
-        try {
+    try {
+        if (!isPattern(options.input))
             shared = std::make_unique<Image>(readImage(options.input, options.depth, options.components));
-        } catch (const std::exception& e) {
-            progress << "ofx-render: " << e.what() << "\n";
-            return 1;
-        }
+        PictureFiles::prepareOutput(outputPath(options.first));
+    } catch (const std::exception& e) {
+        progress << "ofx-render: " << e.what() << "\n";
+        return kRefused;
     }
 
     std::atomic<int> next{0};
-    std::atomic<bool> failed{false};
+    // The status of the first failure: a plug-in's, or one of the pictures read or written.
+    std::atomic<int> failure{kDone};
+    const auto fail = [&](int status) {
+        int expected = kDone;
+        failure.compare_exchange_strong(expected, status);
+    };
+    const auto failed = [&] { return failure.load() != kDone; };
     std::mutex printMutex;
     int done = 0;
     const auto started = std::chrono::steady_clock::now();
@@ -46,14 +58,21 @@ int renderFrames(Instance& instance, const RenderOptions& options, std::ostream&
     };
 
     const auto worker = [&] {
-        for (int i = next++; i < count && !failed; i = next++) {
+        for (int i = next++; i < count && !failed(); i = next++) {
             const int frame = options.first + i;
             const auto t0 = std::chrono::steady_clock::now();
             try {
                 std::unique_ptr<Image> own;
-                if (!shared)
-                    own = std::make_unique<Image>(
-                        readImage(framePath(options.input, frame), options.depth, options.components));
+                if (!shared) {
+                    try {
+                        own = std::make_unique<Image>(
+                            readImage(framePath(options.input, frame), options.depth, options.components));
+                    } catch (const std::exception& e) {
+                        report("ofx-render: " + std::string(e.what()) + "\n");
+                        fail(kRefused);
+                        return;
+                    }
+                }
                 const Image& source = shared ? *shared : *own;
                 Image output(source.width(), source.height(), options.depth, options.components);
                 RenderSettings settings;
@@ -65,15 +84,14 @@ int renderFrames(Instance& instance, const RenderOptions& options, std::ostream&
                 if (status != kOfxStatOK) {
                     report("ofx-render: frame " + std::to_string(frame) + " failed with status " +
                            std::to_string(status) + "\n");
-                    failed = true;
+                    fail(kFailed);
                     return;
                 }
-                const std::string path = sequence || isPattern(options.output) ? framePath(options.output, frame)
-                                                                                : options.output;
+                const std::string path = outputPath(frame);
                 std::string error;
                 if (!writeImage(output, path, error)) {
                     report("ofx-render: " + error + "\n");
-                    failed = true;
+                    fail(kRefused);
                     return;
                 }
                 const auto ms = [](auto from, auto to) {
@@ -82,12 +100,13 @@ int renderFrames(Instance& instance, const RenderOptions& options, std::ostream&
                 const auto t3 = std::chrono::steady_clock::now();
                 std::lock_guard lock(printMutex);
                 ++done;
-                progress << "[" << done << "/" << count << "] frame " << frame << " -> " << path << " (prepare "
-                         << ms(t0, t1) << " ms, render " << ms(t1, t2) << " ms, write " << ms(t2, t3) << " ms)\n"
+                progress << "[" << done << "/" << count << "] frame " << frame << " -> " << path
+                         << " (prepare " << ms(t0, t1) << " ms, render " << ms(t1, t2) << " ms, write "
+                         << ms(t2, t3) << " ms)\n"
                          << std::flush;
             } catch (const std::exception& e) {
                 report("ofx-render: frame " + std::to_string(frame) + ": " + e.what() + "\n");
-                failed = true;
+                fail(kFailed);
                 return;
             }
         }
@@ -102,10 +121,11 @@ int renderFrames(Instance& instance, const RenderOptions& options, std::ostream&
     if (options.timeoutSeconds > 0)
         watchdog = std::thread([&] {
             std::unique_lock lock(doneMutex);
-            if (!doneChanged.wait_for(lock, std::chrono::seconds(options.timeoutSeconds), [&] { return finished; })) {
+            if (!doneChanged.wait_for(lock, std::chrono::seconds(options.timeoutSeconds),
+                                      [&] { return finished; })) {
                 report("ofx-render: rendering took longer than " + std::to_string(options.timeoutSeconds) +
                        " s; giving up\n");
-                std::_Exit(4);
+                std::_Exit(kTimedOut);
             }
         });
 
@@ -128,13 +148,13 @@ int renderFrames(Instance& instance, const RenderOptions& options, std::ostream&
         watchdog.join();
     }
 
-    if (!failed && sequence) {
+    if (!failed() && sequence) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         progress << count << " frames in " << seconds << " s (" << count / seconds << " frames/s, " << threads
                  << " in flight)\n";
     }
-    return failed ? 2 : 0;
+    return failure.load();
 }
 
 } // namespace Pelqa::OfxTestHost

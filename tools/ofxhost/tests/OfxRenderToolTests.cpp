@@ -81,7 +81,7 @@ TEST(OfxRenderTool, ListsParametersAfterAPreset)
     const ToolRun r = run("--preset bright --list");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("gain  Double  \"gain\"  in look  = 1.5  [0 .. 2]"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("preset  Choice  \"Preset\"  = 1 (Bright)  {0: Plain | 1: Bright}"), std::string::npos)
+    EXPECT_NE(r.out.find("preset  Choice  \"Preset\"  = 2 (Bright)  {1: Plain | 2: Bright}"), std::string::npos)
         << r.out;
 }
 
@@ -132,9 +132,10 @@ TEST(OfxRenderTool, RejectsBadInputWithAReason)
     const Scratch dir;
     const std::string out = " --output " + (dir / "o.png").string();
     const Case cases[] = {
-        {"--input " + testPicture() + out + " --set gain=abc", "\"abc\" is not a number for gain"},
+        {"--input " + testPicture() + out + " --set gain=abc", "gain takes a number from 0 to 2, not \"abc\""},
         {"--input " + testPicture() + out + " --set nothing=1", "no parameter \"nothing\""},
-        {"--input " + testPicture() + out + " --preset Sparkly", "no choice parameter offers the preset \"Sparkly\""},
+        {"--input " + testPicture() + out + " --set tint=1,x,0", "\"x\" is not a number for tint"},
+        {"--input " + testPicture() + out + " --preset Sparkly", "no preset \"Sparkly\""},
         {"--input /nonexistent.png" + out, "cannot read the picture /nonexistent.png"},
         {"--input " + testPicture() + out + " --frames 1-3", "needs '#' in --output"},
         {"--input " + testPicture() + out + " --depth 12", "--depth takes 8, 16 or float"},

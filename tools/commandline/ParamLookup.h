@@ -1,0 +1,33 @@
+#pragma once
+// Finding the parameter a command line names (--set ID=VALUE) and the preset it asks for
+// (--preset NAME), the same way in ofx-render, ae-render and child-render.
+
+#include "tools/commandline/ToolParam.h"
+
+#include <string>
+#include <vector>
+
+namespace Pelqa::ToolCommandLine {
+
+// Labels, option and preset names compare in any case (ASCII letters; others as they are).
+bool sameIgnoringCase(const std::string& a, const std::string& b);
+
+// "7 (Simplicity)": a parameter as messages name it.
+std::string nameOf(const ToolParam& param);
+
+// The parameter that key names: its number, else its id, else its label in any case. Null with a
+// one-line reason when none does, or when the label is shared (the reason names the ids it could
+// mean, since a silent pick would set a parameter the user did not mean).
+const ToolParam* findParam(const std::vector<ToolParam>& params, const std::string& key, std::string& error);
+
+struct PresetPick {
+    const ToolParam* chooser = nullptr;
+    int option = 0; // counted from 0
+};
+
+// The choice and option that select the preset called name (its exact name, else in any case):
+// the preset chooser's when several choices offer that name. False with a one-line reason.
+bool findPreset(const std::vector<ToolParam>& params, const std::string& name, PresetPick& pick,
+                std::string& error);
+
+} // namespace Pelqa::ToolCommandLine

@@ -1,0 +1,24 @@
+#pragma once
+// What an icon file really holds. The size an icon's directory gives is no bound on what decoding
+// it takes: a PNG inside an ICO, CUR or ICNS file is decoded at the PNG's own size (a directory
+// entry of 256x256 may hold a 20000x20000 PNG), and an ICO's bitmap at the size of its own header.
+
+#include <QByteArray>
+#include <QIODevice>
+
+#include <cstdint>
+
+namespace Pelqa::PictureFiles {
+
+struct PictureSize {
+    int64_t width = 0;
+    int64_t height = 0;
+    int64_t pixels() const { return width * height; }
+};
+
+// The largest picture (by pixels) the icon file holds, from the headers of the pictures inside
+// it and from its directory, whichever is larger. format is the one Qt told from the content
+// ("ico", "cur", "icns"); any other gives nothing. Reads only headers, never pixels.
+PictureSize largestPictureInIcon(QIODevice& file, const QByteArray& format);
+
+} // namespace Pelqa::PictureFiles
