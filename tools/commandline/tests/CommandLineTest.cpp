@@ -3,6 +3,7 @@
 // cases, a row per tool and case; ofx-render drives the Artistic bundle, ae-render and
 // child-render the Esquisse edition, so that the ids of a row are its tool's.
 
+#include "plugins/testsupport/ShellRun.h"
 #include "plugins/testsupport/TempDir.h"
 #include "plugins/testsupport/ToolCommands.h"
 
@@ -23,22 +24,12 @@ using Pelqa::PluginTest::TempDir;
 using Pelqa::PluginTest::Tool;
 using Pelqa::PluginTest::toolCommandLine;
 
-struct ToolRun {
-    int code = -1;
-    std::string out; // standard output, and error unless left out
-};
+using ToolRun = Pelqa::PluginTest::ShellRun;
 
+// Standard output, and error unless left out.
 ToolRun run(const std::string& command, bool withErrors = true)
 {
-    FILE* pipe = ::popen((command + (withErrors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
-    ToolRun r;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        r.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return Pelqa::PluginTest::runShell(command + (withErrors ? " 2>&1" : " 2>/dev/null"));
 }
 
 // A small picture, so that a row that draws is quick.

@@ -1,5 +1,6 @@
 // ofx-render end to end on the fake plug-in: listing, presets, sequences and bad input.
 
+#include "plugins/testsupport/ShellRun.h"
 #include "tools/ofxhost/render/RenderOptions.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +18,7 @@ using namespace Pelqa::OfxTestHost;
 
 namespace {
 
-struct ToolRun {
-    int code;
-    std::string out;
-};
+using ToolRun = Pelqa::PluginTest::ShellRun;
 
 ToolRun run(const std::string& args, const std::string& environment = {})
 {
@@ -30,15 +28,7 @@ ToolRun run(const std::string& args, const std::string& environment = {})
     // the suppressions for the uninstrumented libraries.
     command = "TSAN_OPTIONS=\"$TSAN_OPTIONS:suppressions=" TSAN_SUPPRESSIONS "\" " + command;
 #endif
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ToolRun r{-1, {}};
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        r.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return Pelqa::PluginTest::runShell(command);
 }
 
 // A fresh directory of this run's own, removed with its frames however the test ends: the same

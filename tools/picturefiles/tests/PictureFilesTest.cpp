@@ -3,6 +3,7 @@
 // name, and a write that fails for want of room names the cause and leaves the previous picture
 // whole. One table per shape, a row per tool and case.
 
+#include "plugins/testsupport/ShellRun.h"
 #include "plugins/testsupport/ToolCommands.h"
 #include "tools/picturefiles/IconContents.h"
 
@@ -32,26 +33,14 @@ namespace fs = std::filesystem;
 using Pelqa::PluginTest::Tool;
 using Pelqa::PluginTest::toolCommandLine;
 
-struct ToolRun {
-    int code = -1;
-    std::string out;
+struct ToolRun : Pelqa::PluginTest::ShellRun {
     // Peak resident memory of the tool and what it started, in MiB.
     long peakMiB = 0;
 };
 
 ToolRun run(const std::string& command, const std::string& shellPrefix = {})
 {
-    const std::string full = shellPrefix + " " + command + " 2>&1";
-    rusage before{};
-    ::getrusage(RUSAGE_CHILDREN, &before);
-    FILE* pipe = ::popen(full.c_str(), "r");
-    ToolRun r;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        r.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ToolRun r{Pelqa::PluginTest::runShell(shellPrefix + " " + command + " 2>&1")};
     rusage after{};
     ::getrusage(RUSAGE_CHILDREN, &after);
     r.peakMiB = after.ru_maxrss / 1024;
