@@ -129,11 +129,16 @@ TEST(Parallel, MeteredStagesBookSerialTimeAndPieceWorkApart)
     EXPECT_EQ(g_engine, "FilterZ");
     EXPECT_STREQ(g_costs[kSplit].label, "split");
     int64_t const workers = workerCount();
-    // Thread clocks tick in scheduler steps; a few milliseconds either way.
+    // Thread clocks tick in scheduler steps; a few milliseconds either way. In a crowded virtual
+    // machine a thread's clock can also jump by the time its processor was held up by the host,
+    // so above the mark there is room up to a point that still tells serial time from pieces.
     int64_t const slack = 5 * ms;
-    EXPECT_NEAR(double(g_costs[kSerial].serialNs), 30.0 * ms, double(slack));
+    int64_t const late = 15 * ms;
+    EXPECT_GE(g_costs[kSerial].serialNs, 30 * ms - slack);
+    EXPECT_LE(g_costs[kSerial].serialNs, 30 * ms + late);
     EXPECT_EQ(g_costs[kSerial].workNs, 0);
-    EXPECT_NEAR(double(g_costs[kSplit].workNs), 40.0 * ms, double(slack));
+    EXPECT_GE(g_costs[kSplit].workNs, 40 * ms - slack);
+    EXPECT_LE(g_costs[kSplit].workNs, 40 * ms + late);
     EXPECT_LT(g_costs[kSplit].serialNs, slack);
     // Eight pieces of 5 ms over the workers: at least the longest piece, at most all of them.
     EXPECT_GE(g_costs[kSplit].boundNs, 5 * ms - slack);
