@@ -237,7 +237,11 @@ double processSeconds()
 // that length: two million pixels in well under a second.
 TEST(FilterClassic, FramesOnePixelWideDrawInTimeProportionalToTheirPixels)
 {
-#ifdef PELQA_SANITIZED
+// The old, quadratic walk took 20-30 s here without a sanitizer. A sanitizer slows every memory
+// access of the hatching down, the thread sanitizer far more than the address sanitizer.
+#if defined(PELQA_TSAN)
+    double const limit = 150.0;
+#elif defined(PELQA_SANITIZED)
     double const limit = 30.0;
 #else
     double const limit = 4.0;
