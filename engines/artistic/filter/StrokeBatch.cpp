@@ -35,12 +35,15 @@ int clampedCell(float v, int lo, int hi)
 
 } // namespace
 
-StrokeBatch::StrokeBatch(StrokeCanvas const& work, StrokeCanvas const& full, StrokeLooks const& looks)
-    : looks_(looks)
+StrokeBatch::StrokeBatch(StrokeCanvas const& work, StrokeCanvas const& full, StrokeLooks const& looks,
+                         Replays replays)
+    : looks_(looks), replays_(replays == Replays::kYes)
 {
     layers_.push_back({work, false, {}, {}, {}});
     if (looks.scale != 1.0f)
         layers_.push_back({full, true, {}, {}, {}});
+    if (!replays_)
+        return;
     cellsPerRow_ = std::max(1, (work.width + kCell - 1) / kCell);
     cellRows_ = std::max(1, (work.height + kCell - 1) / kCell);
     cellHead_.assign(static_cast<size_t>(cellsPerRow_) * cellRows_, -1);
@@ -50,6 +53,8 @@ void StrokeBatch::add(StrokeShape const& shape)
 {
     int32_t const stroke = size();
     shapes_.push_back(shape);
+    if (!replays_)
+        return;
 
     // The box of the stroke's dabs on the work canvas: a dab reaches its radius, and its box one
     // pixel more; a straight stroke's last dab may lie up to half a step beyond its end.
@@ -101,6 +106,8 @@ void StrokeBatch::add(StrokeShape const& shape)
 
 bool StrokeBatch::replay(int x, int y, float* pixel) const
 {
+    if (!replays_ || shapes_.empty())
+        return false;
     replayScratch_.clear();
     float const px = static_cast<float>(x);
     float const py = static_cast<float>(y);
@@ -154,8 +161,11 @@ bool StrokeBatch::replay(int x, int y, float* pixel) const
 
 void StrokeBatch::makeDabs(Layer& layer, uint32_t piece, uint32_t from, uint32_t to)
 {
-    std::vector<Spot>& spots = layer.spots[piece];
-    std::vector<Chunk>& chunks = layer.chunks[piece];
+    // The piece's stores are filled through vectors of this thread's own: the stores' ends lie
+    // next to those of the other pieces, which other workers are filling meanwhile, and would
+    // bounce between their caches with every dab.
+    std::vector<Spot> spots = std::move(layer.spots[piece]);
+    std::vector<Chunk> chunks = std::move(layer.chunks[piece]);
     spots.clear();
     chunks.clear();
     int const h = layer.canvas.height;
@@ -186,6 +196,8 @@ void StrokeBatch::makeDabs(Layer& layer, uint32_t piece, uint32_t from, uint32_t
             span.lastRow = std::max(span.lastRow, chunk.lastRow);
         }
     }
+    layer.spots[piece] = std::move(spots);
+    layer.chunks[piece] = std::move(chunks);
 }
 
 void StrokeBatch::paintRows(Layer const& layer, int firstRow, int endRow) const
