@@ -64,7 +64,7 @@ void StepCrew::work()
             return;
         uint32_t const k = pieceOf(step);
         if (k >= count) {
-            waitBeyond(generationOf(step));
+            idle(generationOf(step));
             continue;
         }
         // After a failure the remaining pieces are only counted, so that the step still ends.
@@ -99,6 +99,27 @@ void StepCrew::finishStep(uint64_t step)
     generation_.store(generation, std::memory_order_seq_cst);
     if (sleepers_.load(std::memory_order_seq_cst) > 0)
         generation_.notify_all();
+}
+
+void StepCrew::idle(uint32_t generation)
+{
+    // Every piece of the step is taken: spare work until the next step is out (a worker claims
+    // no further piece of this step, so the step word's piece field stays below its limit), then
+    // wait for it.
+    if (spare_) {
+        while (generationOf(step_.load(std::memory_order_acquire)) == generation &&
+               !failed_.load(std::memory_order_relaxed)) {
+            bool ran = false;
+            try {
+                ran = spare_(context_);
+            } catch (...) {
+                fail(std::current_exception());
+            }
+            if (!ran)
+                break;
+        }
+    }
+    waitBeyond(generation);
 }
 
 void StepCrew::waitBeyond(uint32_t generation)

@@ -9,9 +9,12 @@
 //   1. the work ahead on the round's seeds (reading the work canvas, which holds every stroke
 //      but those of the last round), beside laying out the dabs of the last round's strokes;
 //   2. the round's decisions on one thread, while the other workers paint the last round's
-//      strokes on both canvases.
-// The workers go through every step of a stage in one call (StepCrew.h).
+//      strokes on the work canvas.
+// The full-size canvas, which no decision reads, is painted behind, whenever a worker finds no
+// piece of a step left (BatchRotation.h). The workers go through every step of a stage in one
+// call (StepCrew.h).
 
+#include "engines/artistic/filter/BatchRotation.h"
 #include "engines/artistic/filter/StepCrew.h"
 #include "engines/artistic/filter/StrokeBatch.h"
 
@@ -25,70 +28,62 @@ namespace Pelqa::Artistic {
 // seeds [from, to) of the round, over the workers, piece by piece of `piece` seeds;
 // decide(batch, earlier): on one thread, the round's decisions, adding strokes to batch, then
 // setting up the next round's seeds; earlier holds the strokes of the round before, which the
-// work ahead did not see on the canvas; false when the stage has decided its last stroke. first
-// and second are empty batches of the frame's canvases, used in turn.
+// work ahead did not see on the canvas; false when the stage has decided its last stroke.
 template <typename Items, typename Ahead, typename Decide>
-void runStrokeRounds(StrokeBatch& first, StrokeBatch& second, uint32_t piece, Items&& items, Ahead&& ahead,
-                     Decide&& decide)
+void runStrokeRounds(BatchRotation& batches, uint32_t piece, Items&& items, Ahead&& ahead, Decide&& decide)
 {
-    StrokeBatch* painting = &second; // decided in the round before, painted in this one
-    StrokeBatch* deciding = &first;
-    bool more = true;
-    bool goOn = false;
-    bool decidingStep = true; // the step just set up: decisions and painting, or the work ahead
-    bool started = false;
+    enum class Step { kNone, kAhead, kDecisions };
+    Step step = Step::kNone; // the step set up last
+    bool more = true;        // the stage decides further strokes
+    bool goOn = false;       // what the last decisions said
     uint32_t seeds = 0;
     uint32_t aheadPieces = 0;
     uint32_t decisions = 0;
-    uint32_t fullBands = 0;
 
     auto next = [&]() -> uint32_t {
         for (;;) {
-            if (decidingStep) {
+            if (step != Step::kAhead) {
                 // A round has ended (or none began): the next one.
-                if (started) {
-                    painting->clear();
-                    std::swap(painting, deciding);
+                if (step == Step::kDecisions) {
+                    batches.nextRound();
                     more = more && goOn;
                 }
-                started = true;
-                if (!more && painting->size() == 0)
+                if (!more && batches.painting().size() == 0) {
+                    batches.finish();
                     return 0;
-                painting->prepare();
+                }
+                batches.painting().prepare();
                 seeds = more ? items() : 0;
                 aheadPieces = (seeds + piece - 1) / piece;
-                decidingStep = false;
-                if (uint32_t const pieces = aheadPieces + painting->dabPieces(); pieces > 0)
+                step = Step::kAhead;
+                if (uint32_t const pieces = aheadPieces + batches.painting().dabPieces(); pieces > 0)
                     return pieces;
             }
+            batches.queueFullCanvas();
             decisions = more ? 1 : 0;
             goOn = false;
-            fullBands = painting->bands(true);
-            decidingStep = true;
-            // The decisions first: the pieces are handed out in order, so they start at once,
-            // and the bands fill the other workers meanwhile, the full canvas's (the larger) first.
-            if (uint32_t const pieces = decisions + fullBands + painting->bands(false); pieces > 0)
+            step = Step::kDecisions;
+            // The decisions first: the pieces are handed out in order, so they start at once.
+            if (uint32_t const pieces = decisions + batches.painting().bands(false); pieces > 0)
                 return pieces;
         }
     };
     auto run = [&](uint32_t k) {
-        if (!decidingStep) {
+        StrokeBatch& painting = batches.painting();
+        if (step == Step::kAhead) {
             if (k < aheadPieces) {
                 uint32_t const from = k * piece;
                 ahead(from, std::min(seeds, from + piece));
             } else {
-                painting->makeDabs(k - aheadPieces);
+                painting.makeDabs(k - aheadPieces);
             }
-            return;
+        } else if (k < decisions) {
+            goOn = decide(batches.deciding(), std::as_const(painting));
+        } else {
+            painting.paintBand(false, k - decisions);
         }
-        if (k < decisions) {
-            goOn = decide(*deciding, std::as_const(*painting));
-        } else if (k - decisions < fullBands)
-            painting->paintBand(true, k - decisions);
-        else
-            painting->paintBand(false, k - decisions - fullBands);
     };
-    runSteps(next, run);
+    runSteps(next, run, [&] { return batches.paintSpare(); });
 }
 
 } // namespace Pelqa::Artistic

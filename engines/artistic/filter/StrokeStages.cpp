@@ -1,5 +1,6 @@
 #include "engines/artistic/filter/StrokeStages.h"
 
+#include "engines/artistic/filter/BatchRotation.h"
 #include "engines/artistic/filter/EdgeDirections.h"
 #include "engines/artistic/filter/EdgeSeedRing.h"
 #include "engines/artistic/filter/SeedMask.h"
@@ -153,8 +154,7 @@ int32_t drawEdgeStrokes(StrokeFrame const& f, int32_t edgeCandidates)
     int const h = f.work.height;
     int32_t const capacity = edgeStrokeCapacity(p.maxLength, p.step);
     // Edge strokes are decided without looking at the canvas: nothing to replay.
-    StrokeBatch first(workCanvasOf(f), fullCanvasOf(f), looksOf(f), StrokeBatch::Replays::kNo);
-    StrokeBatch second(workCanvasOf(f), fullCanvasOf(f), looksOf(f), StrokeBatch::Replays::kNo);
+    BatchRotation batches(workCanvasOf(f), fullCanvasOf(f), looksOf(f), StrokeBatch::Replays::kNo);
 
     // An edge stroke depends only on the picture and its seed: the seeds the ring hands out next
     // are traced ahead, side by side, each into a buffer of its own. The strokes of a round keep
@@ -228,7 +228,7 @@ int32_t drawEdgeStrokes(StrokeFrame const& f, int32_t edgeCandidates)
         set ^= 1;
         return true;
     };
-    runStrokeRounds(first, second, kTracePiece, [&] { return static_cast<uint32_t>(nodes.size()); }, trace,
+    runStrokeRounds(batches, kTracePiece, [&] { return static_cast<uint32_t>(nodes.size()); }, trace,
                     decide);
     return painted;
 }
@@ -239,8 +239,7 @@ int32_t drawGradeStrokes(StrokeFrame const& f, int32_t target)
         return 0;
     int32_t const n = f.work.width * f.work.height;
     int const w = f.work.width;
-    StrokeBatch first(workCanvasOf(f), fullCanvasOf(f), looksOf(f));
-    StrokeBatch second(workCanvasOf(f), fullCanvasOf(f), looksOf(f));
+    BatchRotation batches(workCanvasOf(f), fullCanvasOf(f), looksOf(f), StrokeBatch::Replays::kYes);
 
     // Each position of the order is scored ahead against the canvas as the round finds it, and
     // walked when it scores high enough, side by side.
@@ -319,7 +318,7 @@ int32_t drawGradeStrokes(StrokeFrame const& f, int32_t target)
         windowEnd = std::min(n, windowFirst + kGradeBatch);
         return true;
     };
-    runStrokeRounds(first, second, kScorePiece,
+    runStrokeRounds(batches, kScorePiece,
                     [&] { return static_cast<uint32_t>(std::max(windowEnd - windowFirst, 0)); }, ahead, decide);
     return painted;
 }
@@ -346,8 +345,7 @@ int32_t drawUngradeStrokes(StrokeFrame const& f, int32_t target)
     // frame with any free pixel needs.
     int64_t const recountAfter = 64 * n + 1024;
     constexpr float kTwoPow31Inv = 1.0f / 2147483648.0f;
-    StrokeBatch first(workCanvasOf(f), fullCanvasOf(f), looksOf(f));
-    StrokeBatch second(workCanvasOf(f), fullCanvasOf(f), looksOf(f));
+    BatchRotation batches(workCanvasOf(f), fullCanvasOf(f), looksOf(f), StrokeBatch::Replays::kYes);
 
     // The places of a round of attempts are drawn first, in the generator's order, with the mask
     // as it stands; they are scored and the best one walked ahead, side by side; the decisions
@@ -467,7 +465,7 @@ int32_t drawUngradeStrokes(StrokeFrame const& f, int32_t target)
         return true;
     };
     draw();
-    runStrokeRounds(first, second, kAttemptPiece, [&] { return static_cast<uint32_t>(drawn); }, ahead, decide);
+    runStrokeRounds(batches, kAttemptPiece, [&] { return static_cast<uint32_t>(drawn); }, ahead, decide);
     return painted;
 }
 
