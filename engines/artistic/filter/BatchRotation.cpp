@@ -5,32 +5,45 @@
 namespace Pelqa::Artistic {
 
 BatchRotation::BatchRotation(StrokeCanvas const& work, StrokeCanvas const& full, StrokeLooks const& looks,
-                             StrokeBatch::Replays replays)
+                             StrokeBatch::Replays replays, bool readsWork)
+    : readsWork_(readsWork)
 {
     for (auto& batch : batches_)
         batch = std::make_unique<StrokeBatch>(work, full, looks, replays);
+    canvases_[1].full = true;
 }
 
-void BatchRotation::queueFullCanvas()
+void BatchRotation::queueBehind()
 {
     StrokeBatch const& batch = painting();
-    uint32_t const bands = batch.bands(true);
-    if (bands == 0)
+    if (batch.size() == 0)
         return;
-    if (backlog_.empty()) {
-        // Every batch has the same bands; nothing is queued before this.
-        bands_ = bands;
-        backlog_.resize(static_cast<size_t>(kBatches) * bands);
-        bandTurns_ = std::make_unique<std::atomic<uint32_t>[]>(bands);
+    if (!sized_) {
+        // The first batch with strokes: every batch has the same bands on a canvas.
+        sized_ = true;
+        size_t room = 0;
+        for (Canvas& canvas : canvases_) {
+            if (!canvas.full && readsWork_)
+                continue;
+            canvas.bands = batch.bands(canvas.full);
+            canvas.bandTurns = std::make_unique<std::atomic<uint32_t>[]>(canvas.bands);
+            room += static_cast<size_t>(kBatches) * canvas.bands;
+        }
+        backlog_.resize(room);
     }
+    if (backlog_.empty())
+        return;
     // The ring has room: the deciding batch has no band left in it (nextRound), so only the
     // batch behind this one may still have bands there.
-    unpainted_[painting_].store(bands, std::memory_order_relaxed);
     uint64_t const first = queued_.load(std::memory_order_relaxed);
-    for (uint32_t k = 0; k < bands; ++k)
-        backlog_[(first + k) % backlog_.size()] = {static_cast<uint8_t>(painting_), k, turns_};
-    ++turns_;
-    queued_.store(first + bands, std::memory_order_release);
+    uint64_t end = first;
+    for (Canvas& canvas : canvases_) {
+        for (uint32_t k = 0; k < canvas.bands; ++k)
+            backlog_[end++ % backlog_.size()] = {static_cast<uint8_t>(painting_), canvas.full, k, canvas.turns};
+        ++canvas.turns;
+    }
+    unpainted_[painting_].store(static_cast<uint32_t>(end - first), std::memory_order_relaxed);
+    queued_.store(end, std::memory_order_release);
 }
 
 void BatchRotation::nextRound()
@@ -51,10 +64,10 @@ bool BatchRotation::paintSpare()
     } while (!taken_.compare_exchange_weak(taken, taken + 1, std::memory_order_relaxed));
     Band const band = backlog_[taken % backlog_.size()];
     // The batch before on this band was taken earlier; it may still be painting.
-    std::atomic<uint32_t>& turn = bandTurns_[band.band];
+    std::atomic<uint32_t>& turn = canvases_[band.full ? 1 : 0].bandTurns[band.band];
     while (turn.load(std::memory_order_acquire) != band.turn)
         _mm_pause();
-    batches_[band.batch]->paintBand(true, band.band);
+    batches_[band.batch]->paintBand(band.full, band.band);
     turn.store(band.turn + 1, std::memory_order_release);
     unpainted_[band.batch].fetch_sub(1, std::memory_order_release);
     return true;

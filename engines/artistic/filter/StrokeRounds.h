@@ -9,9 +9,9 @@
 //   1. the work ahead on the round's seeds (reading the work canvas, which holds every stroke
 //      but those of the last round), beside laying out the dabs of the last round's strokes;
 //   2. the round's decisions on one thread, while the other workers paint the last round's
-//      strokes on the work canvas.
-// The full-size canvas, which no decision reads, is painted behind, whenever a worker finds no
-// piece of a step left (BatchRotation.h). The workers go through every step of a stage in one
+//      strokes on the work canvas (when the stage reads it).
+// The rest of the painting runs behind, whenever a worker finds no piece of a step left
+// (BatchRotation.h). The workers go through every step of a stage in one
 // call (StepCrew.h).
 
 #include "engines/artistic/filter/BatchRotation.h"
@@ -59,12 +59,12 @@ void runStrokeRounds(BatchRotation& batches, uint32_t piece, Items&& items, Ahea
                 if (uint32_t const pieces = aheadPieces + batches.painting().dabPieces(); pieces > 0)
                     return pieces;
             }
-            batches.queueFullCanvas();
+            batches.queueBehind();
             decisions = more ? 1 : 0;
             goOn = false;
             step = Step::kDecisions;
             // The decisions first: the pieces are handed out in order, so they start at once.
-            if (uint32_t const pieces = decisions + batches.painting().bands(false); pieces > 0)
+            if (uint32_t const pieces = decisions + batches.workBands(); pieces > 0)
                 return pieces;
         }
     };

@@ -153,8 +153,9 @@ int32_t drawEdgeStrokes(StrokeFrame const& f, int32_t edgeCandidates)
     int const w = f.work.width;
     int const h = f.work.height;
     int32_t const capacity = edgeStrokeCapacity(p.maxLength, p.step);
-    // Edge strokes are decided without looking at the canvas: nothing to replay.
-    BatchRotation batches(workCanvasOf(f), fullCanvasOf(f), looksOf(f), StrokeBatch::Replays::kNo);
+    // Edge strokes are decided and traced without looking at the canvases: nothing to replay, and
+    // all of the painting can run behind the rounds.
+    BatchRotation batches(workCanvasOf(f), fullCanvasOf(f), looksOf(f), StrokeBatch::Replays::kNo, false);
 
     // An edge stroke depends only on the picture and its seed: the seeds the ring hands out next
     // are traced ahead, side by side, each into a buffer of its own. The strokes of a round keep
@@ -239,7 +240,7 @@ int32_t drawGradeStrokes(StrokeFrame const& f, int32_t target)
         return 0;
     int32_t const n = f.work.width * f.work.height;
     int const w = f.work.width;
-    BatchRotation batches(workCanvasOf(f), fullCanvasOf(f), looksOf(f), StrokeBatch::Replays::kYes);
+    BatchRotation batches(workCanvasOf(f), fullCanvasOf(f), looksOf(f), StrokeBatch::Replays::kYes, true);
 
     // Each position of the order is scored ahead against the canvas as the round finds it, and
     // walked when it scores high enough, side by side.
@@ -345,7 +346,7 @@ int32_t drawUngradeStrokes(StrokeFrame const& f, int32_t target)
     // frame with any free pixel needs.
     int64_t const recountAfter = 64 * n + 1024;
     constexpr float kTwoPow31Inv = 1.0f / 2147483648.0f;
-    BatchRotation batches(workCanvasOf(f), fullCanvasOf(f), looksOf(f), StrokeBatch::Replays::kYes);
+    BatchRotation batches(workCanvasOf(f), fullCanvasOf(f), looksOf(f), StrokeBatch::Replays::kYes, true);
 
     // The places of a round of attempts are drawn first, in the generator's order, with the mask
     // as it stands; they are scored and the best one walked ahead, side by side; the decisions
