@@ -15,12 +15,13 @@ namespace {
 constexpr uint32_t kStrokesPerPiece = 8;
 // Consecutive dabs of a stroke whose rows are noted together: a band skips a run of them at once.
 constexpr uint32_t kChunkDabs = 8;
-// Rows painted by one task: a canvas is cut into about 64 bands, enough to share among the
-// workers to the end of a batch, and at least 16 rows each, so that few dabs (a few rows tall)
-// are split between two bands.
-int bandRowsOf(int height)
+// Rows painted by one task. A dab is planned once in each band it reaches, so bands are kept
+// several dabs tall. The full canvas's bands are painted behind the rounds (BatchRotation), where
+// any piece fills a gap: 16 of them, at least 64 rows. The work canvas's bands may hold up a
+// round: 32 of them, at least 32 rows, share out more evenly.
+int bandRowsOf(int height, bool full)
 {
-    return std::max(16, height / 64);
+    return full ? std::max(64, height / 16) : std::max(32, height / 32);
 }
 
 // v limited to lo..hi; NaN gives lo.
@@ -269,14 +270,14 @@ uint32_t StrokeBatch::bands(bool full) const
     Layer const* layer = layerOf(full);
     if (!layer || shapes_.empty())
         return 0;
-    int const rows = bandRowsOf(layer->canvas.height);
+    int const rows = bandRowsOf(layer->canvas.height, full);
     return static_cast<uint32_t>((std::max(layer->canvas.height, 0) + rows - 1) / rows);
 }
 
 void StrokeBatch::paintBand(bool full, uint32_t band) const
 {
     Layer const& layer = *layerOf(full);
-    int const rows = bandRowsOf(layer.canvas.height);
+    int const rows = bandRowsOf(layer.canvas.height, full);
     int const row = static_cast<int>(band) * rows;
     paintRows(layer, row, std::min(layer.canvas.height, row + rows));
 }
