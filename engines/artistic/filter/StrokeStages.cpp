@@ -229,7 +229,8 @@ int32_t drawEdgeStrokes(StrokeFrame const& f, int32_t edgeCandidates)
         set ^= 1;
         return true;
     };
-    runStrokeRounds(batches, kTracePiece, [&] { return static_cast<uint32_t>(nodes.size()); }, trace,
+    runStrokeRounds(batches, kTracePiece, StrokeSeeds::kAfterDecisions,
+                    [&] { return static_cast<uint32_t>(nodes.size()); }, trace,
                     decide);
     return painted;
 }
@@ -243,22 +244,43 @@ int32_t drawGradeStrokes(StrokeFrame const& f, int32_t target)
     BatchRotation batches(workCanvasOf(f), fullCanvasOf(f), looksOf(f), StrokeBatch::Replays::kYes, true);
 
     // Each position of the order is scored ahead against the canvas as the round finds it, and
-    // walked when it scores high enough, side by side.
+    // walked when it scores high enough, side by side. A round's positions follow the last
+    // round's: they are worked on beside the last round's decisions, each window into its own
+    // set of seeds.
     struct Seed {
         float canvas[3];
         float score;
         bool walked;
         StraightWalk walk;
     };
-    std::vector<Seed> seeds(kGradeBatch);
+    std::vector<Seed> seedSets[2] = {std::vector<Seed>(kGradeBatch), std::vector<Seed>(kGradeBatch)};
     int32_t painted = 0;
     int32_t attempts = 0;
     int32_t cursor = 0;
+    // The window of the order the coming decisions take, and its seeds.
     int32_t windowFirst = 0;
     int32_t windowEnd = std::min(n, kGradeBatch);
+    int deciding = 0;
+    // The window worked on ahead, and its seeds.
+    int32_t aheadFirst = 0;
+    int aheadSet = 0;
+    bool firstWindow = true;
+    auto items = [&] {
+        if (firstWindow) {
+            firstWindow = false;
+            aheadFirst = windowFirst;
+            aheadSet = deciding;
+            return static_cast<uint32_t>(windowEnd - windowFirst);
+        }
+        // The window after the one about to be decided.
+        aheadFirst = windowEnd;
+        aheadSet = deciding ^ 1;
+        return static_cast<uint32_t>(std::min(n, aheadFirst + kGradeBatch) - aheadFirst);
+    };
     auto ahead = [&](uint32_t from, uint32_t to) {
+        std::vector<Seed>& seeds = seedSets[aheadSet];
         for (uint32_t k = from; k < to; ++k) {
-            int32_t const i = windowFirst + static_cast<int32_t>(k);
+            int32_t const i = aheadFirst + static_cast<int32_t>(k);
             int32_t const seed = f.order[i];
             int const x = seed % w;
             int const y = seed / w;
@@ -272,6 +294,7 @@ int32_t drawGradeStrokes(StrokeFrame const& f, int32_t target)
     };
     // The decisions, as one painter takes the positions one after another.
     auto decide = [&](StrokeBatch& batch, StrokeBatch const& earlier) {
+        std::vector<Seed> const& seeds = seedSets[deciding];
         while (true) {
             if (painted >= target || attempts - painted > target || cursor >= n)
                 return false;
@@ -295,10 +318,11 @@ int32_t drawGradeStrokes(StrokeFrame const& f, int32_t target)
             if (exhausted)
                 return false;
             if (i >= windowEnd) {
-                // Blocked seeds were passed over to a position beyond the round's: the canvas is
-                // being painted meanwhile, so the next round scores it.
+                // Blocked seeds were passed over to a position of the next window: the next
+                // round passes over them again (nothing blocks or frees a seed meanwhile) and
+                // takes it with the seeds worked on for that window.
                 --attempts;
-                cursor = i;
+                cursor = windowEnd;
                 break;
             }
             int const x = seed % w;
@@ -315,12 +339,12 @@ int32_t drawGradeStrokes(StrokeFrame const& f, int32_t target)
             if (progressAfterStroke(f.progress, stroke))
                 return false;
         }
-        windowFirst = cursor;
+        windowFirst = windowEnd;
         windowEnd = std::min(n, windowFirst + kGradeBatch);
+        deciding ^= 1;
         return true;
     };
-    runStrokeRounds(batches, kScorePiece,
-                    [&] { return static_cast<uint32_t>(std::max(windowEnd - windowFirst, 0)); }, ahead, decide);
+    runStrokeRounds(batches, kScorePiece, StrokeSeeds::kKnownEarly, items, ahead, decide);
     return painted;
 }
 
@@ -466,7 +490,8 @@ int32_t drawUngradeStrokes(StrokeFrame const& f, int32_t target)
         return true;
     };
     draw();
-    runStrokeRounds(batches, kAttemptPiece, [&] { return static_cast<uint32_t>(drawn); }, ahead, decide);
+    runStrokeRounds(batches, kAttemptPiece, StrokeSeeds::kAfterDecisions, [&] { return static_cast<uint32_t>(drawn); },
+                    ahead, decide);
     return painted;
 }
 
