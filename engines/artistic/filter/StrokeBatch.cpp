@@ -15,12 +15,13 @@ namespace {
 constexpr uint32_t kStrokesPerPiece = 8;
 // Consecutive dabs of a stroke whose rows are noted together: a band skips a run of them at once.
 constexpr uint32_t kChunkDabs = 8;
-// Rows painted by one task: a canvas is cut into about 64 bands, enough to share among the
-// workers to the end of a batch, and at least 16 rows each, so that few dabs (a few rows tall)
-// are split between two bands.
-int bandRowsOf(int height)
+// Rows painted by one task. A dab is planned once in each band it reaches, so bands are kept
+// several dabs tall. The full canvas's bands are painted behind the rounds (BatchRotation), where
+// any piece fills a gap: 16 of them, at least 64 rows. The work canvas's bands may hold up a
+// round: 32 of them, at least 32 rows, share out more evenly.
+int bandRowsOf(int height, bool full)
 {
-    return std::max(16, height / 64);
+    return full ? std::max(64, height / 16) : std::max(32, height / 32);
 }
 
 // v limited to lo..hi; NaN gives lo.
@@ -35,12 +36,15 @@ int clampedCell(float v, int lo, int hi)
 
 } // namespace
 
-StrokeBatch::StrokeBatch(StrokeCanvas const& work, StrokeCanvas const& full, StrokeLooks const& looks)
-    : looks_(looks)
+StrokeBatch::StrokeBatch(StrokeCanvas const& work, StrokeCanvas const& full, StrokeLooks const& looks,
+                         Replays replays)
+    : looks_(looks), replays_(replays == Replays::kYes)
 {
     layers_.push_back({work, false, {}, {}, {}});
     if (looks.scale != 1.0f)
         layers_.push_back({full, true, {}, {}, {}});
+    if (!replays_)
+        return;
     cellsPerRow_ = std::max(1, (work.width + kCell - 1) / kCell);
     cellRows_ = std::max(1, (work.height + kCell - 1) / kCell);
     cellHead_.assign(static_cast<size_t>(cellsPerRow_) * cellRows_, -1);
@@ -50,6 +54,8 @@ void StrokeBatch::add(StrokeShape const& shape)
 {
     int32_t const stroke = size();
     shapes_.push_back(shape);
+    if (!replays_)
+        return;
 
     // The box of the stroke's dabs on the work canvas: a dab reaches its radius, and its box one
     // pixel more; a straight stroke's last dab may lie up to half a step beyond its end.
@@ -101,6 +107,8 @@ void StrokeBatch::add(StrokeShape const& shape)
 
 bool StrokeBatch::replay(int x, int y, float* pixel) const
 {
+    if (!replays_ || shapes_.empty())
+        return false;
     replayScratch_.clear();
     float const px = static_cast<float>(x);
     float const py = static_cast<float>(y);
@@ -154,8 +162,11 @@ bool StrokeBatch::replay(int x, int y, float* pixel) const
 
 void StrokeBatch::makeDabs(Layer& layer, uint32_t piece, uint32_t from, uint32_t to)
 {
-    std::vector<Spot>& spots = layer.spots[piece];
-    std::vector<Chunk>& chunks = layer.chunks[piece];
+    // The piece's stores are filled through vectors of this thread's own: the stores' ends lie
+    // next to those of the other pieces, which other workers are filling meanwhile, and would
+    // bounce between their caches with every dab.
+    std::vector<Spot> spots = std::move(layer.spots[piece]);
+    std::vector<Chunk> chunks = std::move(layer.chunks[piece]);
     spots.clear();
     chunks.clear();
     int const h = layer.canvas.height;
@@ -186,6 +197,8 @@ void StrokeBatch::makeDabs(Layer& layer, uint32_t piece, uint32_t from, uint32_t
             span.lastRow = std::max(span.lastRow, chunk.lastRow);
         }
     }
+    layer.spots[piece] = std::move(spots);
+    layer.chunks[piece] = std::move(chunks);
 }
 
 void StrokeBatch::paintRows(Layer const& layer, int firstRow, int endRow) const
@@ -257,14 +270,14 @@ uint32_t StrokeBatch::bands(bool full) const
     Layer const* layer = layerOf(full);
     if (!layer || shapes_.empty())
         return 0;
-    int const rows = bandRowsOf(layer->canvas.height);
+    int const rows = bandRowsOf(layer->canvas.height, full);
     return static_cast<uint32_t>((std::max(layer->canvas.height, 0) + rows - 1) / rows);
 }
 
 void StrokeBatch::paintBand(bool full, uint32_t band) const
 {
     Layer const& layer = *layerOf(full);
-    int const rows = bandRowsOf(layer.canvas.height);
+    int const rows = bandRowsOf(layer.canvas.height, full);
     int const row = static_cast<int>(band) * rows;
     paintRows(layer, row, std::min(layer.canvas.height, row + rows));
 }

@@ -107,8 +107,11 @@ void forEachDab(StrokeShape const& s, StrokeLooks const& looks, bool full, Dab&&
 class StrokeBatch {
 public:
     // work: the work canvas; full: the full-size canvas, painted only when looks.scale is not 1
-    // (otherwise the work canvas is the frame's only canvas).
-    StrokeBatch(StrokeCanvas const& work, StrokeCanvas const& full, StrokeLooks const& looks);
+    // (otherwise the work canvas is the frame's only canvas). A batch made without replays
+    // answers replay() with false and spares add() the bookkeeping for it.
+    enum class Replays { kYes, kNo };
+    StrokeBatch(StrokeCanvas const& work, StrokeCanvas const& full, StrokeLooks const& looks,
+                Replays replays = Replays::kYes);
     StrokeBatch(StrokeBatch const&) = delete;
     StrokeBatch& operator=(StrokeBatch const&) = delete;
 
@@ -172,6 +175,7 @@ private:
     Layer const* layerOf(bool full) const;
 
     StrokeLooks looks_;
+    bool replays_ = true;
     std::vector<StrokeShape> shapes_;
     std::vector<Layer> layers_;
 

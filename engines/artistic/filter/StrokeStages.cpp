@@ -1,5 +1,6 @@
 #include "engines/artistic/filter/StrokeStages.h"
 
+#include "engines/artistic/filter/BatchRotation.h"
 #include "engines/artistic/filter/EdgeDirections.h"
 #include "engines/artistic/filter/EdgeSeedRing.h"
 #include "engines/artistic/filter/SeedMask.h"
@@ -83,13 +84,15 @@ float seedScore(StrokeFrame const& f, int x, int y, float const* canvas)
     return (10.0f * reach + 1.0f) * dist;
 }
 
-// The score of (x, y) with the strokes decided so far: the canvas as the batch found it (canvas),
-// brought up to date when a stroke of the batch may have painted there.
-float currentScore(StrokeFrame const& f, StrokeBatch const& batch, int x, int y, float const* canvas,
-                   float scoreBefore)
+// The score of (x, y) with the strokes decided so far: the canvas as the work ahead found it
+// (canvas), brought up to date when a stroke of the round before (earlier) or of this one (batch)
+// may have painted there.
+float currentScore(StrokeFrame const& f, StrokeBatch const& earlier, StrokeBatch const& batch, int x, int y,
+                   float const* canvas, float scoreBefore)
 {
     float pixel[3] = {canvas[0], canvas[1], canvas[2]};
-    if (!batch.replay(x, y, pixel))
+    bool const before = earlier.replay(x, y, pixel);
+    if (!batch.replay(x, y, pixel) && !before)
         return scoreBefore;
     return seedScore(f, x, y, pixel);
 }
@@ -150,28 +153,34 @@ int32_t drawEdgeStrokes(StrokeFrame const& f, int32_t edgeCandidates)
     int const w = f.work.width;
     int const h = f.work.height;
     int32_t const capacity = edgeStrokeCapacity(p.maxLength, p.step);
-    StrokeBatch first(workCanvasOf(f), fullCanvasOf(f), looksOf(f));
-    StrokeBatch second(workCanvasOf(f), fullCanvasOf(f), looksOf(f));
+    // Edge strokes are decided and traced without looking at the canvases: nothing to replay, and
+    // all of the painting can run behind the rounds.
+    BatchRotation batches(workCanvasOf(f), fullCanvasOf(f), looksOf(f), StrokeBatch::Replays::kNo, false);
 
     // An edge stroke depends only on the picture and its seed: the seeds the ring hands out next
-    // are traced ahead, side by side, each into a buffer of its own.
+    // are traced ahead, side by side, each into a buffer of its own. The strokes of a round keep
+    // their points until their dabs are laid out in the next round, while that round traces
+    // into the other set of buffers.
     struct Traced {
         int32_t seed = 0;
         bool kept = false;
         StrokeShape shape;
     };
-    auto const points = std::make_unique_for_overwrite<Detail::PointT<float>[]>(static_cast<size_t>(kEdgeBatch) * capacity);
-    std::vector<Traced> traced(kEdgeBatch);
+    size_t const roundPoints = static_cast<size_t>(kEdgeBatch) * capacity;
+    auto const points = std::make_unique_for_overwrite<Detail::PointT<float>[]>(2 * roundPoints);
+    std::vector<Traced> tracedSets[2] = {std::vector<Traced>(kEdgeBatch), std::vector<Traced>(kEdgeBatch)};
+    int set = 0; // the buffers the coming round traces into
     std::vector<int32_t> nodes;
     int32_t painted = 0;
     ring.peek(kEdgeBatch, nodes);
     auto trace = [&](uint32_t from, uint32_t to) {
+        std::vector<Traced>& traced = tracedSets[set];
         for (uint32_t k = from; k < to; ++k) {
             Traced& t = traced[k];
             t.seed = ring.seedOf(nodes[k]);
             int const x = t.seed % w;
             int const y = t.seed / w;
-            Detail::PointT<float>* pts = points.get() + static_cast<size_t>(k) * capacity;
+            Detail::PointT<float>* pts = points.get() + set * roundPoints + static_cast<size_t>(k) * capacity;
             pts[0] = {static_cast<float>(x), static_cast<float>(y)};
             int32_t count = 1;
             TraceEdgeStroke(w, h, x, y, -1, count, p.step, p.edgeAccuracy, p.maxLength, p.inertia, pts,
@@ -197,7 +206,8 @@ int32_t drawEdgeStrokes(StrokeFrame const& f, int32_t edgeCandidates)
         }
     };
     // The decisions, as one painter takes the seeds one after another.
-    auto decide = [&](StrokeBatch& batch) {
+    auto decide = [&](StrokeBatch& batch, StrokeBatch const&) {
+        std::vector<Traced> const& traced = tracedSets[set];
         for (size_t k = 0; k < nodes.size(); ++k) {
             if (painted >= target || ring.remaining() <= 0)
                 return false;
@@ -216,9 +226,11 @@ int32_t drawEdgeStrokes(StrokeFrame const& f, int32_t edgeCandidates)
         if (painted >= target || ring.remaining() <= 0)
             return false;
         ring.peek(kEdgeBatch, nodes);
+        set ^= 1;
         return true;
     };
-    runStrokeRounds(first, second, kTracePiece, [&] { return static_cast<uint32_t>(nodes.size()); }, trace,
+    runStrokeRounds(batches, kTracePiece, StrokeSeeds::kAfterDecisions,
+                    [&] { return static_cast<uint32_t>(nodes.size()); }, trace,
                     decide);
     return painted;
 }
@@ -229,26 +241,46 @@ int32_t drawGradeStrokes(StrokeFrame const& f, int32_t target)
         return 0;
     int32_t const n = f.work.width * f.work.height;
     int const w = f.work.width;
-    StrokeBatch first(workCanvasOf(f), fullCanvasOf(f), looksOf(f));
-    StrokeBatch second(workCanvasOf(f), fullCanvasOf(f), looksOf(f));
+    BatchRotation batches(workCanvasOf(f), fullCanvasOf(f), looksOf(f), StrokeBatch::Replays::kYes, true);
 
     // Each position of the order is scored ahead against the canvas as the round finds it, and
-    // walked when it scores high enough, side by side.
+    // walked when it scores high enough, side by side. A round's positions follow the last
+    // round's: they are worked on beside the last round's decisions, each window into its own
+    // set of seeds.
     struct Seed {
         float canvas[3];
         float score;
         bool walked;
         StraightWalk walk;
     };
-    std::vector<Seed> seeds(kGradeBatch);
+    std::vector<Seed> seedSets[2] = {std::vector<Seed>(kGradeBatch), std::vector<Seed>(kGradeBatch)};
     int32_t painted = 0;
     int32_t attempts = 0;
     int32_t cursor = 0;
+    // The window of the order the coming decisions take, and its seeds.
     int32_t windowFirst = 0;
     int32_t windowEnd = std::min(n, kGradeBatch);
+    int deciding = 0;
+    // The window worked on ahead, and its seeds.
+    int32_t aheadFirst = 0;
+    int aheadSet = 0;
+    bool firstWindow = true;
+    auto items = [&] {
+        if (firstWindow) {
+            firstWindow = false;
+            aheadFirst = windowFirst;
+            aheadSet = deciding;
+            return static_cast<uint32_t>(windowEnd - windowFirst);
+        }
+        // The window after the one about to be decided.
+        aheadFirst = windowEnd;
+        aheadSet = deciding ^ 1;
+        return static_cast<uint32_t>(std::min(n, aheadFirst + kGradeBatch) - aheadFirst);
+    };
     auto ahead = [&](uint32_t from, uint32_t to) {
+        std::vector<Seed>& seeds = seedSets[aheadSet];
         for (uint32_t k = from; k < to; ++k) {
-            int32_t const i = windowFirst + static_cast<int32_t>(k);
+            int32_t const i = aheadFirst + static_cast<int32_t>(k);
             int32_t const seed = f.order[i];
             int const x = seed % w;
             int const y = seed / w;
@@ -261,7 +293,8 @@ int32_t drawGradeStrokes(StrokeFrame const& f, int32_t target)
         }
     };
     // The decisions, as one painter takes the positions one after another.
-    auto decide = [&](StrokeBatch& batch) {
+    auto decide = [&](StrokeBatch& batch, StrokeBatch const& earlier) {
+        std::vector<Seed> const& seeds = seedSets[deciding];
         while (true) {
             if (painted >= target || attempts - painted > target || cursor >= n)
                 return false;
@@ -284,18 +317,18 @@ int32_t drawGradeStrokes(StrokeFrame const& f, int32_t target)
             } while (loadMask(f.mask, seed) == kNoStraightSeed);
             if (exhausted)
                 return false;
+            if (i >= windowEnd) {
+                // Blocked seeds were passed over to a position of the next window: the next
+                // round passes over them again (nothing blocks or frees a seed meanwhile) and
+                // takes it with the seeds worked on for that window.
+                --attempts;
+                cursor = windowEnd;
+                break;
+            }
             int const x = seed % w;
             int const y = seed / w;
-            // Positions beyond the round (when blocked seeds were passed over) are scored here.
-            std::optional<Seed> beyond;
-            if (i >= windowEnd) {
-                beyond.emplace();
-                readCanvas(f, x, y, beyond->canvas);
-                beyond->score = seedScore(f, x, y, beyond->canvas);
-                beyond->walked = false;
-            }
-            Seed const& s = beyond ? *beyond : seeds[static_cast<size_t>(i - windowFirst)];
-            if (currentScore(f, batch, x, y, s.canvas, s.score) < 1.0f) {
+            Seed const& s = seeds[static_cast<size_t>(i - windowFirst)];
+            if (currentScore(f, earlier, batch, x, y, s.canvas, s.score) < 1.0f) {
                 // The drawing is already close to the picture here.
                 --attempts;
                 continue;
@@ -306,12 +339,12 @@ int32_t drawGradeStrokes(StrokeFrame const& f, int32_t target)
             if (progressAfterStroke(f.progress, stroke))
                 return false;
         }
-        windowFirst = cursor;
+        windowFirst = windowEnd;
         windowEnd = std::min(n, windowFirst + kGradeBatch);
+        deciding ^= 1;
         return true;
     };
-    runStrokeRounds(first, second, kScorePiece,
-                    [&] { return static_cast<uint32_t>(std::max(windowEnd - windowFirst, 0)); }, ahead, decide);
+    runStrokeRounds(batches, kScorePiece, StrokeSeeds::kKnownEarly, items, ahead, decide);
     return painted;
 }
 
@@ -337,8 +370,7 @@ int32_t drawUngradeStrokes(StrokeFrame const& f, int32_t target)
     // frame with any free pixel needs.
     int64_t const recountAfter = 64 * n + 1024;
     constexpr float kTwoPow31Inv = 1.0f / 2147483648.0f;
-    StrokeBatch first(workCanvasOf(f), fullCanvasOf(f), looksOf(f));
-    StrokeBatch second(workCanvasOf(f), fullCanvasOf(f), looksOf(f));
+    BatchRotation batches(workCanvasOf(f), fullCanvasOf(f), looksOf(f), StrokeBatch::Replays::kYes, true);
 
     // The places of a round of attempts are drawn first, in the generator's order, with the mask
     // as it stands; they are scored and the best one walked ahead, side by side; the decisions
@@ -422,7 +454,7 @@ int32_t drawUngradeStrokes(StrokeFrame const& f, int32_t target)
     int32_t painted = 0;
     int32_t attempts = 0;
     // The decisions, as one painter makes the attempts one after another.
-    auto decide = [&](StrokeBatch& batch) {
+    auto decide = [&](StrokeBatch& batch, StrokeBatch const& earlier) {
         int32_t used = 0;
         for (; used < drawn; ++used) {
             if (painted >= target || attempts - painted > target)
@@ -433,7 +465,7 @@ int32_t drawUngradeStrokes(StrokeFrame const& f, int32_t target)
             float best = -1.0f;
             for (int32_t c = 0; c < a.places; ++c) {
                 Place const& pl = places[static_cast<size_t>(a.firstPlace + c)];
-                float const score = currentScore(f, batch, pl.x, pl.y, pl.canvas, pl.score);
+                float const score = currentScore(f, earlier, batch, pl.x, pl.y, pl.canvas, pl.score);
                 if (score > best || bestPlace < 0) {
                     best = score;
                     bestPlace = c;
@@ -458,7 +490,8 @@ int32_t drawUngradeStrokes(StrokeFrame const& f, int32_t target)
         return true;
     };
     draw();
-    runStrokeRounds(first, second, kAttemptPiece, [&] { return static_cast<uint32_t>(drawn); }, ahead, decide);
+    runStrokeRounds(batches, kAttemptPiece, StrokeSeeds::kAfterDecisions, [&] { return static_cast<uint32_t>(drawn); },
+                    ahead, decide);
     return painted;
 }
 
