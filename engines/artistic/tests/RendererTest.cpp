@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <chrono>
 #include <cmath>
@@ -186,10 +187,11 @@ TEST(ArtisticRenderer, StripsAndOneSidedSamplingCostAboutWhatASquareOfTheSameAre
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.xNum << "/" << c.xDen << ", "
                                         << c.yNum << "/" << c.yDen);
         const int32_t side = int32_t(std::lround(std::sqrt(double(c.w) * c.h)));
-        // The better of two runs each: a scheduler hiccup must not decide.
-        const double square = std::min(drawingCost(side, side, 1, 1, 1, 1), drawingCost(side, side, 1, 1, 1, 1));
-        const double shape = std::min(drawingCost(c.w, c.h, c.xNum, c.xDen, c.yNum, c.yDen),
-                                      drawingCost(c.w, c.h, c.xNum, c.xDen, c.yNum, c.yDen));
+        // The best of three runs each: a hiccup (a slow page fault on a crowded machine, which
+        // counts as the process's own time) must not decide, and two runs were not always enough.
+        const auto best = [](auto cost) { return std::min({cost(), cost(), cost()}); };
+        const double square = best([&] { return drawingCost(side, side, 1, 1, 1, 1); });
+        const double shape = best([&] { return drawingCost(c.w, c.h, c.xNum, c.xDen, c.yNum, c.yDen); });
         EXPECT_LT(shape, 3.0 * square + 0.05) << shape << " s against " << square << " s";
     }
 }
