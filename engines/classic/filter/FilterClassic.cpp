@@ -163,6 +163,7 @@ bool FilterClassic(Detail::SizeT<int> const& size, int64_t frameNumber, unsigned
     // frame number.
     strokeStarts(N, nw, p.grade, frameNumber, unsorted.data());
     // The strokes in the order they are drawn: tile by tile.
+    std::atomic<int64_t> drawn{0};
     HatchFrame frame;
     frame.workWidth = ww;
     frame.workHeight = wh;
@@ -170,9 +171,27 @@ bool FilterClassic(Detail::SizeT<int> const& size, int64_t frameNumber, unsigned
     frame.fullHeight = H;
     frame.f = f;
     frame.oneCanvas = oneCanvas;
+    frame.workCanvas = workCanvas;
+    frame.tone = tone;
+    frame.deficit = grey;
+    frame.fullCanvas = fullCanvas;
+    frame.cu = cu;
+    frame.cv = cv;
+    frame.u = G;
+    frame.v = B;
+    frame.starts = starts.data();
+    frame.dx = dx.data();
+    frame.dy = dy.data();
+    frame.strokeCount = N;
+    frame.lightness = p.lightness;
     frame.maxStrokeLength = p.maxStrokeLength;
     frame.halfWidth = p.strokeRegion;
+    frame.darkness = p.strokeDarkness;
+    frame.fullDarkness = p.strokeDarkness * ratio;
     frame.stepY = step.y;
+    frame.paintsPerStroke = hatchPaintsPerStroke(N, nw);
+    frame.progress = progress;
+    frame.drawn = &drawn;
     HatchTiling const tiling = hatchTiling(ww, wh, hatchStrokeReach(frame));
     std::vector<int32_t> tileStrokes(static_cast<std::size_t>(tiling.count()) + 1);
     groupStartsByTile(tiling, unsorted.data(), N, starts.data(), tileStrokes.data());
@@ -255,25 +274,6 @@ bool FilterClassic(Detail::SizeT<int> const& size, int64_t frameNumber, unsigned
     clock.end(kFfn);
 
     // [strokes] Tile by tile in the fixed order, tiles far apart side by side.
-    std::atomic<int64_t> drawn{0};
-    frame.workCanvas = workCanvas;
-    frame.tone = tone;
-    frame.deficit = grey;
-    frame.fullCanvas = fullCanvas;
-    frame.cu = cu;
-    frame.cv = cv;
-    frame.u = G;
-    frame.v = B;
-    frame.starts = starts.data();
-    frame.dx = dx.data();
-    frame.dy = dy.data();
-    frame.strokeCount = N;
-    frame.lightness = p.lightness;
-    frame.darkness = p.strokeDarkness;
-    frame.fullDarkness = p.strokeDarkness * ratio;
-    frame.paintsPerStroke = hatchPaintsPerStroke(N, nw);
-    frame.progress = progress;
-    frame.drawn = &drawn;
     if (N > 0 && hatchCanPaint(frame))
         drawHatchTiles(frame, tiling, tileStrokes.data());
     if (stageProgress.cancelled())
