@@ -57,21 +57,28 @@ struct Scene {
     }
 };
 
-StrokeFamily complexFamily(int tries)
+// The values every family of a frame shares.
+StrokeFamily familyOf(StrokeMode mode)
 {
     StrokeFamily f;
-    f.mode = kComplexStroke;
-    f.tries = tries;
-    f.edgeThreshold = 0.045f;
-    f.widthFactor = 1.6f;
-    f.minimumLength = 6.0f;
+    f.mode = mode;
     f.inertia = 0.95f;
-    f.tone = 0.55f;
-    f.costLimit = 1.0f;
     f.copyCostLimit = 0.9f;
     f.coverageLimit = 5;
     f.mostCopies = 20;
     f.chromaWeight = 4.3f;
+    return f;
+}
+
+StrokeFamily complexFamily(int tries)
+{
+    StrokeFamily f = familyOf(kComplexStroke);
+    f.tries = tries;
+    f.edgeThreshold = 0.045f;
+    f.widthFactor = 1.6f;
+    f.minimumLength = 6.0f;
+    f.tone = 0.55f;
+    f.costLimit = 1.0f;
     return f;
 }
 
@@ -157,18 +164,12 @@ TEST(OrderedStrokes, ShadingStrokesOnEveryWorkerAreTheStrokesOneAfterAnother)
 {
     Scene const scene(160, 120, 60, 5);
     StrokePlanes const planes = scene.planes();
-    StrokeFamily family;
-    family.mode = kShadingStroke;
+    StrokeFamily family = familyOf(kShadingStroke);
     family.widthFactor = 3.2f;
     family.minimumLength = 8.0f;
     family.dispersion = 0.1f;
-    family.inertia = 0.95f;
     family.tone = 0.3f;
     family.costLimit = 0.75f;
-    family.copyCostLimit = 0.9f;
-    family.coverageLimit = 5;
-    family.mostCopies = 20;
-    family.chromaWeight = 4.3f;
     // Start points close together, on a canvas and coverage that earlier strokes left.
     int32_t const count = 600;
     std::mt19937 gen(11);
