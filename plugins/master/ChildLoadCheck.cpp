@@ -13,6 +13,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -89,7 +90,14 @@ struct Bundle {
 // the names it did not reach.
 void readNeededLibraries(const fs::path& libraries, Bundle& b, ReadBudget& budget)
 {
-    std::deque<std::string> queue(b.files.front().libraries.begin(), b.files.front().libraries.end());
+    // The names move to the queue, so that what a file holds is kept once, as the budget counted
+    // it: only the versions are judged after.
+    std::deque<std::string> queue;
+    const auto follow = [&queue](std::vector<std::string>& names) {
+        std::move(names.begin(), names.end(), std::back_inserter(queue));
+        names.clear();
+    };
+    follow(b.files.front().libraries);
     std::set<std::string> seen;
     int looked = 0;
     while (!queue.empty() && looked < kLoadCheckMaxFiles && !budget.spent()) {
@@ -101,7 +109,7 @@ void readNeededLibraries(const fs::path& libraries, Bundle& b, ReadBudget& budge
         ++looked;
         ElfReading r = readElfNeeds((libraries / name).string(), budget);
         if (r.fault == ElfFault::None) {
-            queue.insert(queue.end(), r.needs.libraries.begin(), r.needs.libraries.end());
+            follow(r.needs.libraries);
             b.files.push_back(std::move(r.needs));
         } else if (r.fault == ElfFault::Missing) {
             b.missing.insert(name);

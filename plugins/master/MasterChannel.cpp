@@ -167,7 +167,7 @@ std::string openChannel(const std::function<void(const std::string& baseName)>& 
         std::lock_guard lock(state().mutex);
         state().folder = std::move(made);
     }
-    rpcTrace("sharedName() == %s\n", base.c_str());
+    rpcTrace("openChannel() == %s\n", base.c_str());
     return base;
 }
 

@@ -1,8 +1,9 @@
 #include "plugins/testsupport/BrokenBundle.h"
 
+#include "plugins/testsupport/ShellRun.h"
+
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -20,19 +21,6 @@ namespace {
 constexpr std::array<std::string_view, 6> kMachineLibraries = {
     "libc.so.6", "libm.so.6", "libdl.so.2", "libpthread.so.0", "librt.so.1", "ld-linux-x86-64.so.2",
 };
-
-std::string commandOutput(const std::string& command)
-{
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        throw std::runtime_error("cannot run " + command);
-    std::string text;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        text.append(buffer, n);
-    ::pclose(pipe);
-    return text;
-}
 
 } // namespace
 
@@ -88,7 +76,7 @@ std::vector<std::string> bundleLibrariesOf(const fs::path& program, const fs::pa
 {
     // The loader's own answer, through its list mode: every library of the closure with the file
     // it would load.
-    const std::string listing = commandOutput("ldd '" + program.string() + "' 2>/dev/null");
+    const std::string listing = runShell("ldd '" + program.string() + "' 2>/dev/null").out;
     static const std::regex line(R"(^\s*(\S+) => (/\S+) \()");
     std::vector<std::string> copied;
     fs::create_directories(folder);

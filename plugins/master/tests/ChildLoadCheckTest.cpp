@@ -136,18 +136,17 @@ TEST(ChildLoadCheck, DamagedLibrariesAreNamed)
 {
     struct Case {
         const char* what;
-        std::function<void(const Bundle&, const fs::path&)> damage;
+        std::function<void(const fs::path&)> damage;
         const char* why; // null: no reason
     };
     const Case cases[] = {
-        {"empty", [](const Bundle&, const fs::path& f) { writeText(f, ""); }, "file too short"},
-        {"shorter than its header", [](const Bundle&, const fs::path& f) { writeFirstBytes(f, fs::path(f), 40); },
-         "file too short"},
-        {"not ELF", [](const Bundle&, const fs::path& f) { writeText(f, std::string(5000, 'x')); }, "not an ELF file"},
-        {"cut short", [](const Bundle&, const fs::path& f) { writeFirstBytes(f, f, fs::file_size(f) / 3); },
+        {"empty", [](const fs::path& f) { writeText(f, ""); }, "file too short"},
+        {"shorter than its header", [](const fs::path& f) { writeFirstBytes(f, f, 40); }, "file too short"},
+        {"not ELF", [](const fs::path& f) { writeText(f, std::string(5000, 'x')); }, "not an ELF file"},
+        {"cut short", [](const fs::path& f) { writeFirstBytes(f, f, fs::file_size(f) / 3); },
          "file too short"},
         {"32-bit",
-         [](const Bundle&, const fs::path& f) {
+         [](const fs::path& f) {
              std::vector<unsigned char> bytes = readBytes(f);
              bytes.resize(5000);
              bytes[4] = 1; // ELFCLASS32
@@ -156,26 +155,26 @@ TEST(ChildLoadCheck, DamagedLibrariesAreNamed)
          },
          "built for another machine"},
         {"a directory",
-         [](const Bundle&, const fs::path& f) {
+         [](const fs::path& f) {
              fs::remove(f);
              fs::create_directory(f);
          },
          "not a regular file"},
         {"a FIFO",
-         [](const Bundle&, const fs::path& f) {
+         [](const fs::path& f) {
              fs::remove(f);
              ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
          },
          "not a regular file"},
         // The section headers lie at the end, and the loader never reads them.
-        {"only its section table cut", [](const Bundle&, const fs::path& f) { writeFirstBytes(f, f, fs::file_size(f) - 100); },
+        {"only its section table cut", [](const fs::path& f) { writeFirstBytes(f, f, fs::file_size(f) - 100); },
          nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Bundle b;
         b.packTestChild();
-        c.damage(b, b.libraries / kDamaged);
+        c.damage(b.libraries / kDamaged);
         EXPECT_EQ(b.reason(), c.why ? b.damaged(c.why) : "");
     }
     // The program itself cut short, inside what the loader maps.

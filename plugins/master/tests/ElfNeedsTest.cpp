@@ -3,15 +3,14 @@
 
 #include "plugins/master/ElfNeeds.h"
 #include "plugins/testsupport/BrokenBundle.h"
+#include "plugins/testsupport/ShellRun.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <random>
 #include <regex>
-#include <stdexcept>
 
 using namespace Pelqa::VRPC;
 using Pelqa::PluginTest::readBytes;
@@ -21,14 +20,7 @@ namespace {
 // What binutils' readelf says the file needs: the independent reading ours must agree with.
 ElfNeeds readelfSays(const std::string& path)
 {
-    std::FILE* pipe = ::popen(("readelf -d -V -W '" + path + "' 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        throw std::runtime_error("cannot run readelf");
-    std::string text;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        text.append(buffer, n);
-    ::pclose(pipe);
+    const std::string text = Pelqa::PluginTest::runShell("readelf -d -V -W '" + path + "' 2>/dev/null").out;
     ElfNeeds needs;
     static const std::regex needed(R"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])");
     for (std::sregex_iterator it(text.begin(), text.end(), needed), end; it != end; ++it)

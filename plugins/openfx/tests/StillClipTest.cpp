@@ -4,6 +4,7 @@
 // workers' timing would twinkle.
 
 #include "plugins/openfx/tests/PluginFixture.h"
+#include "plugins/testsupport/BrokenBundle.h"
 
 #include <gtest/gtest.h>
 
@@ -11,24 +12,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::vector<char> fileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-} // namespace
 
 TEST(StillClip, EveryFrameOfAStillPictureIsTheSame)
 {
     using Pelqa::OFX::Test::TempDir;
+    using Pelqa::PluginTest::readBytes;
     TempDir dir;
     const std::string frames = (dir.path() / "frame##.png").string();
     // The child's workers as the machine gives them; four frames in flight at a time.
@@ -38,10 +28,10 @@ TEST(StillClip, EveryFrameOfAStillPictureIsTheSame)
                                 "/coffee.png --output " + frames + " --frames 1-8 --threads 4 > /dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-    const std::vector<char> first = fileBytes((dir.path() / "frame01.png").string());
+    const std::vector<unsigned char> first = readBytes(dir.path() / "frame01.png");
     ASSERT_FALSE(first.empty());
     for (int frame = 2; frame <= 8; ++frame) {
-        const std::string path = (dir.path() / ("frame0" + std::to_string(frame) + ".png")).string();
-        EXPECT_TRUE(fileBytes(path) == first) << "frame " << frame << " differs from frame 1";
+        EXPECT_TRUE(readBytes(dir.path() / ("frame0" + std::to_string(frame) + ".png")) == first)
+            << "frame " << frame << " differs from frame 1";
     }
 }
