@@ -7,13 +7,20 @@
 #include <QIODevice>
 
 #include <cstdint>
+#include <limits>
 
 namespace Pelqa::PictureFiles {
 
 struct PictureSize {
     int64_t width = 0;
     int64_t height = 0;
-    int64_t pixels() const { return width * height; }
+    // Saturates: a header may claim up to 2^32 - 1 each way, whose product no int64_t holds.
+    int64_t pixels() const
+    {
+        return height != 0 && width > std::numeric_limits<int64_t>::max() / height
+            ? std::numeric_limits<int64_t>::max()
+            : width * height;
+    }
 };
 
 // The largest picture (by pixels) the icon file holds, from the headers of the pictures inside

@@ -334,6 +334,8 @@ TEST(IconContents, TheLargestPictureInsideCounts)
         {"ico", icoHolding(iconBitmap(1000, 800)), 1000, 800},
         {"ico", icoHolding(std::string(8, '\0')), 256, 256}, // the directory's size
         {"icns", icns, 20000, 20000},
+        // A claim whose pixel count passes any 64-bit integer still counts as the largest.
+        {"ico", icoHolding(pngOf(0xFFFFFFFF, 0xFFFFFFFF, false)), 0xFFFFFFFF, 0xFFFFFFFF},
         {"png", pngOf(20000, 20000, false), 0, 0}, // no icon: the reader's own size holds
     };
     for (const auto& c : cases) {
