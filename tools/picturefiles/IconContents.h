@@ -23,9 +23,12 @@ struct PictureSize {
     }
 };
 
+// Whether format (the one Qt told from the content) is an icon file: "ico", "cur" or "icns".
+bool isIconFormat(const QByteArray& format);
+
 // The largest picture (by pixels) the icon file holds, from the headers of the pictures inside
-// it and from its directory, whichever is larger. format is the one Qt told from the content
-// ("ico", "cur", "icns"); any other gives nothing. Reads only headers, never pixels.
+// it and from its directory, whichever is larger; nothing for a format that is no icon. Reads
+// only headers, never pixels.
 PictureSize largestPictureInIcon(QIODevice& file, const QByteArray& format);
 
 } // namespace Pelqa::PictureFiles
