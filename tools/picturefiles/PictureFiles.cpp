@@ -178,7 +178,8 @@ void prepareOutput(const std::string& path)
     refuseUnwritable(path);
     if (writtenDirectly(path))
         return;
-    const fs::path folder = fs::path(renameTarget(path)).parent_path();
+    const fs::path target = renameTarget(path);
+    const fs::path folder = target.parent_path();
     if (!folder.empty() && !fs::is_directory(folder, ec)) {
         fs::create_directories(folder, ec);
         if (ec)
@@ -187,7 +188,7 @@ void prepareOutput(const std::string& path)
     // A file made and removed where the picture's own will be made: whether that works is the
     // one answer to trust (a read-only file system, a folder only root may write, no room for
     // another file).
-    const std::string probe = temporaryName(renameTarget(path), "probe");
+    const std::string probe = temporaryName(target, "probe");
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         cannotWrite(path,
