@@ -37,16 +37,19 @@ inline QRect paintedBounds(const QImage& image)
     return boundsWhere(image, [](QRgb p) { return qAlpha(p) != 0; });
 }
 
+// Whether two pixels differ by more than a rounding step in any channel.
+inline bool farApart(QRgb p, QRgb q)
+{
+    return std::abs(qRed(p) - qRed(q)) > 2 || std::abs(qGreen(p) - qGreen(q)) > 2
+           || std::abs(qBlue(p) - qBlue(q)) > 2 || std::abs(qAlpha(p) - qAlpha(q)) > 2;
+}
+
 // Whether a frame drawn over r shows on each of its four sides: along the middle half of every
 // side, a pixel within the side's outer band (its line may sit a little inside) differs from
 // the frame's inside. A line drawn past the rectangle (where a widget clips it) does not count.
 inline QStringList openSides(const QImage& image, const QRect& r, int band)
 {
     const QRgb inside = image.pixel(r.center());
-    const auto differs = [inside](QRgb p) {
-        return std::abs(qRed(p) - qRed(inside)) > 2 || std::abs(qGreen(p) - qGreen(inside)) > 2
-               || std::abs(qBlue(p) - qBlue(inside)) > 2 || std::abs(qAlpha(p) - qAlpha(inside)) > 2;
-    };
     // Each side: where it starts, the step along it, the step inwards.
     const struct {
         const char* name;
@@ -61,7 +64,7 @@ inline QStringList openSides(const QImage& image, const QRect& r, int band)
         for (int i = side.length / 4; i < side.length - side.length / 4; ++i) {
             bool shown = false;
             for (int depth = 0; depth < band && !shown; ++depth)
-                shown = differs(image.pixel(side.start + side.along * i + side.inwards * depth));
+                shown = farApart(image.pixel(side.start + side.along * i + side.inwards * depth), inside);
             if (!shown) {
                 open << QString::fromLatin1(side.name);
                 break;

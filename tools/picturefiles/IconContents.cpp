@@ -99,6 +99,11 @@ PictureSize largestInIcns(QIODevice& file)
 
 } // namespace
 
+bool isIconFormat(const QByteArray& format)
+{
+    return format == "ico" || format == "cur" || format == "icns";
+}
+
 PictureSize largestPictureInIcon(QIODevice& file, const QByteArray& format)
 {
     if (format == "ico" || format == "cur")

@@ -7,18 +7,28 @@
 #include <QIODevice>
 
 #include <cstdint>
+#include <limits>
 
 namespace Pelqa::PictureFiles {
 
 struct PictureSize {
     int64_t width = 0;
     int64_t height = 0;
-    int64_t pixels() const { return width * height; }
+    // Saturates: a header may claim up to 2^32 - 1 each way, whose product no int64_t holds.
+    int64_t pixels() const
+    {
+        return height != 0 && width > std::numeric_limits<int64_t>::max() / height
+            ? std::numeric_limits<int64_t>::max()
+            : width * height;
+    }
 };
 
+// Whether format (the one Qt told from the content) is an icon file: "ico", "cur" or "icns".
+bool isIconFormat(const QByteArray& format);
+
 // The largest picture (by pixels) the icon file holds, from the headers of the pictures inside
-// it and from its directory, whichever is larger. format is the one Qt told from the content
-// ("ico", "cur", "icns"); any other gives nothing. Reads only headers, never pixels.
+// it and from its directory, whichever is larger; nothing for a format that is no icon. Reads
+// only headers, never pixels.
 PictureSize largestPictureInIcon(QIODevice& file, const QByteArray& format);
 
 } // namespace Pelqa::PictureFiles

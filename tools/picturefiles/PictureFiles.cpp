@@ -120,6 +120,27 @@ void encodeInto(int fd, const QImage& image, const QByteArray& format, const std
         cannotWrite(path, writer.errorString().toStdString());
 }
 
+// The largest picture the icon file at path holds, read from a second look at the file. It is
+// opened without waiting, so that a pipe the reader has emptied cannot hold the tool until
+// another writer comes; a file that cannot be looked into again (a pipe, a device) holds
+// pictures of sizes nobody checked and is refused.
+PictureSize largestPictureInIconFile(const std::string& path, const QByteArray& format)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error("cannot read the picture " + path + ": " + systemReason(errno));
+    struct stat s {};
+    QFile file;
+    if (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw std::runtime_error("cannot read the picture " + path +
+                                 ": an icon is read only from a regular file, whose pictures can be "
+                                 "measured before they are decoded");
+    }
+    return largestPictureInIcon(file, format);
+}
+
 } // namespace
 
 QImage readPicture(const std::string& path, int64_t maxPixels)
@@ -134,9 +155,8 @@ QImage readPicture(const std::string& path, int64_t maxPixels)
                                  reader.errorString().toStdString());
     if (int64_t(size.width()) * size.height() > maxPixels)
         refuseLarge(path, size.width(), size.height());
-    QFile file(QString::fromStdString(path));
-    if (file.open(QIODevice::ReadOnly)) {
-        const PictureSize inside = largestPictureInIcon(file, format);
+    if (isIconFormat(format)) {
+        const PictureSize inside = largestPictureInIconFile(path, format);
         if (inside.pixels() > maxPixels)
             refuseLarge(path, inside.width, inside.height);
     }
@@ -158,7 +178,8 @@ void prepareOutput(const std::string& path)
     refuseUnwritable(path);
     if (writtenDirectly(path))
         return;
-    const fs::path folder = fs::path(renameTarget(path)).parent_path();
+    const fs::path target = renameTarget(path);
+    const fs::path folder = target.parent_path();
     if (!folder.empty() && !fs::is_directory(folder, ec)) {
         fs::create_directories(folder, ec);
         if (ec)
@@ -167,7 +188,7 @@ void prepareOutput(const std::string& path)
     // A file made and removed where the picture's own will be made: whether that works is the
     // one answer to trust (a read-only file system, a folder only root may write, no room for
     // another file).
-    const std::string probe = temporaryName(renameTarget(path), "probe");
+    const std::string probe = temporaryName(target, "probe");
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         cannotWrite(path,

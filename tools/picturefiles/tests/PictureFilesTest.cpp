@@ -6,6 +6,7 @@
 #include "plugins/testsupport/ShellRun.h"
 #include "plugins/testsupport/ToolCommands.h"
 #include "tools/picturefiles/IconContents.h"
+#include "tools/picturefiles/PictureFiles.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,9 +24,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -334,6 +338,8 @@ TEST(IconContents, TheLargestPictureInsideCounts)
         {"ico", icoHolding(iconBitmap(1000, 800)), 1000, 800},
         {"ico", icoHolding(std::string(8, '\0')), 256, 256}, // the directory's size
         {"icns", icns, 20000, 20000},
+        // A claim whose pixel count passes any 64-bit integer still counts as the largest.
+        {"ico", icoHolding(pngOf(0xFFFFFFFF, 0xFFFFFFFF, false)), 0xFFFFFFFF, 0xFFFFFFFF},
         {"png", pngOf(20000, 20000, false), 0, 0}, // no icon: the reader's own size holds
     };
     for (const auto& c : cases) {
@@ -345,6 +351,23 @@ TEST(IconContents, TheLargestPictureInsideCounts)
         EXPECT_EQ(size.width, c.width) << c.format;
         EXPECT_EQ(size.height, c.height) << c.format;
     }
+}
+
+// A picture given through a pipe is read as the writer sends it, once: the tool never waits for
+// a second writer.
+TEST(ReadPicture, FromAPipeIsReadOnce)
+{
+    Scratch scratch;
+    const std::string pipe = scratch / "frame.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(pipe, std::ios::binary) << pngOf(4, 3, true); });
+    auto reading = std::async(std::launch::async, [&] { return Pelqa::PictureFiles::readPicture(pipe, 1000); });
+    const bool done = reading.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    writer.join();
+    if (!done)
+        std::ofstream(pipe, std::ios::binary).close(); // the second writer the reader waits for
+    ASSERT_TRUE(done) << "the reader waits for a second writer";
+    EXPECT_EQ(reading.get().size(), QSize(4, 3));
 }
 
 struct FullCase {

@@ -71,14 +71,19 @@ int differingPixels(const QImage& a, const QImage& b)
 {
     int count = 0;
     for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > 2 || std::abs(qGreen(p) - qGreen(q)) > 2
-                || std::abs(qBlue(p) - qBlue(q)) > 2 || std::abs(qAlpha(p) - qAlpha(q)) > 2)
-                ++count;
-        }
+        for (int x = 0; x < a.width(); ++x)
+            count += Style::farApart(a.pixel(x, y), b.pixel(x, y));
     return count;
+}
+
+// A gallery cell of the row in the look, shown at the size it asks for.
+std::unique_ptr<QWidget> shownCell(const GalleryRow& row, int look)
+{
+    auto cell = makeGalleryCell(row, static_cast<CellLook>(look));
+    cell->show();
+    cell->adjustSize();
+    QApplication::processEvents();
+    return cell;
 }
 
 void checkCellsAt(const StyleCase& styleCase, double scale)
@@ -123,10 +128,7 @@ void checkCellsAt(const StyleCase& styleCase, double scale)
         const GalleryRow* row = findGalleryRow(QString::fromLatin1(rowName));
         ASSERT_NE(row, nullptr) << rowName;
         for (int look = 0; look < 3; ++look) {
-            const auto cell = makeGalleryCell(*row, static_cast<CellLook>(look));
-            cell->show();
-            cell->adjustSize();
-            QApplication::processEvents();
+            const auto cell = shownCell(*row, look);
             const QImage actual = cell->grab().toImage().convertToFormat(QImage::Format_ARGB32);
             const QString name = fileName(styleName, row->name, look, scale);
             if (update) {
@@ -149,10 +151,7 @@ void checkCellsAt(const StyleCase& styleCase, double scale)
         const GalleryRow* row = findGalleryRow(QString::fromLatin1(rowName));
         ASSERT_NE(row, nullptr) << rowName;
         for (int look = 0; look < 3; ++look) {
-            const auto cell = makeGalleryCell(*row, static_cast<CellLook>(look));
-            cell->show();
-            cell->adjustSize();
-            QApplication::processEvents();
+            const auto cell = shownCell(*row, look);
             auto* tabs = cell->findChild<QTabWidget*>();
             ASSERT_NE(tabs, nullptr);
             const QRect pane = tabPaneRect(tabs);
