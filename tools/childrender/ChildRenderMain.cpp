@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -80,12 +79,6 @@ int refuse(const std::string& why)
     return kRefused;
 }
 
-bool wholeNumber(const std::string& text, int& value)
-{
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && failure == std::errc() && end == text.data() + text.size();
-}
-
 bool parse(int argc, char** argv, Options& o, std::string& error)
 {
     for (int i = 1; i < argc; ++i) {
@@ -122,8 +115,8 @@ bool parse(int argc, char** argv, Options& o, std::string& error)
                 o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
             } else {
                 const size_t x = v.find('x');
-                if (x == std::string::npos || !wholeNumber(v.substr(0, x), o.width) ||
-                    !wholeNumber(v.substr(x + 1), o.height) || o.width < 1 || o.height < 1) {
+                if (x == std::string::npos || !parseWholeNumber(v.substr(0, x), o.width) ||
+                    !parseWholeNumber(v.substr(x + 1), o.height) || o.width < 1 || o.height < 1) {
                     error = "--size takes WxH, not \"" + v + "\"";
                     return false;
                 }
@@ -247,11 +240,10 @@ int run(const Options& o)
     // Every value is checked before the first is used.
     std::vector<std::pair<const ToolParam*, std::string>> given;
     for (const auto& [key, text] : o.sets) {
-        const ToolParam* param = findParam(params, key, error);
-        Value value;
-        if (!param || !checkValue(*param, text, value, error))
+        ParamChange change;
+        if (!findChange(params, false, key, text, change, error))
             return refuse(error);
-        given.emplace_back(param, ChildRender::valueText(*param, value));
+        given.emplace_back(change.param, ChildRender::valueText(*change.param, change.value));
     }
     // The child draws a chosen preset's values in place of the text's: given values count only
     // with the chooser on "Custom". Set it so, unless the chooser itself is given.

@@ -96,4 +96,20 @@ bool findPreset(const std::vector<ToolParam>& params, const std::string& name, P
     return false;
 }
 
+bool findChange(const std::vector<ToolParam>& params, bool preset, const std::string& key, const std::string& text,
+                ParamChange& change, std::string& error)
+{
+    change = {};
+    if (preset) {
+        PresetPick pick;
+        if (!findPreset(params, key, pick, error))
+            return false;
+        change.param = pick.chooser;
+        change.value.option = pick.option;
+        return true;
+    }
+    change.param = findParam(params, key, error);
+    return change.param && checkValue(*change.param, text, change.value, error);
+}
+
 } // namespace Pelqa::ToolCommandLine

@@ -3,6 +3,7 @@
 // (--preset NAME), the same way in ofx-render, ae-render and child-render.
 
 #include "tools/commandline/ToolParam.h"
+#include "tools/commandline/ValueCheck.h"
 
 #include <string>
 #include <vector>
@@ -29,5 +30,16 @@ struct PresetPick {
 // the preset chooser's when several choices offer that name. False with a one-line reason.
 bool findPreset(const std::vector<ToolParam>& params, const std::string& name, PresetPick& pick,
                 std::string& error);
+
+// One edit of the command line, checked: the parameter it changes and the value it gives.
+struct ParamChange {
+    const ToolParam* param = nullptr;
+    Value value;
+};
+
+// --preset key (preset true; text unused) or --set key=text as the change it makes. False with a
+// one-line reason when nothing matches or the value does not fit the parameter.
+bool findChange(const std::vector<ToolParam>& params, bool preset, const std::string& key, const std::string& text,
+                ParamChange& change, std::string& error);
 
 } // namespace Pelqa::ToolCommandLine

@@ -5,6 +5,7 @@
 
 #include "tools/commandline/ToolParam.h"
 
+#include <charconv>
 #include <string>
 
 namespace Pelqa::ToolCommandLine {
@@ -20,6 +21,15 @@ struct Value {
 // number outside the range is refused rather than clamped: a clamped value would draw another
 // picture than the one asked for.
 bool checkValue(const ToolParam& param, const std::string& text, Value& value, std::string& error);
+
+// The whole text as a whole number of T (decimal, an optional '-', nothing before or after it);
+// false when it is not one or does not fit T.
+template <typename T>
+bool parseWholeNumber(const std::string& text, T& value)
+{
+    auto const [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && failure == std::errc() && end == text.data() + text.size();
+}
 
 // The whole text as a finite number, in the classic form whatever the locale (strtod would read
 // "0.5" as 0 under a locale with a decimal comma). A leading '+' is allowed.

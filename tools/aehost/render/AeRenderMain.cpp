@@ -16,7 +16,6 @@
 #include <QCoreApplication>
 #include <QImage>
 
-#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -73,12 +72,6 @@ int refuse(const std::string& why)
     return kRefused;
 }
 
-bool wholeNumber(const std::string& text, long& value)
-{
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && failure == std::errc() && end == text.data() + text.size();
-}
-
 bool parse(int argc, char** argv, Options& o, std::string& why)
 {
     for (int i = 1; i < argc; ++i) {
@@ -119,13 +112,13 @@ bool parse(int argc, char** argv, Options& o, std::string& why)
             }
             o.deep = v == "16";
         } else if (a == "--downsample") {
-            if (!wholeNumber(v, number) || number < 1 || number > 64) {
+            if (!parseWholeNumber(v, number) || number < 1 || number > 64) {
                 why = "--downsample takes 1 to 64, not \"" + v + "\"";
                 return false;
             }
             o.downsample = int(number);
         } else if (a == "--time") {
-            if (!wholeNumber(v, number) || number < -2147483647L || number > 2147483647L) {
+            if (!parseWholeNumber(v, number) || number < -2147483647L || number > 2147483647L) {
                 why = "--time takes a whole number, not \"" + v + "\"";
                 return false;
             }
@@ -165,20 +158,10 @@ struct Change {
 bool checkEdits(const Options& o, const AeParams& params, std::vector<Change>& changes, std::string& error)
 {
     for (const Options::Edit& e : o.edits) {
-        if (e.preset) {
-            PresetPick pick;
-            if (!findPreset(params.params, e.key, pick, error))
-                return false;
-            Value value;
-            value.option = pick.option;
-            changes.push_back({params.indexOf(*pick.chooser), pick.chooser, value});
-            continue;
-        }
-        const ToolParam* param = findParam(params.params, e.key, error);
-        Value value;
-        if (!param || !checkValue(*param, e.value, value, error))
+        ParamChange change;
+        if (!findChange(params.params, e.preset, e.key, e.value, change, error))
             return false;
-        changes.push_back({params.indexOf(*param), param, value});
+        changes.push_back({params.indexOf(*change.param), change.param, change.value});
     }
     return true;
 }

@@ -62,31 +62,16 @@ int drive(Host& host, const RenderOptions& options)
 
     // Every edit is checked before the first reaches the plug-in.
     const std::vector<ToolParam> params = toolParams(*instance);
-    struct Edit {
-        const ToolParam* param;
-        Value value;
-    };
-    std::vector<Edit> edits;
+    std::vector<ParamChange> edits;
     for (const ParamEdit& e : options.edits) {
         std::string error;
-        Edit edit{nullptr, {}};
-        if (e.preset) {
-            PresetPick pick;
-            if (findPreset(params, e.name, pick, error)) {
-                edit.param = pick.chooser;
-                edit.value.option = pick.option;
-            }
-        } else if ((edit.param = findParam(params, e.name, error)) &&
-                   !checkValue(*edit.param, e.value, edit.value, error)) {
-            edit.param = nullptr;
-        }
-        if (!edit.param) {
+        ParamChange& edit = edits.emplace_back();
+        if (!findChange(params, e.preset, e.name, e.value, edit, error)) {
             std::cerr << "ofx-render: " << error << "\n";
             return kRefused;
         }
-        edits.push_back(edit);
     }
-    for (const Edit& e : edits) {
+    for (const ParamChange& e : edits) {
         try {
             if (!step(editParam(*instance, *e.param, e.value), "the edit of " + e.param->id))
                 return kFailed;
