@@ -24,16 +24,6 @@ int bandRowsOf(int height, bool full)
     return full ? std::max(64, height / 16) : std::max(32, height / 32);
 }
 
-// v limited to lo..hi; NaN gives lo.
-int clampedCell(float v, int lo, int hi)
-{
-    if (!(v > static_cast<float>(lo)))
-        return lo;
-    if (!(v < static_cast<float>(hi)))
-        return hi;
-    return static_cast<int>(v);
-}
-
 } // namespace
 
 StrokeBatch::StrokeBatch(StrokeCanvas const& work, StrokeCanvas const& full, StrokeLooks const& looks,
@@ -73,10 +63,10 @@ void StrokeBatch::add(StrokeShape const& shape)
         head = static_cast<int32_t>(entries_.size()) - 1;
     };
     auto cellsOf = [&](float ax0, float ax1, float ay0, float ay1, auto&& visit) {
-        int const cx0 = clampedCell(ax0 - reach, 0, work.width - 1) / kCell;
-        int const cx1 = clampedCell(ax1 + reach, 0, work.width - 1) / kCell;
-        int const cy0 = clampedCell(ay0 - reach, 0, work.height - 1) / kCell;
-        int const cy1 = clampedCell(ay1 + reach, 0, work.height - 1) / kCell;
+        int const cx0 = truncClamped(ax0 - reach, 0, work.width - 1) / kCell;
+        int const cx1 = truncClamped(ax1 + reach, 0, work.width - 1) / kCell;
+        int const cy0 = truncClamped(ay0 - reach, 0, work.height - 1) / kCell;
+        int const cy1 = truncClamped(ay1 + reach, 0, work.height - 1) / kCell;
         for (int cy = cy0; cy <= cy1; ++cy)
             for (int cx = cx0; cx <= cx1; ++cx)
                 visit(cx, cy);
@@ -191,7 +181,7 @@ void StrokeBatch::makeDabs(Layer& layer, uint32_t piece, uint32_t from, uint32_t
                 top = std::min(top, spots[span.firstDab + d].y);
                 bottom = std::max(bottom, spots[span.firstDab + d].y);
             }
-            Chunk const chunk{clampedCell(top - reach, 0, h - 1), clampedCell(bottom + reach, 0, h - 1)};
+            Chunk const chunk{truncClamped(top - reach, 0, h - 1), truncClamped(bottom + reach, 0, h - 1)};
             chunks.push_back(chunk);
             span.firstRow = std::min(span.firstRow, chunk.firstRow);
             span.lastRow = std::max(span.lastRow, chunk.lastRow);
