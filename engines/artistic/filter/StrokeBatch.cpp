@@ -24,6 +24,19 @@ int bandRowsOf(int height, bool full)
     return full ? std::max(64, height / 16) : std::max(32, height / 32);
 }
 
+// The squared distance from (px, py) to a straight stroke's line, from e to f.
+float squaredDistanceToLine(StrokeShape const& shape, float px, float py)
+{
+    float const dx = shape.f.x - shape.e.x;
+    float const dy = shape.f.y - shape.e.y;
+    float const len2 = dx * dx + dy * dy;
+    float u = len2 > 0.0f ? ((px - shape.e.x) * dx + (py - shape.e.y) * dy) / len2 : 0.0f;
+    u = std::clamp(u, 0.0f, 1.0f);
+    float const ox = shape.e.x + u * dx - px;
+    float const oy = shape.e.y + u * dy - py;
+    return ox * ox + oy * oy;
+}
+
 } // namespace
 
 StrokeBatch::StrokeBatch(StrokeCanvas const& work, StrokeCanvas const& full, StrokeLooks const& looks,
@@ -78,19 +91,12 @@ void StrokeBatch::add(StrokeShape const& shape)
         return;
     }
     // The cells of the box that the line passes near: a slanted stroke crosses few of them.
-    float const dx = shape.f.x - shape.e.x;
-    float const dy = shape.f.y - shape.e.y;
-    float const len2 = dx * dx + dy * dy;
     float const near = reach + 0.75f * kCell;
     cellsOf(std::min(shape.e.x, shape.f.x), std::max(shape.e.x, shape.f.x), std::min(shape.e.y, shape.f.y),
             std::max(shape.e.y, shape.f.y), [&](int cx, int cy) {
                 float const px = static_cast<float>(cx * kCell) + 0.5f * (kCell - 1);
                 float const py = static_cast<float>(cy * kCell) + 0.5f * (kCell - 1);
-                float u = len2 > 0.0f ? ((px - shape.e.x) * dx + (py - shape.e.y) * dy) / len2 : 0.0f;
-                u = std::clamp(u, 0.0f, 1.0f);
-                float const ox = shape.e.x + u * dx - px;
-                float const oy = shape.e.y + u * dy - py;
-                if (!(ox * ox + oy * oy > near * near))
+                if (!(squaredDistanceToLine(shape, px, py) > near * near))
                     enter(cx, cy);
             });
 }
@@ -109,14 +115,7 @@ bool StrokeBatch::replay(int x, int y, float* pixel) const
             // Only strokes whose line passes near the pixel: the box is far larger than a
             // slanted stroke.
             float const reach = reach_[entries_[e].stroke];
-            float const dx = shape.f.x - shape.e.x;
-            float const dy = shape.f.y - shape.e.y;
-            float const len2 = dx * dx + dy * dy;
-            float u = len2 > 0.0f ? ((px - shape.e.x) * dx + (py - shape.e.y) * dy) / len2 : 0.0f;
-            u = std::clamp(u, 0.0f, 1.0f);
-            float const ox = shape.e.x + u * dx - px;
-            float const oy = shape.e.y + u * dy - py;
-            if (ox * ox + oy * oy > reach * reach)
+            if (squaredDistanceToLine(shape, px, py) > reach * reach)
                 continue;
         }
         replayScratch_.push_back(entries_[e].stroke);
