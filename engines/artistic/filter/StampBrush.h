@@ -26,7 +26,7 @@ struct DabBox {
 };
 DabBox dabBox(int w, int h, float const* colour, float x, float y, float width);
 
-// One dab worked out before it is painted, so that a caller can lock what it touches first.
+// One dab worked out before it is painted, so that a caller can paint it band by band.
 // The box is empty when the dab would change nothing (strength 0, or no pixel inside).
 struct Dab {
     DabBox box{0, -1, 0, -1};
