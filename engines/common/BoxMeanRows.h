@@ -21,43 +21,11 @@ inline int boxRadius(int radius, int w, int h)
     return std::max(0, std::min({radius, (w - 1) / 2, (h - 1) / 2}));
 }
 
-// A loader of rows: load(y, x0, x1, rows, scratch) points rows[k] at row y of plane k, so that
-// rows[k][x] is the value at (x, y) for x in [x0, x1): in the caller's own planes, or in scratch
-// (K * w floats, indexed as the planes are) for values it has to make. Cheaper than a call per
-// value where the planes exist, or where a row is made from something else.
+// A loader of whole rows: load(y, rows, scratch) points rows[k] at row y of plane k (w values),
+// in the caller's own planes or in scratch (K * w floats) for rows it has to make. Cheaper than a
+// call per value where the planes exist, or where a row is made from something else.
 template <typename Load>
-concept RowLoader = std::is_invocable_v<Load const&, int, int, int, float const**, float*>;
-
-// Adds (sign +1) or subtracts (sign -1) row yy of the K planes to the column sums of columns
-// [x0, x1), held at col[k * stride + x - x0]. The one way the column sums change, so that the
-// passes that keep them agree to the last bit.
-template <int K, typename Load>
-void addBoxRow(Load const& load, int yy, double sign, int x0, int x1, double* col, std::size_t stride,
-               float* scratch)
-{
-    if constexpr (RowLoader<Load>) {
-        float const* rows[K];
-        load(yy, x0, x1, rows, scratch);
-        for (int k = 0; k < K; ++k) {
-            double* c = col + k * stride - x0;
-            float const* row = rows[k];
-            // Adding -v is subtracting v, to the last bit, so both loaders give the same sums.
-            if (sign > 0.0) {
-                for (int x = x0; x < x1; ++x)
-                    c[x] += double(row[x]);
-            } else {
-                for (int x = x0; x < x1; ++x)
-                    c[x] -= double(row[x]);
-            }
-        }
-    } else {
-        for (int k = 0; k < K; ++k) {
-            double* c = col + k * stride - x0;
-            for (int x = x0; x < x1; ++x)
-                c[x] += sign * double(load(k, yy, x));
-        }
-    }
-}
+concept RowLoader = std::is_invocable_v<Load const&, int, float const**, float*>;
 
 // Rows [y0, y1): running column sums over the window rows and, along each row, a prefix sum of
 // them, so the cost per pixel does not depend on the radius. Sums are kept in double: long
@@ -96,8 +64,29 @@ void boxMeanBand(int r, int w, int h, Load const& load, Emit const& emit, int y0
     for (int x = 0; x < w; ++x)
         invCols[x] = 1.0 / (std::min(w - 1, x + r) - std::max(0, x - r) + 1);
 
+    // Adding -v is subtracting v, to the last bit, so both loaders give the same sums.
     auto addRow = [&](int yy, double sign) {
-        addBoxRow<K>(load, yy, sign, 0, w, colSum.data(), padded, scratch.data());
+        if constexpr (RowLoader<Load>) {
+            float const* rows[K];
+            load(yy, rows, scratch.data());
+            for (int k = 0; k < K; ++k) {
+                double* col = colSum.data() + k * padded;
+                float const* row = rows[k];
+                if (sign > 0.0) {
+                    for (int x = 0; x < w; ++x)
+                        col[x] += double(row[x]);
+                } else {
+                    for (int x = 0; x < w; ++x)
+                        col[x] -= double(row[x]);
+                }
+            }
+        } else {
+            for (int k = 0; k < K; ++k) {
+                double* col = colSum.data() + k * padded;
+                for (int x = 0; x < w; ++x)
+                    col[x] += sign * double(load(k, yy, x));
+            }
+        }
     };
     for (int yy = std::max(0, y0 - r); yy <= std::min(h - 1, y0 + r); ++yy)
         addRow(yy, 1.0);

@@ -205,14 +205,14 @@ struct SourceBlur {
         std::size_t const n = static_cast<std::size_t>(w) * h;
         Detail::boxMeans<6>(
             radius, w, h,
-            [&](int y, int x0, int x1, float const** rows, float* scratch) {
+            [&](int y, float const** rows, float* scratch) {
                 unsigned char const* s = rowOf(src, srcStride, y);
                 for (int k = 0; k < 6; ++k)
                     rows[k] = scratch + k * static_cast<std::size_t>(w);
                 for (int c = 0; c < 3; ++c) {
                     float* v = scratch + 2 * c * static_cast<std::size_t>(w);
                     float* sq = v + w;
-                    for (int x = x0; x < x1; ++x) {
+                    for (int x = 0; x < w; ++x) {
                         unsigned char const b = s[4 * x + 1 + c];
                         v[x] = unit.v[b];
                         sq[x] = unit.sq[b];
@@ -246,7 +246,7 @@ struct SourceBlur {
         std::size_t const n = static_cast<std::size_t>(w) * h;
         Detail::boxMeans<6>(
             radius, w, h,
-            [&](int y, int, int, float const** rows, float*) {
+            [&](int y, float const** rows, float*) {
                 for (int k = 0; k < 6; ++k)
                     rows[k] = planes + k * n + at(y, 0);
             },

@@ -4,7 +4,6 @@
 #include "engines/common/Parallel.h"
 
 #include <algorithm>
-#include <mutex>
 
 namespace Pelqa::Artistic {
 
@@ -43,13 +42,12 @@ EdgeSeedRing::EdgeSeedRing(int32_t const* order, uint8_t const* mask, int32_t n,
         next_[k] = k + 1 == size ? 0 : k + 1;
         prev_[k] = k == 0 ? size - 1 : k - 1;
     }
-    remaining_.store(size, std::memory_order_relaxed);
+    remaining_ = size;
 }
 
 int32_t EdgeSeedRing::take() noexcept
 {
-    std::lock_guard<SpinLock> guard(lock_);
-    if (remaining_.load(std::memory_order_relaxed) <= 0)
+    if (remaining_ <= 0)
         return -1;
     int32_t const node = cursor_;
     cursor_ = next_[node];
@@ -59,8 +57,7 @@ int32_t EdgeSeedRing::take() noexcept
 void EdgeSeedRing::peek(int32_t max, std::vector<int32_t>& nodes) const
 {
     nodes.clear();
-    std::lock_guard<SpinLock> guard(lock_);
-    if (remaining_.load(std::memory_order_relaxed) <= 0)
+    if (remaining_ <= 0)
         return;
     int32_t node = cursor_;
     do {
@@ -71,7 +68,6 @@ void EdgeSeedRing::peek(int32_t max, std::vector<int32_t>& nodes) const
 
 void EdgeSeedRing::reject(int32_t node) noexcept
 {
-    std::lock_guard<SpinLock> guard(lock_);
     if (next_[node] < 0)
         return;
     int32_t const after = next_[node];
@@ -81,7 +77,7 @@ void EdgeSeedRing::reject(int32_t node) noexcept
     if (cursor_ == node)
         cursor_ = after;
     next_[node] = -1;
-    remaining_.fetch_sub(1, std::memory_order_relaxed);
+    --remaining_;
 }
 
 } // namespace Pelqa::Artistic

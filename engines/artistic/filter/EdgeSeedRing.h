@@ -2,17 +2,15 @@
 // Hands out the edge-stroke seeds: the pixels of the shuffled order whose mask marks them as
 // edge candidates, in that order, wrapping around, until every one has been rejected.
 
-#include "engines/common/SpinLock.h"
-
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
 namespace Pelqa::Artistic {
 
-// The candidates form a ring: a rejected one is unlinked, so no worker walks past it again.
+// The candidates form a ring: a rejected one is unlinked, so no hand-out walks past it again.
 // On nearly flat frames (fades, black frames) that keeps every hand-out O(1) where a scan of
-// the order would pass over almost every pixel for every stroke. Thread-safe.
+// the order would pass over almost every pixel for every stroke. Not synchronised: the thread that
+// decides the strokes takes, peeks and rejects; seedOf may be called from any thread.
 class EdgeSeedRing {
 public:
     // order: n work pixel indices; mask: one byte per pixel, candidates are 0; candidates: how
@@ -20,7 +18,7 @@ public:
     EdgeSeedRing(int32_t const* order, uint8_t const* mask, int32_t n, int32_t candidates);
 
     // Candidates not rejected yet.
-    int32_t remaining() const noexcept { return remaining_.load(std::memory_order_relaxed); }
+    int32_t remaining() const noexcept { return remaining_; }
 
     // The next candidate (a node of the ring), or -1 when none is left.
     int32_t take() noexcept;
@@ -32,8 +30,7 @@ public:
     // The work pixel of a node.
     int32_t seedOf(int32_t node) const noexcept { return order_[positions_[node]]; }
 
-    // Takes the node out of the ring; a node rejected twice (two workers traced the same seed
-    // after a wrap) counts once.
+    // Takes the node out of the ring; a node rejected twice counts once.
     void reject(int32_t node) noexcept;
 
 private:
@@ -42,8 +39,7 @@ private:
     std::vector<int32_t> next_;      // -1 once rejected
     std::vector<int32_t> prev_;
     int32_t cursor_ = 0;
-    std::atomic<int32_t> remaining_{0};
-    mutable SpinLock lock_;
+    int32_t remaining_ = 0;
 };
 
 } // namespace Pelqa::Artistic

@@ -21,9 +21,6 @@ float radiusOf(double luma, float width)
     return static_cast<float>((2.0 - luma) * width);
 }
 
-using Artistic::boxFirst;
-using Artistic::boxLast;
-
 // A dab is painted over whole rows of its box: pixels outside the disc get the strength 0, and
 // colour * 0 + c * (1 - 0) is c again, bit for bit. That costs a few lanes of wasted arithmetic
 // at the corners and saves finding each row's ends, which for the small dabs of a drawing
@@ -316,10 +313,7 @@ float dabRadius(float const* colour, float width)
 
 DabBox dabBox(int w, int h, float const* colour, float x, float y, float width)
 {
-    float const r = radiusOf(lumaOf(colour), width);
-    if (w <= 0 || h <= 0 || !(r > 0.0f))
-        return {0, -1, 0, -1};
-    return {boxFirst(y, r, h), boxLast(y, r, h), boxFirst(x, r, w), boxLast(x, r, w)};
+    return dabBoxOf(w, h, radiusOf(lumaOf(colour), width), x, y);
 }
 
 DabPlanner::DabPlanner(int w, int h, float const* colour, float width)

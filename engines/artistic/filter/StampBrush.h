@@ -26,7 +26,7 @@ struct DabBox {
 };
 DabBox dabBox(int w, int h, float const* colour, float x, float y, float width);
 
-// One dab worked out before it is painted, so that a caller can lock what it touches first.
+// One dab worked out before it is painted, so that a caller can paint it band by band.
 // The box is empty when the dab would change nothing (strength 0, or no pixel inside).
 struct Dab {
     DabBox box{0, -1, 0, -1};
@@ -56,6 +56,14 @@ inline int boxLast(float c, float r, int n)
     return std::min(n - 1, truncClamped(c + r + 1.0f, -1, n));
 }
 
+// The box of a dab of radius r at (x, y) on a w x h canvas; empty on an empty canvas or radius.
+inline DabBox dabBoxOf(int w, int h, float r, float x, float y)
+{
+    if (w <= 0 || h <= 0 || !(r > 0.0f))
+        return {0, -1, 0, -1};
+    return {boxFirst(y, r, h), boxLast(y, r, h), boxFirst(x, r, w), boxLast(x, r, w)};
+}
+
 // planDab for the dabs of one colour and width on one canvas, with what depends only on those
 // worked out once.
 class DabPlanner {
@@ -71,8 +79,7 @@ public:
         // starts at 0) blends every pixel with itself: nothing to paint.
         if (dab.strength == 0.0f)
             return dab;
-        if (w_ > 0 && h_ > 0 && r_ > 0.0f)
-            dab.box = {boxFirst(y, r_, h_), boxLast(y, r_, h_), boxFirst(x, r_, w_), boxLast(x, r_, w_)};
+        dab.box = dabBoxOf(w_, h_, r_, x, y);
         dab.r = r_;
         dab.r2 = r_ * r_;
         return dab;

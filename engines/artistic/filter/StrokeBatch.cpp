@@ -24,14 +24,17 @@ int bandRowsOf(int height, bool full)
     return full ? std::max(64, height / 16) : std::max(32, height / 32);
 }
 
-// v limited to lo..hi; NaN gives lo.
-int clampedCell(float v, int lo, int hi)
+// The squared distance from (px, py) to a straight stroke's line, from e to f.
+float squaredDistanceToLine(StrokeShape const& shape, float px, float py)
 {
-    if (!(v > static_cast<float>(lo)))
-        return lo;
-    if (!(v < static_cast<float>(hi)))
-        return hi;
-    return static_cast<int>(v);
+    float const dx = shape.f.x - shape.e.x;
+    float const dy = shape.f.y - shape.e.y;
+    float const len2 = dx * dx + dy * dy;
+    float u = len2 > 0.0f ? ((px - shape.e.x) * dx + (py - shape.e.y) * dy) / len2 : 0.0f;
+    u = std::clamp(u, 0.0f, 1.0f);
+    float const ox = shape.e.x + u * dx - px;
+    float const oy = shape.e.y + u * dy - py;
+    return ox * ox + oy * oy;
 }
 
 } // namespace
@@ -73,10 +76,10 @@ void StrokeBatch::add(StrokeShape const& shape)
         head = static_cast<int32_t>(entries_.size()) - 1;
     };
     auto cellsOf = [&](float ax0, float ax1, float ay0, float ay1, auto&& visit) {
-        int const cx0 = clampedCell(ax0 - reach, 0, work.width - 1) / kCell;
-        int const cx1 = clampedCell(ax1 + reach, 0, work.width - 1) / kCell;
-        int const cy0 = clampedCell(ay0 - reach, 0, work.height - 1) / kCell;
-        int const cy1 = clampedCell(ay1 + reach, 0, work.height - 1) / kCell;
+        int const cx0 = truncClamped(ax0 - reach, 0, work.width - 1) / kCell;
+        int const cx1 = truncClamped(ax1 + reach, 0, work.width - 1) / kCell;
+        int const cy0 = truncClamped(ay0 - reach, 0, work.height - 1) / kCell;
+        int const cy1 = truncClamped(ay1 + reach, 0, work.height - 1) / kCell;
         for (int cy = cy0; cy <= cy1; ++cy)
             for (int cx = cx0; cx <= cx1; ++cx)
                 visit(cx, cy);
@@ -88,19 +91,12 @@ void StrokeBatch::add(StrokeShape const& shape)
         return;
     }
     // The cells of the box that the line passes near: a slanted stroke crosses few of them.
-    float const dx = shape.f.x - shape.e.x;
-    float const dy = shape.f.y - shape.e.y;
-    float const len2 = dx * dx + dy * dy;
     float const near = reach + 0.75f * kCell;
     cellsOf(std::min(shape.e.x, shape.f.x), std::max(shape.e.x, shape.f.x), std::min(shape.e.y, shape.f.y),
             std::max(shape.e.y, shape.f.y), [&](int cx, int cy) {
                 float const px = static_cast<float>(cx * kCell) + 0.5f * (kCell - 1);
                 float const py = static_cast<float>(cy * kCell) + 0.5f * (kCell - 1);
-                float u = len2 > 0.0f ? ((px - shape.e.x) * dx + (py - shape.e.y) * dy) / len2 : 0.0f;
-                u = std::clamp(u, 0.0f, 1.0f);
-                float const ox = shape.e.x + u * dx - px;
-                float const oy = shape.e.y + u * dy - py;
-                if (!(ox * ox + oy * oy > near * near))
+                if (!(squaredDistanceToLine(shape, px, py) > near * near))
                     enter(cx, cy);
             });
 }
@@ -119,14 +115,7 @@ bool StrokeBatch::replay(int x, int y, float* pixel) const
             // Only strokes whose line passes near the pixel: the box is far larger than a
             // slanted stroke.
             float const reach = reach_[entries_[e].stroke];
-            float const dx = shape.f.x - shape.e.x;
-            float const dy = shape.f.y - shape.e.y;
-            float const len2 = dx * dx + dy * dy;
-            float u = len2 > 0.0f ? ((px - shape.e.x) * dx + (py - shape.e.y) * dy) / len2 : 0.0f;
-            u = std::clamp(u, 0.0f, 1.0f);
-            float const ox = shape.e.x + u * dx - px;
-            float const oy = shape.e.y + u * dy - py;
-            if (ox * ox + oy * oy > reach * reach)
+            if (squaredDistanceToLine(shape, px, py) > reach * reach)
                 continue;
         }
         replayScratch_.push_back(entries_[e].stroke);
@@ -191,7 +180,7 @@ void StrokeBatch::makeDabs(Layer& layer, uint32_t piece, uint32_t from, uint32_t
                 top = std::min(top, spots[span.firstDab + d].y);
                 bottom = std::max(bottom, spots[span.firstDab + d].y);
             }
-            Chunk const chunk{clampedCell(top - reach, 0, h - 1), clampedCell(bottom + reach, 0, h - 1)};
+            Chunk const chunk{truncClamped(top - reach, 0, h - 1), truncClamped(bottom + reach, 0, h - 1)};
             chunks.push_back(chunk);
             span.firstRow = std::min(span.firstRow, chunk.firstRow);
             span.lastRow = std::max(span.lastRow, chunk.lastRow);

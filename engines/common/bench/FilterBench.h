@@ -7,9 +7,9 @@
 // the same figures and what the stage would take with all workers on an idle machine (its serial
 // processor time plus, per parallel call, the longer of the longest piece and the work spread over
 // the workers). --hashes prints one hash per drawing (a drawing is the same with any number of
-// workers, and the grain is the same in every process). --range-ends searches the ends of the edition's value ranges for the slowest
-// frames (RangeEnds.cpp). An edition brings only its presets, its parameter table and the call
-// that draws a frame.
+// workers, and the grain is the same in every process). --range-ends searches the ends of the
+// edition's value ranges for the slowest frames (RangeEnds.cpp). An edition brings only its
+// presets, its parameter table and the call that draws a frame.
 
 #include "engines/common/params/ParamTable.h"
 
