@@ -89,6 +89,9 @@ private:
                 idle = 0;
                 continue;
             }
+            // Looking at the next stroke's slot held it for a moment: if its stroke was handed in
+            // meanwhile, the one committing may have left it to this worker (see commitReady).
+            commitReady(commit);
             // The strokes still in flight are their workers' (or a helper's).
             if (j == kNoneLeft)
                 return;
