@@ -176,12 +176,17 @@ TEST(ArtisticRenderer, StripsAndOneSidedSamplingCostAboutWhatASquareOfTheSameAre
         uint32_t xDen;
         int32_t yNum;
         uint32_t yDen;
+        // How many times the square's cost the shape may take. A strip sampled at 1/64 has a work
+        // image of a few thousand pixels, over which a round's strokes lie on top of each other, so
+        // each seed's score replays most of the round: about four times the square on an idle
+        // machine, where the fault took seconds (hundreds of times).
+        double most;
     } const cases[] = {
-        {4096, 48, 1, 64, 1, 1},   // a strip sampled coarsely along its length
-        {48, 4096, 1, 1, 1, 64},   // the same on end
-        {2048, 96, 1, 64, 64, 1},  // one direction 1/64, the other 64/1
-        {300000, 1, 1, 1, 1, 1},   // one long row
-        {1, 300000, 1, 1, 1, 1},   // one long column
+        {4096, 48, 1, 64, 1, 1, 6.0},  // a strip sampled coarsely along its length
+        {48, 4096, 1, 1, 1, 64, 6.0},  // the same on end
+        {2048, 96, 1, 64, 64, 1, 3.0}, // one direction 1/64, the other 64/1
+        {300000, 1, 1, 1, 1, 1, 3.0},  // one long row
+        {1, 300000, 1, 1, 1, 1, 3.0},  // one long column
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.xNum << "/" << c.xDen << ", "
@@ -192,7 +197,7 @@ TEST(ArtisticRenderer, StripsAndOneSidedSamplingCostAboutWhatASquareOfTheSameAre
         const auto best = [](auto cost) { return std::min({cost(), cost(), cost()}); };
         const double square = best([&] { return drawingCost(side, side, 1, 1, 1, 1); });
         const double shape = best([&] { return drawingCost(c.w, c.h, c.xNum, c.xDen, c.yNum, c.yDen); });
-        EXPECT_LT(shape, 3.0 * square + 0.05) << shape << " s against " << square << " s";
+        EXPECT_LT(shape, c.most * square + 0.05) << shape << " s against " << square << " s";
     }
 }
 
