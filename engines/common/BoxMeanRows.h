@@ -27,6 +27,10 @@ inline int boxRadius(int radius, int w, int h)
 template <typename Load>
 concept RowLoader = std::is_invocable_v<Load const&, int, float const**, float*>;
 
+// The most a thread keeps of one caller's band buffers from one band to the next: the rows of
+// any frame up to some 70,000 pixels wide.
+inline constexpr std::size_t kKeptBandBytes = std::size_t(8) << 20;
+
 // Rows [y0, y1): running column sums over the window rows and, along each row, a prefix sum of
 // them, so the cost per pixel does not depend on the radius. Sums are kept in double: long
 // add/subtract chains in float drift visibly on large planes, and in double a constant plane
@@ -133,6 +137,18 @@ void boxMeanBand(int r, int w, int h, Load const& load, Emit const& emit, int y0
                 clipped(x);
         }
         emit(y, means);
+    }
+    // Buffers beyond kKeptBandBytes are given back: a frame one row high and millions of pixels
+    // wide would otherwise leave hundreds of megabytes with every thread that ever ran one of its
+    // bands, for every caller of these means, for the life of the process.
+    if (sizeof(double) * (colSum.capacity() + prefix.capacity() + invCols.capacity()) +
+            sizeof(float) * (meanRows.capacity() + scratch.capacity()) >
+        kKeptBandBytes) {
+        std::vector<double>().swap(colSum);
+        std::vector<double>().swap(prefix);
+        std::vector<double>().swap(invCols);
+        std::vector<float>().swap(meanRows);
+        std::vector<float>().swap(scratch);
     }
 }
 

@@ -18,6 +18,12 @@ namespace {
 constexpr uint32_t kMaxThreads = 4;
 constexpr int kGrid = 64;
 constexpr int kRelaxPasses = 175;
+// The rescale keeps at most kGroupRows rows of its vertical pass at once, and fewer when they
+// would hold more than kGroupFloats; the horizontal taps are worked out for kColumnBlock
+// destination columns at a time, and reused for every row kept.
+constexpr int kGroupRows = 64;
+constexpr int kGroupFloats = 16384;
+constexpr int kColumnBlock = 256;
 
 float keys(float x)
 {
@@ -67,12 +73,38 @@ Taps tapsAt(int i, int srcN, int dstN)
     return t;
 }
 
-std::vector<Taps> tapsOf(int srcN, int dstN)
+// The vertical pass for a destination row with taps t: the weighted sum of the taps' source rows,
+// divided by their weight sum; at one column, or along a whole row into out.
+float verticalAt(Taps const& t, float const* src, int srcW, int x)
 {
-    std::vector<Taps> taps(static_cast<size_t>(dstN));
-    for (int i = 0; i < dstN; ++i)
-        taps[static_cast<size_t>(i)] = tapsAt(i, srcN, dstN);
-    return taps;
+    float v = 0.0f;
+    for (int k = 0; k < t.count; ++k)
+        v += t.w[k] * src[static_cast<int64_t>(t.first + k) * srcW + x];
+    return v / t.sum;
+}
+
+void verticalRow(Taps const& t, float const* src, int srcW, float* out)
+{
+    std::fill(out, out + srcW, 0.0f);
+    for (int k = 0; k < t.count; ++k) {
+        float const* row = src + static_cast<int64_t>(t.first + k) * srcW;
+        float const w = t.w[k];
+        for (int x = 0; x < srcW; ++x)
+            out[x] += w * row[x];
+    }
+    for (int x = 0; x < srcW; ++x)
+        out[x] /= t.sum;
+}
+
+// The horizontal pass for one destination sample with taps t over a row of the vertical pass,
+// column(x) giving its value at source column x.
+template <typename Column>
+float horizontalAt(Taps const& t, Column const& column)
+{
+    float v = 0.0f;
+    for (int k = 0; k < t.count; ++k)
+        v += t.w[k] * column(t.first + k);
+    return v / t.sum;
 }
 
 void relax(float* value, float const* weight)
@@ -97,43 +129,50 @@ void s_BiCubicScaling(int srcW, int srcH, float const* src, int dstW, int dstH, 
 {
     if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0)
         return;
-    std::vector<Taps> const vertical = tapsOf(srcH, dstH);
-    std::vector<Taps> const horizontal = tapsOf(srcW, dstW);
-    PlaneBuffer<float> work(static_cast<size_t>(srcW) * static_cast<size_t>(dstH),
-                            PlaneBuffer<float>::Fill::Uninitialised);
+    // The vertical pass then the horizontal one, but never a whole plane between them: a 64-sample
+    // grid stretched over a thin frame's long side would need 64 floats of it per pixel. Each
+    // destination row takes its row of the vertical pass only where its horizontal taps read.
+    // When the whole source row is read (every sample reads its four neighbours, so from a
+    // quarter of the source width on), rows are worked out whole, a few at a time; when a long
+    // row shrinks to a few samples, each sample works out its own up to four columns instead.
+    bool const wholeRows = srcW <= 4 * static_cast<int64_t>(dstW);
+    int const groupRows = wholeRows ? std::clamp(kGroupFloats / srcW, 1, kGroupRows) : kGroupRows;
+    int const blockColumns = std::min(kColumnBlock, dstW);
     uint32_t const threads = std::min(kMaxThreads, workerCount());
 
     forEachRange(
         static_cast<size_t>(dstH), 1,
         [&](uint32_t from, uint32_t to) {
-            for (uint32_t i = from; i < to; ++i) {
-                Taps const& t = vertical[i];
-                float* out = work.data() + static_cast<int64_t>(i) * srcW;
-                std::fill(out, out + srcW, 0.0f);
-                for (int k = 0; k < t.count; ++k) {
-                    float const* row = src + static_cast<int64_t>(t.first + k) * srcW;
-                    float const w = t.w[k];
-                    for (int x = 0; x < srcW; ++x)
-                        out[x] += w * row[x];
+            std::vector<Taps> vertical(static_cast<size_t>(groupRows));
+            std::vector<Taps> horizontal(static_cast<size_t>(blockColumns));
+            std::vector<float> rows(wholeRows ? static_cast<size_t>(groupRows) * srcW : 0);
+            for (uint32_t i0 = from; i0 < to; i0 += static_cast<uint32_t>(groupRows)) {
+                int const n = static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(groupRows), to - i0));
+                for (int g = 0; g < n; ++g) {
+                    vertical[static_cast<size_t>(g)] = tapsAt(static_cast<int>(i0) + g, srcH, dstH);
+                    if (wholeRows)
+                        verticalRow(vertical[static_cast<size_t>(g)], src, srcW,
+                                    rows.data() + static_cast<int64_t>(g) * srcW);
                 }
-                for (int x = 0; x < srcW; ++x)
-                    out[x] /= t.sum;
-            }
-        },
-        threads);
-
-    forEachRange(
-        static_cast<size_t>(dstH), 1,
-        [&](uint32_t from, uint32_t to) {
-            for (uint32_t i = from; i < to; ++i) {
-                float const* row = work.data() + static_cast<int64_t>(i) * srcW;
-                float* out = dst + static_cast<int64_t>(i) * dstW;
-                for (int j = 0; j < dstW; ++j) {
-                    Taps const& t = horizontal[static_cast<size_t>(j)];
-                    float v = 0.0f;
-                    for (int k = 0; k < t.count; ++k)
-                        v += t.w[k] * row[t.first + k];
-                    out[j] = v / t.sum;
+                // The horizontal taps of a block of columns serve every row of the group.
+                for (int j0 = 0; j0 < dstW; j0 += blockColumns) {
+                    int const m = std::min(blockColumns, dstW - j0);
+                    for (int j = 0; j < m; ++j)
+                        horizontal[static_cast<size_t>(j)] = tapsAt(j0 + j, srcW, dstW);
+                    for (int g = 0; g < n; ++g) {
+                        float* out = dst + (static_cast<int64_t>(i0) + g) * dstW + j0;
+                        if (wholeRows) {
+                            float const* row = rows.data() + static_cast<int64_t>(g) * srcW;
+                            for (int j = 0; j < m; ++j)
+                                out[j] = horizontalAt(horizontal[static_cast<size_t>(j)],
+                                                      [row](int x) { return row[x]; });
+                        } else {
+                            Taps const& tv = vertical[static_cast<size_t>(g)];
+                            for (int j = 0; j < m; ++j)
+                                out[j] = horizontalAt(horizontal[static_cast<size_t>(j)],
+                                                      [&](int x) { return verticalAt(tv, src, srcW, x); });
+                        }
+                    }
                 }
             }
         },

@@ -237,6 +237,74 @@ TEST(DrawBlocks, BicubicKeepsSamplesAtTheSameSizeAndHandlesSingleRowsAndColumns)
         ASSERT_EQ(v, 1.0f);
 }
 
+// The rescale as defined: the vertical pass into a whole srcW x dstH plane, then the horizontal
+// pass, each sample the Keys-weighted sum of up to four neighbours divided by the sum of their
+// weights, the two end samples aligned (one source sample: position 0; one destination sample:
+// the middle of the source). In float, term by term in the same order, so the results must agree
+// to the bit.
+std::vector<float> referenceBicubic(int srcW, int srcH, std::vector<float> const& src, int dstW, int dstH)
+{
+    auto kernel = [](float x) {
+        x = std::fabs(x);
+        if (x < 1.0f)
+            return 1.5f * x * x * x - 2.5f * x * x + 1.0f;
+        if (x < 2.0f)
+            return -0.5f * x * x * x + 2.5f * x * x - 4.0f * x + 2.0f;
+        return 0.0f;
+    };
+    // Destination sample i of dstN from srcN source samples, value(k) giving source sample k.
+    auto resample = [&](int i, int srcN, int dstN, auto const& value) {
+        float d = 0.0f;
+        if (srcN > 1 && dstN == 1)
+            d = static_cast<float>(srcN - 1) * 0.5f;
+        else if (srcN > 1)
+            d = static_cast<float>(i) / (static_cast<float>(dstN - 1) / static_cast<float>(srcN - 1));
+        int const e = std::clamp(static_cast<int>(d), 0, srcN - 1);
+        float v = 0.0f;
+        float sum = 0.0f;
+        for (int k = std::max(e - 1, 0); k <= std::min(e + 2, srcN - 1); ++k) {
+            float const w = kernel(d - static_cast<float>(k));
+            v += w * value(k);
+            sum += w;
+        }
+        return v / sum;
+    };
+    std::vector<float> work(size_t(srcW) * dstH);
+    for (int i = 0; i < dstH; ++i)
+        for (int x = 0; x < srcW; ++x)
+            work[size_t(i) * srcW + x] =
+                resample(i, srcH, dstH, [&](int k) { return src[size_t(k) * srcW + x]; });
+    std::vector<float> out(size_t(dstW) * dstH);
+    for (int i = 0; i < dstH; ++i)
+        for (int j = 0; j < dstW; ++j)
+            out[size_t(i) * dstW + j] =
+                resample(j, srcW, dstW, [&](int k) { return work[size_t(i) * srcW + k]; });
+    return out;
+}
+
+TEST(DrawBlocks, BicubicIsTheTwoPassRescaleForEveryShape)
+{
+    struct Case {
+        int srcW, srcH, dstW, dstH;
+    };
+    // The fill's grid stretched over frames of every shape and back, thin ones included; rows far
+    // wider than the destination; sizes around the row groups and column blocks of the rescale.
+    for (Case const c :
+         {Case{64, 64, 1, 3000}, Case{64, 64, 3000, 1}, Case{3000, 1, 64, 64}, Case{1, 3000, 64, 64},
+          Case{64, 64, 3, 700}, Case{700, 3, 64, 64}, Case{64, 64, 37, 53}, Case{37, 53, 64, 64},
+          Case{64, 64, 300, 130}, Case{1000, 5, 257, 3}, Case{20000, 2, 5001, 2}, Case{2, 2, 5, 5},
+          Case{1, 1, 7, 9}, Case{9, 7, 1, 1}}) {
+        std::vector<float> const src =
+            randomPlane(size_t(c.srcW) * c.srcH, -1.0f, 1.0f, unsigned(c.srcW * 7 + c.srcH + c.dstW));
+        std::vector<float> out(size_t(c.dstW) * c.dstH, -9.0f);
+        s_BiCubicScaling(c.srcW, c.srcH, src.data(), c.dstW, c.dstH, out.data());
+        std::vector<float> const ref = referenceBicubic(c.srcW, c.srcH, src, c.dstW, c.dstH);
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_EQ(out[i], ref[i])
+                << c.srcW << "x" << c.srcH << " to " << c.dstW << "x" << c.dstH << " at " << i;
+    }
+}
+
 TEST(DrawBlocks, SpreadKeepsStrongEdgesAndFillsWeakRegionsSmoothly)
 {
     for (auto [w, h] : planeSizes()) {
