@@ -1,6 +1,7 @@
 #include "channel/Pump.h"
 
 #include "channel/ChannelTimeouts.h"
+#include "channel/FileSizeLimit.h"
 #include "channel/ProcessOwner.h"
 #include "channel/RpcLog.h"
 #include "channel/SlotSemaphore.h"
@@ -51,8 +52,13 @@ int createSlotFile(const std::string& path, off_t size)
     if (fd < 0)
         throwErrno(errno, "Pump: cannot create \"" + path + "\"");
     // Reserve every block now: a sparse file on a full disk would fail later as SIGBUS in the
-    // middle of a copy into the mapping.
-    int err = ::posix_fallocate(fd, 0, size);
+    // middle of a copy into the mapping. Over the process's file size limit the reservation
+    // fails with EFBIG, not with the signal that would end the host.
+    int err = 0;
+    {
+        const FileSizeSignalHold hold;
+        err = ::posix_fallocate(fd, 0, size);
+    }
     if (err != 0) {
         ::close(fd);
         ::unlink(path.c_str());

@@ -1,5 +1,7 @@
 #include "channel/RpcLog.h"
 
+#include "channel/FileSizeLimit.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -84,8 +86,11 @@ void emit(const char* text, size_t len)
     if (fd < 0)
         return;  // a log that cannot be opened loses the line silently
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // A log grown to the process's file size limit loses the line, not the process.
+        const FileSizeSignalHold hold;
         (void)::write(fd, text, len);
+    }
     ::close(fd);
 }
 

@@ -24,6 +24,7 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -187,6 +188,10 @@ void serveDialogRequest()
 
 int VMain(int argc, char** argv)
 {
+    // The program inherits its host's limit on the size of the files it writes (its logs, its
+    // settings): a write past it is to fail with EFBIG, not end the drawing with SIGXFSZ. This is
+    // the child's own process; the host's disposition stays as it is.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         const std::string platformNote = chooseQtPlatform();
         if (argc < 4) {

@@ -110,5 +110,8 @@ function(pelqa_add_plugin_bundle target)
     endif()
     pelqa_install_child_runtime(BUNDLE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${bundle_name}\"
       PROGRAM ${P_CHILD} MODULE Contents/Linux-x86-64/${target}${P_SUFFIX}
-      PLUGINS \"${qt_plugins}\" LIBRARIES \"${opened_libraries}\" STRIP \"\${strip}\")")
+      PLUGINS \"${qt_plugins}\" LIBRARIES \"${opened_libraries}\" STRIP \"\${strip}\"
+      MANIFEST_TOOL \"$<TARGET_FILE:pelqa-bundle-manifest>\")")
+  # The install step runs it (packaging/).
+  add_dependencies(${target} pelqa-bundle-manifest)
 endfunction()

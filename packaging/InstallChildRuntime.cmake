@@ -1,5 +1,6 @@
 # pelqa_install_child_runtime(BUNDLE <installed bundle> PROGRAM <child program's file name>
 #                             MODULE <plug-in module, relative to BUNDLE> PLUGINS <Qt plug-in files...>
+#                             MANIFEST_TOOL <pelqa-bundle-manifest>
 #                             [LIBRARIES <libraries opened by name...>] [STRIP <strip tool>])
 # Run by `cmake --install` after the bundle as built has been copied to BUNDLE: makes its child
 # program independent of the machine's Qt and C++ runtime.
@@ -9,6 +10,11 @@
 #                                  libraries, except the machine's own (system-libraries.txt),
 #                                  each under the name it is needed by
 #   Contents/Resources/qt.conf     points Qt at both folders instead of the machine's Qt
+#   Contents/Resources/installed-files.txt
+#                                  the list of the child program and all of the above, with each
+#                                  file's size and CRC-32 (plugins/master/BundleManifest.h): a
+#                                  library lost from the bundle would be taken from the machine
+#                                  unnoticed, the list lets the plug-in name it
 # The program finds Contents/Libraries through its run path ($ORIGIN/../Libraries, set when it is
 # linked). With STRIP (cmake --install --strip), the program and the module lose their symbol
 # tables and debugging sections.
@@ -17,7 +23,7 @@
 cmake_policy(VERSION 3.22)
 
 function(pelqa_install_child_runtime)
-  cmake_parse_arguments(R "" "BUNDLE;PROGRAM;MODULE;STRIP" "PLUGINS;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(R "" "BUNDLE;PROGRAM;MODULE;STRIP;MANIFEST_TOOL" "PLUGINS;LIBRARIES" ${ARGN})
   set(contents "${R_BUNDLE}/Contents")
   set(program "${contents}/Resources/${R_PROGRAM}")
   set(libraries "${contents}/Libraries")
@@ -87,6 +93,20 @@ function(pelqa_install_child_runtime)
   file(WRITE "${contents}/Resources/qt.conf"
     "# Qt looks for its plug-ins inside this bundle, never in the machine's Qt.\n"
     "[Paths]\nPrefix = ..\nLibraries = Libraries\nPlugins = PlugIns\n")
+  # Written last, over the files as they stay.
+  set(listed "Resources/${R_PROGRAM}" "Resources/qt.conf")
+  foreach(name IN LISTS copied)
+    list(APPEND listed "Libraries/${name}")
+  endforeach()
+  foreach(plugin IN LISTS copied_plugins)
+    file(RELATIVE_PATH under "${contents}" "${plugin}")
+    list(APPEND listed "${under}")
+  endforeach()
+  execute_process(COMMAND "${R_MANIFEST_TOOL}" "${contents}" ${listed} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "Cannot list the files of ${R_BUNDLE}")
+  endif()
+
   list(LENGTH copied library_count)
   list(LENGTH copied_plugins plugin_count)
   message(STATUS "${R_BUNDLE}: ${R_PROGRAM} with ${library_count} libraries and ${plugin_count} Qt plug-ins")

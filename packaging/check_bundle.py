@@ -7,7 +7,11 @@ objdump as the independent reader of every ELF file in them:
   - every other file needs only libraries that are in the bundle's Contents/Libraries or on that
     list;
   - no run path points outside the bundle;
-  - the newest glibc any file needs is the one the README names ("needs glibc X or newer").
+  - the newest glibc any file needs is the one the README names ("needs glibc X or newer");
+  - a bundle with a Contents/Libraries folder has its list of installed files
+    (Contents/Resources/installed-files.txt): every file of Contents/Libraries and
+    Contents/PlugIns listed, and every listed file there with its size and CRC-32 (zlib's, the
+    independent reader of the list the plug-in checks).
 
     check_bundle.py --readme README.md BUNDLE...
 
@@ -20,6 +24,7 @@ import os
 import re
 import subprocess
 import sys
+import zlib
 
 MODULE_GLIBC_LIMIT = (2, 34)
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -114,6 +119,47 @@ def check(bundle, system):
     return faults, newest, newest_module, files
 
 
+MANIFEST = os.path.join("Resources", "installed-files.txt")
+
+
+def manifest_faults(bundle):
+    """What is wrong with a bundle's list of its installed files."""
+    contents = os.path.join(bundle, "Contents")
+    if not os.path.isdir(os.path.join(contents, "Libraries")):
+        return []
+    path = os.path.join(contents, MANIFEST)
+    if not os.path.isfile(path):
+        return [f"Contents/{MANIFEST} is missing"]
+    faults = []
+    listed = set()
+    with open(path) as f:
+        for number, line in enumerate(f.read().splitlines(), 1):
+            if not line or line.startswith("#"):
+                continue
+            m = re.fullmatch(r"([0-9a-f]{8}) (\d+) (\S.*)", line)
+            if not m:
+                faults.append(f"Contents/{MANIFEST}: line {number} is not a file's entry")
+                continue
+            crc, size, where = int(m.group(1), 16), int(m.group(2)), m.group(3)
+            listed.add(where)
+            file = os.path.join(contents, where)
+            if not os.path.isfile(file):
+                faults.append(f"Contents/{where}: listed but not there")
+                continue
+            with open(file, "rb") as g:
+                data = g.read()
+            if len(data) != size or zlib.crc32(data) != crc:
+                faults.append(f"Contents/{where}: not the file listed ({len(data)} bytes, CRC {zlib.crc32(data):08x}; "
+                              f"listed {size} bytes, CRC {crc:08x})")
+    for folder in ("Libraries", "PlugIns"):
+        for top, _, names in os.walk(os.path.join(contents, folder)):
+            for name in names:
+                where = os.path.relpath(os.path.join(top, name), contents)
+                if where not in listed:
+                    faults.append(f"Contents/{where}: not in Contents/{MANIFEST}")
+    return faults
+
+
 def readme_glibc(readme):
     with open(readme) as f:
         found = re.findall(r"needs? glibc (\d+(?:\.\d+)+) or newer", f.read())
@@ -138,6 +184,7 @@ def main():
     failed = False
     for bundle in args.bundles:
         faults, newest, newest_module, files = check(bundle, system)
+        faults += manifest_faults(bundle)
         if len(stated) != 1:
             faults.append(f"{args.readme} should name one glibc version (\"needs glibc X or newer\"), "
                           f"it names {stated or 'none'}")

@@ -11,6 +11,7 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,6 +150,33 @@ TEST(ChildProgram, QuitEndsTheChildWithStatusZero)
     const std::string log((std::istreambuf_iterator<char>(appLog)), std::istreambuf_iterator<char>());
     EXPECT_NE(log.find("Started  : "), std::string::npos) << log;
     EXPECT_NE(log.find("Child program finished"), std::string::npos) << log;
+}
+
+// A host may run with a limit on the size of the files it writes (`ulimit -f`), which its child
+// inherits. Logs that have reached it lose their lines; the child goes on serving, and is not
+// ended by the signal the kernel sends with each refused write.
+TEST(ChildProgram, LogsAtTheFileSizeLimitLoseLinesNotTheChild)
+{
+    constexpr off_t kLimit = 1 << 20;
+    TestMaster master;
+    for (const char* log : {"/trace.log", "/app.log"}) {
+        const std::string path = master.dir() + log;
+        std::ofstream{path};
+        ASSERT_EQ(::truncate(path.c_str(), kLimit), 0);
+    }
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const rlimit small{rlim_t(kLimit), saved.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    master.spawn(testChild);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+
+    ASSERT_EQ(master.handshake().type, V::S2M_Started);
+    expectInvertedFrame(master);
+    master.post(V::M2S_Quit);
+    EXPECT_EQ(master.waitExit(5s + kExitSlack), 0);
+    for (const char* log : {"/trace.log", "/app.log"})
+        EXPECT_EQ(std::filesystem::file_size(master.dir() + log), uintmax_t(kLimit)) << log;
 }
 
 TEST(ChildProgram, AboutBoxWithoutDisplayIsAnsweredAtOnce)

@@ -13,6 +13,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+from zlib import crc32
 
 CHECK, SAMPLE = sys.argv[1], sys.argv[2]
 
@@ -37,16 +38,25 @@ class Check(unittest.TestCase):
         self.root = tempfile.mkdtemp(prefix="pelqa-check-")
         self.addCleanup(shutil.rmtree, self.root)
 
-    def bundle(self, files, readme_glibc):
-        """A bundle of {path in bundle: bytes}; returns (exit status, output) of the check."""
+    def bundle(self, files, readme_glibc, listed=None):
+        """A bundle of {path in bundle: bytes} with its list of installed files, which holds the
+        files under Contents/Libraries as they are unless listed gives the list's text; returns
+        (exit status, output) of the check."""
         bundle = os.path.join(self.root, "Test.ofx.bundle")
         shutil.rmtree(bundle, ignore_errors=True)
         os.makedirs(os.path.join(bundle, "Contents", "Libraries"))
+        os.makedirs(os.path.join(bundle, "Contents", "Resources"))
         for where, data in files.items():
             path = os.path.join(bundle, where)
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "wb") as f:
                 f.write(data)
+        if listed is None:
+            listed = "".join(f"{crc32(data):08x} {len(data)} {where[len('Contents/'):]}\n"
+                             for where, data in files.items() if where.startswith("Contents/Libraries/"))
+        if listed is not False:
+            with open(os.path.join(bundle, "Contents", "Resources", "installed-files.txt"), "w") as f:
+                f.write(listed)
         readme = os.path.join(self.root, "README.md")
         with open(readme, "w") as f:
             f.write(f"The drawing programs need glibc {readme_glibc} or newer.\n" if readme_glibc else "No figure.\n")
@@ -71,9 +81,21 @@ class Check(unittest.TestCase):
             ("a README without the figure", {module: zlib}, None, ["should name one glibc version"]),
             ("a README with another figure", {module: zlib}, "2.30", ["README.md says 2.30"]),
         ]
-        for name, files, readme_glibc, faults in cases:
+        library = "Contents/Libraries/libz.so.1"
+        listing = [
+            ("no list of installed files", False, ["Contents/Resources/installed-files.txt is missing"]),
+            ("a library not listed", "", [f"{library}: not in Contents/Resources/installed-files.txt"]),
+            ("a library listed with another CRC", f"{crc32(zlib) ^ 1:08x} {len(zlib)} Libraries/libz.so.1\n",
+             [f"{library}: not the file listed"]),
+            ("a listed library that is not there", f"{crc32(zlib):08x} {len(zlib)} Libraries/libz.so.1\n"
+             "01234567 10 Libraries/libgone.so.1\n", ["Contents/Libraries/libgone.so.1: listed but not there"]),
+            ("a line that is not an entry", "0123 Libraries/libz.so.1\n", ["line 1 is not a file's entry"]),
+        ]
+        for name, listed, faults in listing:
+            cases.append((name, {library: zlib}, None, faults, listed))
+        for name, files, readme_glibc, faults, *listed in cases:
             with self.subTest(name):
-                status, output = self.bundle(files, readme_glibc)
+                status, output = self.bundle(files, readme_glibc, *listed)
                 self.assertEqual(status, 1, output)
                 for fault in faults:
                     self.assertIn(fault, output)

@@ -1,5 +1,6 @@
 #include "plugins/master/ChannelFolder.h"
 
+#include "channel/FileSizeLimit.h"
 #include "channel/ProcessProbes.h"
 #include "channel/RpcLog.h"
 
@@ -105,6 +106,9 @@ bool filled(ChannelFolder& folder, const std::function<void(const std::string&)>
         return true;
     } catch (const std::system_error& e) {
         why = "the channel's files cannot be made: " + e.code().message();
+        // The same in every directory, and what the user can change.
+        if (const std::string limit = fileSizeLimitText(); e.code() == std::errc::file_too_large && !limit.empty())
+            why += ", over " + limit;
     } catch (const std::exception& e) {
         why = std::string("the channel's files cannot be made: ") + e.what();
     }
@@ -241,7 +245,9 @@ std::vector<std::string> channelDirectories()
 {
     std::vector<std::string> dirs;
     for (const char* name : {"PELQA_RPC_DIR", "TMPDIR", "TMP", "TEMP"}) {
-        if (const char* v = std::getenv(name)) {
+        // An empty value is taken as unset: read as the current directory, it would put the
+        // channel's 300 MB wherever the host happened to be started.
+        if (const char* v = std::getenv(name); v && *v) {
             dirs.emplace_back(v);
             break;
         }

@@ -55,8 +55,8 @@ private:
 int sweepChannelFolders(const std::string& directory);
 
 // Where channel folders are made, in order of preference: the first of $PELQA_RPC_DIR, $TMPDIR,
-// $TMP and $TEMP that is set (an empty value: the current directory), then /tmp, /var/tmp and
-// /dev/shm, so that a channel directory that cannot be used does not stop the plug-in.
+// $TMP and $TEMP that is set and not empty, then /tmp, /var/tmp and /dev/shm, so that a channel
+// directory that cannot be used does not stop the plug-in.
 std::vector<std::string> channelDirectories();
 
 } // namespace Pelqa::VRPC

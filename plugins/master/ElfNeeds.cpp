@@ -1,12 +1,10 @@
 #include "plugins/master/ElfNeeds.h"
 
+#include "plugins/master/RegularFile.h"
+
 #include <elf.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -93,7 +91,7 @@ private:
         if (header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != ELFDATA2LSB ||
             header.e_machine != EM_X86_64)
             return ElfFault::OtherMachine;
-        if (ElfFault f = checkLoadedParts(header); f != ElfFault::None)
+        if (ElfFault f = checkLoaderView(header, needs); f != ElfFault::None)
             return f;
         if (header.e_shoff == 0)
             return ElfFault::None; // no section table: nothing to tell
@@ -111,23 +109,81 @@ private:
         return ElfFault::None;
     }
 
-    // The program headers and the segments the loader maps must lie inside the file: a copy cut
-    // short ends its program with SIGBUS as soon as a page past its end is touched.
-    ElfFault checkLoadedParts(const Elf64_Ehdr& header)
+    bool inside(const Elf64_Phdr& s) const { return s.p_offset <= src_.size && src_.size - s.p_offset >= s.p_filesz; }
+
+    // What the loader reads of a file, through its program headers, not its sections: the
+    // segments it maps must lie inside the file (a copy cut short ends its program with SIGBUS or
+    // SIGSEGV as soon as a page past its end is touched), a shared object must have a dynamic
+    // segment that names its string table (one blanked or cut out is a crash or a refusal), and a
+    // program names its loader.
+    ElfFault checkLoaderView(const Elf64_Ehdr& header, ElfNeeds& needs)
     {
-        if (header.e_phnum == 0)
-            return ElfFault::None;
-        if (header.e_phentsize != sizeof(Elf64_Phdr) || header.e_phnum > kMaxProgramHeaders)
+        if (header.e_phnum != 0 &&
+            (header.e_phentsize != sizeof(Elf64_Phdr) || header.e_phnum > kMaxProgramHeaders))
             return ElfFault::Unclear;
         std::vector<Elf64_Phdr> segments(header.e_phnum);
-        const Got got = src_.read(header.e_phoff, segments.size() * sizeof(Elf64_Phdr), segments.data());
-        if (ElfFault f = faultOf(got, ElfFault::TooShort); f != ElfFault::None)
-            return f;
-        for (const Elf64_Phdr& s : segments) {
-            if (s.p_type == PT_LOAD && (s.p_offset > src_.size || src_.size - s.p_offset < s.p_filesz))
-                return ElfFault::TooShort;
+        if (!segments.empty()) {
+            const Got got = src_.read(header.e_phoff, segments.size() * sizeof(Elf64_Phdr), segments.data());
+            if (ElfFault f = faultOf(got, ElfFault::TooShort); f != ElfFault::None)
+                return f;
         }
+        const Elf64_Phdr* dynamic = nullptr;
+        const Elf64_Phdr* interpreter = nullptr;
+        for (const Elf64_Phdr& s : segments) {
+            if (s.p_type == PT_LOAD && !inside(s))
+                return ElfFault::TooShort;
+            if (s.p_type == PT_DYNAMIC && !dynamic)
+                dynamic = &s;
+            if (s.p_type == PT_INTERP && !interpreter)
+                interpreter = &s;
+        }
+        if (interpreter) {
+            if (ElfFault f = readInterpreter(*interpreter, needs.interpreter); f != ElfFault::None)
+                return f;
+        }
+        if (!dynamic)
+            return header.e_type == ET_DYN ? ElfFault::NoDynamicSection : ElfFault::None;
+        return checkDynamicSegment(*dynamic);
+    }
+
+    ElfFault readInterpreter(const Elf64_Phdr& segment, std::string& into)
+    {
+        if (!inside(segment))
+            return ElfFault::TooShort;
+        if (segment.p_filesz == 0 || segment.p_filesz > kMaxNameBytes)
+            return ElfFault::Unclear;
+        std::string path(segment.p_filesz, '\0');
+        if (ElfFault f = faultOf(src_.read(segment.p_offset, path.size(), path.data()), ElfFault::TooShort);
+            f != ElfFault::None)
+            return f;
+        const size_t end = path.find('\0');
+        if (end == std::string::npos || end == 0)
+            return ElfFault::Unclear;
+        path.resize(end);
+        into = std::move(path);
         return ElfFault::None;
+    }
+
+    // The dynamic segment holds DT_STRTAB before its terminating DT_NULL in every file a linker
+    // makes; one that does not (all zeros reads as an empty table) has been blanked or overwritten.
+    ElfFault checkDynamicSegment(const Elf64_Phdr& segment)
+    {
+        if (!inside(segment))
+            return ElfFault::TooShort;
+        const uint64_t bytes = std::min<uint64_t>(segment.p_filesz, kMaxTableBytes) / sizeof(Elf64_Dyn) *
+                               sizeof(Elf64_Dyn);
+        std::vector<Elf64_Dyn> entries(bytes / sizeof(Elf64_Dyn));
+        if (ElfFault f = faultOf(src_.read(segment.p_offset, bytes, entries.data()), ElfFault::TooShort);
+            f != ElfFault::None)
+            return f;
+        for (const Elf64_Dyn& entry : entries) {
+            if (entry.d_tag == DT_STRTAB)
+                return ElfFault::None;
+            if (entry.d_tag == DT_NULL)
+                return ElfFault::DynamicSectionUnusable;
+        }
+        // Cut off by the limit before an answer: nothing can be said.
+        return segment.p_filesz > kMaxTableBytes ? ElfFault::Unclear : ElfFault::DynamicSectionUnusable;
     }
 
     ElfFault sectionAt(const Elf64_Ehdr& header, uint64_t index, Elf64_Shdr& out)
@@ -300,44 +356,17 @@ ElfReading readElfNeeds(const std::string& path, ReadBudget& budget)
 {
     if (budget.spent())
         return failed(ElfFault::OverBudget);
-    // Only a regular file is opened at all: opening a FIFO waits for a writer, and opening a
-    // device may do something. Links are followed, as the loader follows them.
-    struct stat named {};
-    if (::stat(path.c_str(), &named) != 0)
-        return failed(errno == ENOENT || errno == ENOTDIR ? ElfFault::Missing : ElfFault::Unreadable, errno);
-    if (!S_ISREG(named.st_mode))
-        return failed(ElfFault::NotRegular);
-    // Without blocking, in case the name has been given to something else since.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return failed(errno == ENOENT ? ElfFault::Missing : ElfFault::Unreadable, errno);
-    struct stat opened {};
-    ElfReading result;
-    if (::fstat(fd, &opened) != 0) {
-        result = failed(ElfFault::Unreadable, errno);
-    } else if (!S_ISREG(opened.st_mode)) {
-        result = failed(ElfFault::NotRegular);
-    } else {
-        const Source source{uint64_t(opened.st_size),
-                            [fd](uint64_t offset, uint64_t n, void* out) {
-                                auto* to = static_cast<unsigned char*>(out);
-                                while (n > 0) {
-                                    const ssize_t got = ::pread(fd, to, n, off_t(offset));
-                                    if (got < 0 && errno == EINTR)
-                                        continue;
-                                    if (got <= 0)
-                                        return false;
-                                    to += got;
-                                    offset += uint64_t(got);
-                                    n -= uint64_t(got);
-                                }
-                                return true;
-                            },
-                            budget};
-        result = Parser(source).run();
+    const RegularFile file(path);
+    switch (file.state()) {
+    case RegularFile::State::Open: break;
+    case RegularFile::State::Missing: return failed(ElfFault::Missing, file.error());
+    case RegularFile::State::NotRegular: return failed(ElfFault::NotRegular);
+    case RegularFile::State::Unreadable: return failed(ElfFault::Unreadable, file.error());
     }
-    ::close(fd);
-    return result;
+    const Source source{file.size(),
+                        [&file](uint64_t offset, uint64_t n, void* out) { return file.readAt(offset, n, out); },
+                        budget};
+    return Parser(source).run();
 }
 
 ElfReading readElfNeeds(std::span<const unsigned char> image, ReadBudget& budget)

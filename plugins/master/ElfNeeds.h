@@ -19,6 +19,8 @@ struct ElfNeeds {
     std::vector<std::string> libraries;
     // Every version named in the version needs ("GLIBC_2.34", "GLIBCXX_3.4.29", ...).
     std::vector<std::string> versions;
+    // The loader a program names (PT_INTERP, "/lib64/ld-linux-x86-64.so.2"); empty for a library.
+    std::string interpreter;
 };
 
 // Why a file gave no needs.
@@ -34,6 +36,11 @@ enum class ElfFault {
     TooShort,
     // Not an ELF file at all.
     NotElf,
+    // A shared object (a library, or a program built as one) without the dynamic segment through
+    // which the loader links it: the loader refuses it.
+    NoDynamicSection,
+    // A dynamic segment without the string table every linked file has: blanked or overwritten.
+    DynamicSectionUnusable,
     // An ELF file, but not a 64-bit little-endian x86-64 one.
     OtherMachine,
     // Its loader-facing parts look sound but its tables cannot be read within the limits (an

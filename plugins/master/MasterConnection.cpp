@@ -6,6 +6,7 @@
 #include "channel/ProcessOwner.h"
 #include "channel/ProcessProbes.h"
 #include "channel/RpcLog.h"
+#include "plugins/master/ChildLoadCheck.h"
 #include "plugins/master/MasterChannel.h"
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 
 namespace Pelqa::VRPC {
 
@@ -95,11 +97,35 @@ ConnectResult counted(ConnectionState& s, ConnectResult result)
     return result;
 }
 
+// "The drawing program <why>", or "<prefix>: the drawing program <why>".
+std::string aboutTheProgram(const std::string& prefix, const std::string& why)
+{
+    return prefix.empty() ? "The drawing program " + why : prefix + ": the drawing program " + why;
+}
+
+// Why a child that was started did not answer: what the bundle's files show, else how it ended.
+std::string endedChildMessage(const std::string& executable, const std::string& prefix)
+{
+    std::string why = startFailureReason(executable, machineGlibcVersion());
+    if (why.empty())
+        why = childEndDescription();
+    if (why.empty())
+        return prefix.empty() ? "The drawing program did not start" : prefix;
+    return aboutTheProgram(prefix, why);
+}
+
 ConnectResult attempt(ConnectionState& s, const MasterConstants& constants)
 {
     // The plug-in's own error lines and the child's go to the user's log folder, so that the
     // cause of a failure is kept.
     initLogFiles();
+    const std::string executable = constants.childExecutable();
+    // A bundle found damaged before the start fails at once with its reason: a library missing
+    // from a packaged bundle would otherwise be taken from the machine, and one replaced by a FIFO
+    // would hold the child in its loader until the handshake's time-out. Nothing is started, so the
+    // next attempt looks again (the user may install the plug-in again meanwhile).
+    if (const std::string problem = bundleProblem(executable); !problem.empty())
+        throw std::runtime_error(aboutTheProgram({}, problem));
     // The slot files reserve every block up front; a channel directory without room for them is
     // passed over for the next one.
     openChannel([](const std::string& base) {
@@ -109,11 +135,18 @@ ConnectResult attempt(ConnectionState& s, const MasterConstants& constants)
     });
     rpcTrace("initConnection(): childIsRunning() == false\n");
     s.childStarted = true;
-    if (!initChild(constants.childExecutable())) {
+    bool started = false;
+    try {
+        started = initChild(executable);
+    } catch (const std::exception& e) {
+        // The system refused to start it ("Permission denied", "No such file or directory" for a
+        // loader that is not there): the files say which one is wrong.
+        const std::string why = startFailureReason(executable, machineGlibcVersion());
+        throw std::runtime_error(why.empty() ? std::string(e.what()) : aboutTheProgram({}, why));
+    }
+    if (!started) {
         rpcTrace("initConnection(): initChild() failed\n");
-        const std::string why = childEndDescription();
-        const std::string message =
-            why.empty() ? std::string("The drawing program did not start") : "The drawing program " + why;
+        const std::string message = endedChildMessage(executable, {});
         rpcError("%s", message.c_str());
         teardown(s);
         return counted(s, {ConnectOutcome::Failed, message});
@@ -131,11 +164,10 @@ ConnectResult attempt(ConnectionState& s, const MasterConstants& constants)
     Message reply;
     send_message_sync(getBroker(), M2S_Handshake, 0, &self, sizeof(self), reply, HANDSHAKE_SECONDS);
     if (reply.type != S2M_Started) {
-        // A child that ended before answering says why through its exit status.
+        // A child that ended before answering says why through its exit status, and one killed by
+        // a damaged file or still held by one (a FIFO in a library's place) through its files.
         waitChildExit(std::chrono::milliseconds(500));
-        const std::string why = childEndDescription();
-        const std::string message =
-            why.empty() ? std::string("Handshake failed") : "Handshake failed: the drawing program " + why;
+        const std::string message = endedChildMessage(executable, "Handshake failed");
         rpcError("%s", message.c_str());
         teardown(s);
         return counted(s, {ConnectOutcome::Failed, message});

@@ -2,14 +2,18 @@
 
 #include "plugins/testsupport/ShellRun.h"
 
+#include <elf.h>
+
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace Pelqa::PluginTest {
 
@@ -21,6 +25,9 @@ namespace {
 constexpr std::array<std::string_view, 6> kMachineLibraries = {
     "libc.so.6", "libm.so.6", "libdl.so.2", "libpthread.so.0", "librt.so.1", "ld-linux-x86-64.so.2",
 };
+
+// The loader every x86-64 glibc program names.
+constexpr const char* kMachineLoader = "/lib64/ld-linux-x86-64.so.2";
 
 } // namespace
 
@@ -70,6 +77,70 @@ std::vector<unsigned char> withNeededLibraryRenamed(std::vector<unsigned char> b
     if (!found)
         throw std::runtime_error("the program does not name " + from);
     return bytes;
+}
+
+std::vector<unsigned char> withLoader(std::vector<unsigned char> bytes, const std::string& loader)
+{
+    const std::string text(bytes.begin(), bytes.end());
+    const std::string machine = std::string(kMachineLoader) + '\0';
+    const size_t at = text.find(machine);
+    if (at == std::string::npos || loader.size() > machine.size() - 1)
+        throw std::runtime_error("the program names no loader of the machine's to replace");
+    std::string renamed = loader;
+    renamed.resize(machine.size(), '\0');
+    std::copy(renamed.begin(), renamed.end(), bytes.begin() + long(at));
+    return bytes;
+}
+
+namespace {
+
+// Where the program header of a file's dynamic segment lies, and what it says.
+std::pair<uint64_t, Elf64_Phdr> dynamicSegmentOf(const std::vector<unsigned char>& bytes)
+{
+    Elf64_Ehdr header{};
+    if (bytes.size() < sizeof header)
+        throw std::runtime_error("not an ELF file");
+    std::memcpy(&header, bytes.data(), sizeof header);
+    for (uint64_t i = 0; i < header.e_phnum; ++i) {
+        const uint64_t at = header.e_phoff + i * sizeof(Elf64_Phdr);
+        Elf64_Phdr segment{};
+        if (at + sizeof segment > bytes.size())
+            break;
+        std::memcpy(&segment, bytes.data() + at, sizeof segment);
+        if (segment.p_type == PT_DYNAMIC)
+            return {at, segment};
+    }
+    throw std::runtime_error("the file has no dynamic segment");
+}
+
+} // namespace
+
+std::vector<unsigned char> withoutDynamicSegment(std::vector<unsigned char> bytes)
+{
+    auto [at, segment] = dynamicSegmentOf(bytes);
+    segment.p_type = PT_NULL;
+    std::memcpy(bytes.data() + at, &segment, sizeof segment);
+    return bytes;
+}
+
+std::vector<unsigned char> withDynamicSegmentBlanked(std::vector<unsigned char> bytes)
+{
+    const Elf64_Phdr segment = dynamicSegmentOf(bytes).second;
+    if (segment.p_offset > bytes.size() || bytes.size() - segment.p_offset < segment.p_filesz)
+        throw std::runtime_error("the dynamic segment lies outside the file");
+    std::fill_n(bytes.begin() + long(segment.p_offset), segment.p_filesz, 0);
+    return bytes;
+}
+
+void blankFrom(const fs::path& file, uint64_t offset)
+{
+    const uintmax_t size = fs::file_size(file);
+    std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(std::streamoff(offset));
+    const std::vector<char> zeros(size > offset ? size - offset : 0, '\0');
+    f.write(zeros.data(), std::streamsize(zeros.size()));
+    if (!f)
+        throw std::runtime_error("cannot blank " + file.string());
 }
 
 std::vector<std::string> bundleLibrariesOf(const fs::path& program, const fs::path& folder)

@@ -3,6 +3,7 @@
 // breaks them: a library missing from the bundle, a library damaged in it, a C library older
 // than the program needs. Made from a working program of the build, never stored as binaries.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +23,21 @@ std::vector<unsigned char> needingGlibc299(std::vector<unsigned char> bytes);
 // a library that no machine has.
 std::vector<unsigned char> withNeededLibraryRenamed(std::vector<unsigned char> bytes, const std::string& from,
                                                     const std::string& to);
+
+// A copy of a program that names another loader (PT_INTERP) than the machine's x86-64 one: a
+// path of the same length or shorter, such as one that no machine has.
+std::vector<unsigned char> withLoader(std::vector<unsigned char> bytes, const std::string& loader);
+
+// A copy of a shared object whose dynamic segment is no longer one (its program header's type
+// made PT_NULL): the loader refuses it ("object file has no dynamic section").
+std::vector<unsigned char> withoutDynamicSegment(std::vector<unsigned char> bytes);
+// A copy of a shared object whose dynamic segment is all zeros, as a copy blanked from some point
+// on has it (the segment lies towards the end of what the loader maps).
+std::vector<unsigned char> withDynamicSegmentBlanked(std::vector<unsigned char> bytes);
+
+// Overwrites a file with zeros from offset to its end, keeping its size: a copy that went wrong
+// midway, or a disk's damage.
+void blankFrom(const std::filesystem::path& file, uint64_t offset);
 
 // Copies the machine's copy of every library program needs, followed through their own needs,
 // into folder under the name it is needed by, except the C library's own: the library folder of

@@ -2,6 +2,7 @@
 // library missing from the bundle or damaged in it; and the reading bounded in bytes, time and
 // files however the files are made, and never waiting on one that is not a regular file.
 
+#include "plugins/master/BundleManifest.h"
 #include "plugins/master/ChildLoadCheck.h"
 #include "plugins/master/MasterChannel.h"
 #include "plugins/master/MasterConnection.h"
@@ -36,6 +37,8 @@ namespace {
 
 constexpr const char* kDamaged = "libstdc++.so.6";
 
+void writeText(const fs::path& path, const std::string& text);
+
 // A bundle laid out as a packaged one: the program in Contents/Resources, its run path's folder
 // Contents/Libraries beside it.
 struct Bundle {
@@ -49,11 +52,24 @@ struct Bundle {
         writeExecutable(program, readBytes(PELQA_TEST_CHILD));
         bundleLibrariesOf(PELQA_TEST_CHILD, libraries);
     }
-    std::string reason() const { return loadFailureReason(program.string(), machineGlibcVersion()); }
-    std::string damaged(const std::string& why) const
+    // The list of installed files a packaged bundle holds: the program and every library.
+    void list() const
     {
-        return std::string("cannot start: ") + kDamaged + " in " + libraries.string() + " is damaged (" + why +
+        std::vector<std::string> paths = {"Resources/" + program.filename().string()};
+        for (const auto& entry : fs::directory_iterator(libraries))
+            paths.push_back("Libraries/" + entry.path().filename().string());
+        std::sort(paths.begin() + 1, paths.end());
+        writeText(program.parent_path() / kManifestName, manifestText(dir.path() / "Contents", paths));
+    }
+    std::string reason() const { return loadFailureReason(program.string(), machineGlibcVersion()); }
+    std::string damaged(const std::string& why, const std::string& name = kDamaged) const
+    {
+        return "cannot start: " + name + " in " + libraries.string() + " is damaged (" + why +
                "): install the plug-in again";
+    }
+    std::string programDamaged(const std::string& why) const
+    {
+        return program.string() + " is damaged (" + why + "): install the plug-in again";
     }
 };
 
@@ -145,6 +161,15 @@ TEST(ChildLoadCheck, DamagedLibrariesAreNamed)
         {"not ELF", [](const fs::path& f) { writeText(f, std::string(5000, 'x')); }, "not an ELF file"},
         {"cut short", [](const fs::path& f) { writeFirstBytes(f, f, fs::file_size(f) / 3); },
          "file too short"},
+        {"its dynamic segment gone",
+         [](const fs::path& f) {
+             const std::vector<unsigned char> bytes = Pelqa::PluginTest::withoutDynamicSegment(readBytes(f));
+             fs::remove(f);
+             writeExecutable(f, bytes);
+         },
+         "no dynamic section"},
+        {"blanked from a quarter on", [](const fs::path& f) { Pelqa::PluginTest::blankFrom(f, fs::file_size(f) / 4); },
+         "its dynamic section is blank"},
         {"32-bit",
          [](const fs::path& f) {
              std::vector<unsigned char> bytes = readBytes(f);
@@ -181,7 +206,151 @@ TEST(ChildLoadCheck, DamagedLibrariesAreNamed)
     Bundle b;
     b.packTestChild();
     writeFirstBytes(b.program, b.program, 5000);
-    EXPECT_EQ(b.reason(), "is damaged (file too short): install the plug-in again");
+    EXPECT_EQ(b.reason(), b.programDamaged("file too short"));
+}
+
+// Whatever keeps the program itself from running is named with its path, before the start when its
+// folder entry shows it (a look that reads nothing), else once the start has failed.
+TEST(ChildLoadCheck, TheProgramItselfIsNamed)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const Bundle&)> damage;
+        // What a look before the start says, and what the files say once the start has failed.
+        std::function<std::string(const Bundle&)> before, after;
+    };
+    const auto none = [](const Bundle&) { return std::string(); };
+    const auto damaged = [](const char* why) {
+        return [why](const Bundle& b) { return b.programDamaged(why); };
+    };
+    const auto said = [](const char* what) {
+        return [what](const Bundle& b) { return b.program.string() + what + ": install the plug-in again"; };
+    };
+    const auto replaced = [](std::function<void(const fs::path&)> make) {
+        return [make](const Bundle& b) {
+            fs::remove(b.program);
+            make(b.program);
+        };
+    };
+    const auto cutTo = [](std::function<uint64_t(uint64_t)> size) {
+        return [size](const Bundle& b) { writeFirstBytes(b.program, b.program, size(fs::file_size(b.program))); };
+    };
+    const Case cases[] = {
+        {"sound", [](const Bundle&) {}, none, none},
+        {"not executable", [](const Bundle& b) { fs::permissions(b.program, fs::perms::owner_read | fs::perms::owner_write); },
+         said(" is not executable"), said(" is not executable")},
+        {"a folder", replaced([](const fs::path& p) { fs::create_directory(p); }), said(" is a folder, not a program"),
+         said(" is a folder, not a program")},
+        {"a FIFO", replaced([](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0700), 0); }),
+         damaged("not a regular file"), damaged("not a regular file")},
+        {"a loop of links", replaced([](const fs::path& p) { fs::create_symlink(p.filename(), p); }),
+         said(" cannot be reached (Too many levels of symbolic links)"),
+         said(" cannot be reached (Too many levels of symbolic links)")},
+        {"its loader not on this machine",
+         [](const Bundle& b) {
+             writeExecutable(b.program, Pelqa::PluginTest::withLoader(readBytes(b.program), "/lib64/ld-pelqa-none.so"));
+         },
+         none, said(" asks for the loader /lib64/ld-pelqa-none.so, which this machine does not have")},
+        {"cut to 4096 bytes", cutTo([](uint64_t) { return 4096; }), none, damaged("file too short")},
+        {"cut to 70000 bytes", cutTo([](uint64_t) { return 70000; }), none, damaged("file too short")},
+        // The build's program carries its debugging sections after what the loader maps: blanked
+        // where a stripped one blanked from a quarter on is.
+        {"its dynamic section blanked",
+         [](const Bundle& b) {
+             writeExecutable(b.program, Pelqa::PluginTest::withDynamicSegmentBlanked(readBytes(b.program)));
+         },
+         none, damaged("its dynamic section is blank")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bundle b;
+        b.packTestChild();
+        c.damage(b);
+        EXPECT_EQ(bundleProblem(b.program.string()), c.before(b));
+        EXPECT_EQ(startFailureReason(b.program.string(), machineGlibcVersion()), c.after(b));
+    }
+}
+
+// A packaged bundle lists what it holds: a library missing from it is named before the start
+// although the machine has its own copy (which the loader would take), and so is a folder gone or
+// replaced, a file that is no regular file or of another size. A file of the right size but other
+// contents is found once the start has failed.
+TEST(ChildLoadCheck, APackagedBundlesListNamesWhatIsMissingOrChanged)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const Bundle&)> damage;
+        std::function<std::string(const Bundle&)> before, after;
+    };
+    const auto none = [](const Bundle&) { return std::string(); };
+    const auto lib = [](const Bundle& b) { return b.libraries / kDamaged; };
+    const auto missing = [](const Bundle& b) {
+        return std::string("cannot find its library ") + kDamaged + " in " + b.libraries.string() +
+               ": install the plug-in again";
+    };
+    const auto folderGone = [](const Bundle& b) {
+        return "cannot find its folder " + b.libraries.string() + ": install the plug-in again";
+    };
+    const auto folderAFile = [](const Bundle& b) {
+        return "cannot start: " + b.libraries.string() + " is not a folder: install the plug-in again";
+    };
+    const auto listDamaged = [](const Bundle& b) {
+        return "cannot start: its list of files " + (b.program.parent_path() / kManifestName).string() +
+               " is damaged (line 1 is not a file's entry): install the plug-in again";
+    };
+    // The size the list holds for the library.
+    uintmax_t installed = 0;
+    const auto cut = [&installed](const Bundle& b) {
+        return b.damaged("70000 bytes, not the " + std::to_string(installed) + " installed");
+    };
+    const auto replaced = [lib](std::function<void(const fs::path&)> make) {
+        return [lib, make](const Bundle& b) {
+            fs::remove(lib(b));
+            make(lib(b));
+        };
+    };
+    const auto damagedAs = [](std::string why) { return [why](const Bundle& b) { return b.damaged(why); }; };
+    const Case cases[] = {
+        {"sound", [](const Bundle&) {}, none, none},
+        {"a library deleted", [lib](const Bundle& b) { fs::remove(lib(b)); }, missing, missing},
+        {"the library folder deleted", [](const Bundle& b) { fs::remove_all(b.libraries); }, folderGone, folderGone},
+        {"the library folder a file",
+         [](const Bundle& b) {
+             fs::remove_all(b.libraries);
+             writeText(b.libraries, "x");
+         },
+         folderAFile, folderAFile},
+        {"a library a FIFO", replaced([](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }),
+         damagedAs("not a regular file"), damagedAs("not a regular file")},
+        {"a library a link to a device", replaced([](const fs::path& f) { fs::create_symlink("/dev/zero", f); }),
+         damagedAs("not a regular file"), damagedAs("not a regular file")},
+        {"a library cut to 70000 bytes", [lib](const Bundle& b) { writeFirstBytes(lib(b), lib(b), 70000); },
+         cut, cut},
+        {"a library blanked from a quarter on", [lib](const Bundle& b) { Pelqa::PluginTest::blankFrom(lib(b), fs::file_size(lib(b)) / 4); },
+         none, damagedAs("its dynamic section is blank")},
+        {"a library's code changed",
+         [lib](const Bundle& b) {
+             std::fstream f(lib(b), std::ios::binary | std::ios::in | std::ios::out);
+             const auto at = std::streamoff(fs::file_size(lib(b)) / 3);
+             f.seekg(at);
+             const char byte = char(f.get());
+             f.seekp(at);
+             f.put(char(~byte));
+         },
+         none, damagedAs("changed since it was installed")},
+        {"the list damaged", [](const Bundle& b) { writeText(b.program.parent_path() / kManifestName, "abc 12 x\n"); },
+         listDamaged, listDamaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bundle b;
+        b.packTestChild();
+        b.list();
+        installed = fs::file_size(lib(b));
+        c.damage(b);
+        EXPECT_EQ(bundleProblem(b.program.string()), c.before(b));
+        EXPECT_EQ(startFailureReason(b.program.string(), machineGlibcVersion()), c.after(b));
+    }
 }
 
 // Files made to cost the reader as much as they can, as the program or as a library it needs, and
@@ -232,7 +401,7 @@ TEST(ChildLoadCheck, HostileFilesAreReadWithinBounds)
              fs::remove(b.program);
              ASSERT_EQ(::mkfifo(b.program.c_str(), 0700), 0);
          },
-         [](const Bundle&) { return std::string("is damaged (not a regular file): install the plug-in again"); }},
+         [](const Bundle& b) { return b.programDamaged("not a regular file"); }},
         {"a needed library a FIFO",
          [](const Bundle& b) {
              fs::remove(b.libraries / kDamaged);
@@ -263,17 +432,57 @@ TEST(ChildLoadCheck, HostileFilesAreReadWithinBounds)
     }
 }
 
-// The child's start fails the way it fails on a broken install or an old machine: the loader
-// refuses the program before it runs (status 127 or 1) or it dies as the loader maps a library
-// cut short (SIGBUS). The plug-in's message and its log say why, in words the user can act on.
+// The child's start fails the way it fails on a broken install or an old machine: the system
+// refuses to start the program, the loader refuses it before it runs (status 127 or 1), or it dies
+// as the loader maps a library cut short (SIGBUS) or as it runs code that was blanked (SIGSEGV); a
+// bundle whose folder entries show the damage is refused before anything starts. The plug-in's
+// message and its log say why, in words the user can act on.
 TEST(ChildLoadCheck, ConnectionSaysWhyTheChildCannotStart)
 {
     struct Case {
         const char* what;
         std::function<void(const Bundle&)> make;
         std::function<std::string(const Bundle&)> reason;
+        // Refused before the start, or by the system's start itself: nothing ran, the next
+        // connection tries again.
+        ConnectOutcome outcome = ConnectOutcome::Failed;
     };
     const Case cases[] = {
+        {"the program not executable (refused before the start)",
+         [](const Bundle& b) {
+             b.packTestChild();
+             fs::permissions(b.program, fs::perms::owner_read | fs::perms::owner_write);
+         },
+         [](const Bundle& b) { return b.program.string() + " is not executable: install the plug-in again"; },
+         ConnectOutcome::Error},
+        {"a listed library missing (refused before the start)",
+         [](const Bundle& b) {
+             b.packTestChild();
+             b.list();
+             fs::remove(b.libraries / kDamaged);
+         },
+         [](const Bundle& b) {
+             return std::string("cannot find its library ") + kDamaged + " in " + b.libraries.string() +
+                    ": install the plug-in again";
+         },
+         ConnectOutcome::Error},
+        {"its loader missing (refused by the system)",
+         [](const Bundle& b) {
+             writeExecutable(b.program,
+                             Pelqa::PluginTest::withLoader(readBytes(PELQA_TEST_CHILD), "/lib64/ld-pelqa-none.so"));
+         },
+         [](const Bundle& b) {
+             return b.program.string() +
+                    " asks for the loader /lib64/ld-pelqa-none.so, which this machine does not have: install the "
+                    "plug-in again";
+         },
+         ConnectOutcome::Error},
+        {"a library blanked from a quarter on (SIGSEGV)",
+         [](const Bundle& b) {
+             b.packTestChild();
+             Pelqa::PluginTest::blankFrom(b.libraries / kDamaged, fs::file_size(b.libraries / kDamaged) / 4);
+         },
+         [](const Bundle& b) { return b.damaged("its dynamic section is blank"); }},
         {"a newer C library",
          [](const Bundle& b) { writeExecutable(b.program, Pelqa::PluginTest::needingGlibc299(readBytes(PELQA_TEST_CHILD))); },
          [](const Bundle&) { return "needs glibc 2.99 or newer; this machine has " + machineGlibcVersion(); }},
@@ -313,12 +522,14 @@ TEST(ChildLoadCheck, ConnectionSaysWhyTheChildCannotStart)
 
         const ConnectResult result = connectChild(constants);
         disconnectChild();
-        EXPECT_EQ(result.outcome, ConnectOutcome::Failed);
+        EXPECT_EQ(result.outcome, c.outcome);
         const std::string expected = "drawing program " + c.reason(b);
         EXPECT_NE(result.message.find(expected), std::string::npos) << result.message;
-
-        const std::vector<unsigned char> bytes = readBytes(thunkLogPath());
-        const std::string log(bytes.begin(), bytes.end());
-        EXPECT_NE(log.find(expected), std::string::npos) << log;
+        // What nothing was started for is the front end's to log.
+        if (c.outcome == ConnectOutcome::Failed) {
+            const std::vector<unsigned char> bytes = readBytes(thunkLogPath());
+            const std::string log(bytes.begin(), bytes.end());
+            EXPECT_NE(log.find(expected), std::string::npos) << log;
+        }
     }
 }

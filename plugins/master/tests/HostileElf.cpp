@@ -20,8 +20,8 @@ std::vector<unsigned char> bytesOf(const std::vector<T>& items)
     return out;
 }
 
-// Lays a file out: the ELF header and one loaded segment over the headers first, then tables,
-// then the section headers.
+// Lays a file out: the ELF header, one loaded segment over the headers and the dynamic segment the
+// loader wants of a shared object first, then tables, then the section headers.
 class Builder {
 public:
     // Places bytes at the next free offset; returns the offset.
@@ -65,7 +65,7 @@ public:
         h.e_phoff = sizeof(Elf64_Ehdr);
         h.e_ehsize = sizeof(Elf64_Ehdr);
         h.e_phentsize = sizeof(Elf64_Phdr);
-        h.e_phnum = 1;
+        h.e_phnum = 2;
         h.e_shentsize = sizeof(Elf64_Shdr);
         // More sections than the field holds: it says 0, and the first section's size counts them.
         if (count >= SHN_LORESERVE)
@@ -76,11 +76,18 @@ public:
         Elf64_Phdr load{};
         load.p_type = PT_LOAD;
         load.p_flags = PF_R;
-        load.p_filesz = load.p_memsz = sizeof(Elf64_Ehdr) + sizeof(Elf64_Phdr);
+        load.p_filesz = load.p_memsz = sizeof(Elf64_Ehdr) + 2 * sizeof(Elf64_Phdr);
         load.p_align = 4096;
-        std::vector<unsigned char> head(sizeof h + sizeof load);
+        const std::vector<Elf64_Dyn> loaderTable = {{DT_STRTAB, {0}}, {DT_NULL, {0}}};
+        Elf64_Phdr dynamic{};
+        dynamic.p_type = PT_DYNAMIC;
+        dynamic.p_flags = PF_R;
+        dynamic.p_filesz = dynamic.p_memsz = loaderTable.size() * sizeof(Elf64_Dyn);
+        dynamic.p_offset = add(bytesOf(loaderTable));
+        std::vector<unsigned char> head(sizeof h + sizeof load + sizeof dynamic);
         std::memcpy(head.data(), &h, sizeof h);
         std::memcpy(head.data() + sizeof h, &load, sizeof load);
+        std::memcpy(head.data() + sizeof h + sizeof load, &dynamic, sizeof dynamic);
         file_.pieces.emplace_back(0, std::move(head));
         file_.size = next_;
         return std::move(file_);

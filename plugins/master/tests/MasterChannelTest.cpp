@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -52,6 +53,9 @@ class SharedName : public testing::TestWithParam<int> {};
 TEST_P(SharedName, IsInAPrivateFolderOfTheFirstDirectoryVariableSet)
 {
     TempDir dir;
+    TempDir elsewhere;
+    const fs::path cwd = fs::current_path();
+    const std::shared_ptr<void> back(nullptr, [&](void*) { fs::current_path(cwd); });
     const std::string d = dir.path().string();
     std::vector<std::unique_ptr<Pelqa::Testing::ScopedEnv>> env;
     auto set = [&](const char* name, const char* value) {
@@ -65,11 +69,19 @@ TEST_P(SharedName, IsInAPrivateFolderOfTheFirstDirectoryVariableSet)
     case 2: set("TMP", d.c_str()); set("TEMP", "/nonexistent"); break;
     case 3: set("TEMP", d.c_str()); break;
     case 4:
-        // An empty value names the current directory.
+        // An empty value is no directory: not the current one, where the host happens to run.
         set("PELQA_RPC_DIR", "");
-        ASSERT_EQ(chdir(d.c_str()), 0);
+        set("TMPDIR", d.c_str());
+        ASSERT_EQ(chdir(elsewhere.path().c_str()), 0);
         break;
     case 5: set("TMPDIR", d.c_str()); set("TMP", "/nonexistent"); break;
+    case 6:
+        set("PELQA_RPC_DIR", "");
+        set("TMPDIR", "");
+        set("TMP", "");
+        set("TEMP", d.c_str());
+        ASSERT_EQ(chdir(elsewhere.path().c_str()), 0);
+        break;
     }
     const std::string name = sharedName();
     // <dir>/pelqa-<pid>-XXXXXX/pelqa: absolute, in a folder of this process's own.
@@ -94,8 +106,9 @@ TEST_P(SharedName, IsInAPrivateFolderOfTheFirstDirectoryVariableSet)
     EXPECT_NE(fs::path(next).parent_path(), folder);
     releaseChannelFolder();
     EXPECT_TRUE(fs::is_empty(dir.path()));
+    EXPECT_TRUE(fs::is_empty(elsewhere.path()));
 }
-INSTANTIATE_TEST_SUITE_P(Variants, SharedName, testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(Variants, SharedName, testing::Range(0, 7));
 
 TEST(LogFiles, KeepFortyNineAndNumberOnFromTheLargest)
 {

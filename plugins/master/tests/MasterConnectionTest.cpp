@@ -141,12 +141,12 @@ TEST_F(Connection, MissingProgramIsAnErrorThatTheNextCallRetries)
 
 // The slot files reserve their blocks as they are made. Where no channel directory has room for
 // them (here a limit on the size of this process's files, which every directory meets alike), the
-// connection fails naming each directory tried and why, not only the first one's file.
+// connection fails naming each directory tried and why, not only the first one's file, and the
+// limit; the host, which handles no SIGXFSZ of its own, is not ended by that signal.
 TEST_F(Connection, ChannelDirectoriesWithoutRoomAreEachNamed)
 {
     const Pelqa::PluginTest::ForkedRun copy = Pelqa::PluginTest::runInForkedCopy(
         [&] {
-            ::signal(SIGXFSZ, SIG_IGN);
             const rlimit small{1 << 20, 1 << 20};
             if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
                 return 100;
@@ -158,16 +158,22 @@ TEST_F(Connection, ChannelDirectoriesWithoutRoomAreEachNamed)
                 if (r.message.find(dir) == std::string::npos)
                     faults |= 2;
             }
-            const std::string noRoom = std::string(" (the channel's files cannot be made: ") + std::strerror(EFBIG) + ")";
+            const std::string noRoom = std::string(" (the channel's files cannot be made: ") + std::strerror(EFBIG) +
+                                       ", over this process's file size limit of 1048576 bytes, set by ulimit -f)";
             if (r.message.find("Cannot make the channel's folder in " + m_dir.string() + ", /tmp") != 0 ||
                 r.message.find(noRoom) == std::string::npos)
                 faults |= 4;
             if (launches() != 0 || getBroker() != nullptr)
                 faults |= 8;
+            for (const auto& entry : fs::directory_iterator(m_dir)) {
+                if (entry.path().filename().string().starts_with("pelqa-"))
+                    faults |= 16;
+            }
             return faults;
         },
         std::chrono::seconds(30));
-    EXPECT_EQ(copy.status, 0);
+    EXPECT_EQ(copy.status, 0) << "1: not an error, 2: a directory unnamed, 4: the reason or limit unnamed, "
+                                 "8: something started, 16: a channel folder left";
 }
 
 // A copy of the host made by fork() inherits the connection but owns none of it: a broker it kept

@@ -1,0 +1,118 @@
+// The channel's own writes under the process's file size limit (`ulimit -f`, inherited from the
+// host): a slot file that cannot be reserved and a trace line that does not fit fail with EFBIG
+// and never raise SIGXFSZ, whose default action would end the host. The host's own handling of
+// that signal stays as it was: its disposition, its thread's mask, and nothing left pending.
+
+#include "channel/FileSizeLimit.h"
+#include "channel/Pump.h"
+#include "channel/PumpHeader.h"
+#include "channel/RpcLog.h"
+#include "channel/tests/PeerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <system_error>
+
+using namespace Pelqa::VRPC;
+using namespace Pelqa::VRPC::Testing;
+
+namespace {
+
+constexpr rlim_t kLimit = 1 << 20;
+
+uintmax_t sizeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? uintmax_t(st.st_size) : 0;
+}
+
+bool blocksFileSizeSignal()
+{
+    sigset_t mask;
+    ::pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    return sigismember(&mask, SIGXFSZ) == 1;
+}
+
+bool fileSizeSignalPending()
+{
+    sigset_t pending;
+    ::sigpending(&pending);
+    return sigismember(&pending, SIGXFSZ) == 1;
+}
+
+} // namespace
+
+TEST(FileSizeLimit, WritesOverItFailWithoutTheSignalAndLeaveTheHostsHandlingAsItWas)
+{
+    struct Writer {
+        const char* what;
+        // True when the write failed as it should, leaving nothing behind.
+        std::function<bool(const TempDir&)> write;
+    };
+    const Writer writers[] = {
+        {"a slot file reserved",
+         [](const TempDir& dir) {
+             const std::string path = dir.file("chan_m2s");
+             try {
+                 Pump pump(path, SLOT_CAPACITY, true);
+             } catch (const std::system_error& e) {
+                 return e.code() == std::errc::file_too_large && !fileExists(path);
+             }
+             return false;
+         }},
+        {"a trace line on a log at the limit",
+         [](const TempDir& dir) {
+             const std::string log = dir.file("PelqaRPC_1.log");
+             setThunkLogPath(log);
+             rpcLog("one line too many\n");
+             return sizeOf(log) == kLimit;
+         }},
+    };
+    for (const Writer& writer : writers) {
+        for (const bool hostBlocks : {false, true}) {
+            SCOPED_TRACE(std::string(writer.what) + (hostBlocks ? ", the host's thread blocking the signal" : ""));
+            TempDir dir;
+            // Made before the limit: a log that has reached it.
+            const std::string log = dir.file("PelqaRPC_1.log");
+            std::fclose(std::fopen(log.c_str(), "w"));
+            ASSERT_EQ(::truncate(log.c_str(), off_t(kLimit)), 0);
+            // The limit is per process: a copy of this one takes it.
+            const pid_t copy = ::fork();
+            ASSERT_GE(copy, 0);
+            if (copy == 0) {
+                if (hostBlocks) {
+                    sigset_t set;
+                    sigemptyset(&set);
+                    sigaddset(&set, SIGXFSZ);
+                    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+                }
+                const rlimit small{kLimit, kLimit};
+                if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
+                    ::_exit(100);
+                int faults = writer.write(dir) ? 0 : 1;
+                struct sigaction now {};
+                ::sigaction(SIGXFSZ, nullptr, &now);
+                faults |= now.sa_handler == SIG_DFL ? 0 : 2;
+                faults |= blocksFileSizeSignal() == hostBlocks ? 0 : 4;
+                faults |= fileSizeSignalPending() ? 8 : 0;
+                ::_exit(faults);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(copy, &status, 0), copy);
+            ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not refused as it should be, 2: disposition changed, "
+                                                 "4: mask changed, 8: the signal left pending";
+        }
+    }
+}
