@@ -149,7 +149,6 @@ class Checkout:
         self.env.update(XDG_CONFIG_HOME=str(self.dir / "config"), XDG_DATA_HOME=str(self.dir / "data"),
                         QT_QPA_PLATFORM=self.env.get("QT_QPA_PLATFORM", "offscreen"))
         self.stand_in_env = dict(self.env, PATH="%s:%s" % (bin_dir, self.env["PATH"]))
-        self.initial = self.files()
 
     def run(self, line, stand_in_cmake=False, timeout=300):
         return subprocess.run(["bash", "-c", line], cwd=self.repo, capture_output=True, text=True, timeout=timeout,
@@ -167,8 +166,8 @@ class Checkout:
             found.update(str(Path(folder, name).relative_to(self.repo)) for name in names)
         return found
 
-    def written_outside_out(self):
-        return sorted(f for f in self.files() - self.initial if not f.startswith("out/"))
+    def written_outside_out(self, before):
+        return sorted(f for f in self.files() - before if not f.startswith("out/"))
 
     def close(self):
         shutil.rmtree(self.dir, ignore_errors=True)
@@ -193,10 +192,11 @@ class ReadmeCommands(unittest.TestCase):
                     if kind == "ctest":
                         self.check_ctest(checkout, line)
                         continue
+                    before = checkout.files()
                     r = checkout.run(line, stand_in_cmake=kind == "demo")
                     print("%s\n    exit status %d" % (where, r.returncode))
                     self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
-                    self.assertEqual(checkout.written_outside_out(), [])
+                    self.assertEqual(checkout.written_outside_out(before), [])
 
     def test_programs_and_tests_named_in_the_text_are_there(self):
         checkout = Checkout(None)
