@@ -16,6 +16,11 @@ fi
 out=$1
 build=${BUILD_DIR:-$root/build}
 bundles=(GrafelVideoArtistic.ofx.bundle GrafelVideoEsquisse.plugin)
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  echo "package.sh: there is no build in $build: make one with 'bash scripts/install-deps.sh &&" \
+    "bash scripts/build.sh -DCMAKE_BUILD_TYPE=Release' (or name another build folder in BUILD_DIR)" >&2
+  exit 1
+fi
 if [ ! -w "$build" ]; then
   echo "package.sh: the build folder $build must be writable: cmake --install writes install_manifest.txt into it" >&2
   exit 1

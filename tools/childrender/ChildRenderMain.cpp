@@ -13,7 +13,6 @@
 #include "tools/childrender/ChildValues.h"
 #include "tools/commandline/ExitStatus.h"
 #include "tools/commandline/ParamLines.h"
-#include "tools/commandline/ParamLookup.h"
 #include "tools/commandline/UsageText.h"
 #include "tools/commandline/ValueCheck.h"
 #include "tools/picturefiles/PictureFiles.h"
@@ -29,6 +28,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -43,8 +43,8 @@ struct Options {
     std::string child;
     std::string in;
     std::string out;
-    std::string preset;
-    std::vector<std::pair<std::string, std::string>> sets;
+    // --preset NAME (preset true) and --set ID=VALUE, in command-line order.
+    std::vector<ChildRender::Edit> edits;
     int width = 0;
     int height = 0;
     bool deep = false;
@@ -61,7 +61,8 @@ std::string usage()
            "  --child PROGRAM    the child program to start\n"
            "  --in PICTURE       the picture to draw\n"
            "  --out PICTURE      the drawing; the suffix names its format\n"
-           "  --list             list the child's parameters and presets and exit\n"
+           "  --list             list the child's parameters and presets with the values the\n"
+           "                     edits given would send, and exit\n"
            "  --set ID=VALUE     give one parameter's value (the preset chooser goes to \"Custom\",\n"
            "                     unless its own value is given)\n"
            "  --preset NAME      draw with a built-in preset (not with --set of other parameters:\n"
@@ -105,14 +106,14 @@ bool parse(int argc, char** argv, Options& o, std::string& error)
             } else if (arg == "--out") {
                 o.out = v;
             } else if (arg == "--preset") {
-                o.preset = v;
+                o.edits.push_back({true, v, {}});
             } else if (arg == "--set") {
                 const size_t eq = v.find('=');
                 if (eq == std::string::npos || eq == 0) {
                     error = "--set takes ID=VALUE, not \"" + v + "\"";
                     return false;
                 }
-                o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+                o.edits.push_back({false, v.substr(0, eq), v.substr(eq + 1)});
             } else {
                 const size_t x = v.find('x');
                 if (x == std::string::npos || !parseWholeNumber(v.substr(0, x), o.width) ||
@@ -201,7 +202,14 @@ QImage imageOfRows(const uint8_t* rows, int width, int height, bool deep)
 
 int run(const Options& o)
 {
-    // A program that is not there is the caller's mistake, not the child's failure.
+    // A program that is not there, or no program at all, is the caller's mistake, not the
+    // child's failure.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(o.child, ec);
+    if (std::filesystem::is_directory(status))
+        return refuse("cannot start " + o.child + ": it is a folder, not a program");
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return refuse("cannot start " + o.child + ": it is not a program file");
     if (::access(o.child.c_str(), X_OK) != 0)
         return refuse("cannot start " + o.child + ": " + std::strerror(errno));
     g_child = o.child;
@@ -220,49 +228,15 @@ int run(const Options& o)
     }
     const VRPC::ParamTree description = VRPC::deserialize(
         std::string_view(reinterpret_cast<const char*>(described.data.data()), described.data.size()));
-    const std::vector<ToolParam> params = ChildRender::toolParams(description);
+    std::vector<ToolParam> params = ChildRender::toolParams(description);
+    std::vector<std::pair<int32_t, std::string>> values;
+    std::string error;
+    if (!ChildRender::applyEdits(description, o.edits, params, values, error))
+        return refuse(error);
     if (o.list) {
         listParams(params, std::cout);
         return kDone;
     }
-
-    auto values = ChildRender::defaultValues(description);
-    const auto chooserParam =
-        std::find_if(params.begin(), params.end(), [](const ToolParam& p) { return p.presetChooser; });
-    const ToolParam* chooser = chooserParam == params.end() ? nullptr : &*chooserParam;
-    std::string error;
-    if (!o.preset.empty()) {
-        PresetPick pick;
-        if (!findPreset(params, o.preset, pick, error))
-            return refuse(error);
-        ChildRender::setValue(values, int32_t(*pick.chooser->number), std::to_string(pick.option + 1));
-    }
-    // Every value is checked before the first is used.
-    std::vector<std::pair<const ToolParam*, std::string>> given;
-    for (const auto& [key, text] : o.sets) {
-        ParamChange change;
-        if (!findChange(params, false, key, text, change, error))
-            return refuse(error);
-        given.emplace_back(change.param, ChildRender::valueText(*change.param, change.value));
-    }
-    // The child draws a chosen preset's values in place of the text's: given values count only
-    // with the chooser on "Custom". Set it so, unless the chooser itself is given.
-    const bool chooserGiven =
-        std::any_of(given.begin(), given.end(), [&](const auto& set) { return set.first == chooser; });
-    if (!given.empty() && chooser && !chooserGiven) {
-        if (!o.preset.empty())
-            return refuse("the preset's values would replace those of --set: give --preset or --set, or the "
-                          "chooser's value with --set " +
-                          chooser->id + "=N");
-        const int32_t custom = ChildRender::presetValue(description, "Custom");
-        if (custom == 0)
-            return refuse(
-                "the child's preset chooser has no \"Custom\", so its preset would replace the values "
-                "of --set");
-        ChildRender::setValue(values, int32_t(*chooser->number), std::to_string(custom));
-    }
-    for (const auto& [param, text] : given)
-        ChildRender::setValue(values, int32_t(*param->number), text);
 
     // A size asked for is held to the same bound as a picture read.
     if (int64_t(o.width) * o.height > PictureFiles::kLargestFramePixels)

@@ -1,5 +1,10 @@
 #include "tools/childrender/ChildValues.h"
 
+#include "tools/commandline/EnglishNames.h"
+#include "tools/commandline/ParamLookup.h"
+
+#include <algorithm>
+#include <optional>
 #include <sstream>
 
 namespace Pelqa::ChildRender {
@@ -41,20 +46,6 @@ std::vector<std::pair<int32_t, std::string>> defaultValues(const VRPC::ParamTree
         values.emplace_back(*id, entry.get("value", entry.get("def", "0")));
     }
     return values;
-}
-
-int32_t presetValue(const VRPC::ParamTree& description, const std::string& name)
-{
-    for (const auto& [key, entry] : description) {
-        if (!isPresetChooser(entry))
-            continue;
-        const std::vector<std::string> list = items(entry.get("values", ""));
-        for (size_t k = 0; k < list.size(); ++k) {
-            if (list[k] == name)
-                return int32_t(k) + 1;
-        }
-    }
-    return 0;
 }
 
 bool setValue(std::vector<std::pair<int32_t, std::string>>& values, int32_t id, const std::string& value)
@@ -147,6 +138,7 @@ std::vector<ToolCommandLine::ToolParam> toolParams(const VRPC::ParamTree& descri
             group = p.id;
         params.push_back(std::move(p));
     }
+    ToolCommandLine::addEnglishNames(params);
     return params;
 }
 
@@ -160,6 +152,66 @@ std::string valueText(const ToolCommandLine::ToolParam& param, const ToolCommand
     case ToolCommandLine::ValueKind::None: break;
     }
     return value.text;
+}
+
+bool applyEdits(const VRPC::ParamTree& description, const std::vector<Edit>& edits,
+                std::vector<ToolCommandLine::ToolParam>& params, std::vector<std::pair<int32_t, std::string>>& values,
+                std::string& error)
+{
+    using ToolCommandLine::ParamChange;
+    std::vector<ParamChange> changes;
+    for (const Edit& e : edits) {
+        ParamChange& change = changes.emplace_back();
+        if (!ToolCommandLine::findChange(params, e.preset, e.key, e.value, change, error))
+            return false;
+    }
+
+    const auto chooser = std::find_if(params.begin(), params.end(),
+                                      [](const ToolCommandLine::ToolParam& p) { return p.presetChooser; });
+    if (chooser != params.end()) {
+        int custom = -1;
+        for (size_t i = 0; i < chooser->options.size() && custom < 0; ++i)
+            if (ToolCommandLine::optionCalled(*chooser, i, "Custom", true))
+                custom = int(i);
+        // The chooser's last edit, and whether another parameter is given.
+        std::optional<size_t> last;
+        bool others = false;
+        for (size_t i = 0; i < changes.size(); ++i) {
+            if (changes[i].param == &*chooser)
+                last = i;
+            else
+                others = true;
+        }
+        if (others && !last) {
+            if (custom < 0) {
+                error = "the child's preset chooser has no \"Custom\", so its preset would replace the values of --set";
+                return false;
+            }
+            ParamChange toCustom;
+            toCustom.param = &*chooser;
+            toCustom.value.option = custom;
+            changes.insert(changes.begin(), toCustom);
+        } else if (others && edits[*last].preset && changes[*last].value.option != custom) {
+            error = "the preset's values would replace those of --set: give --preset or --set, or the chooser's "
+                    "value with --set " +
+                chooser->id + "=N";
+            return false;
+        }
+    }
+
+    values = defaultValues(description);
+    for (const ParamChange& c : changes) {
+        ToolCommandLine::ToolParam& p = params[size_t(c.param - params.data())];
+        setValue(values, int32_t(*p.number), valueText(p, c.value));
+        switch (p.kind) {
+        case ToolCommandLine::ValueKind::Number: p.value = c.value.number; break;
+        case ToolCommandLine::ValueKind::Checkbox: p.value = c.value.on ? 1 : 0; break;
+        case ToolCommandLine::ValueKind::Choice: p.value = c.value.option; break;
+        case ToolCommandLine::ValueKind::Raw: p.rawValue = c.value.text; break;
+        case ToolCommandLine::ValueKind::None: break;
+        }
+    }
+    return true;
 }
 
 } // namespace Pelqa::ChildRender

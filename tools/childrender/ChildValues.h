@@ -19,11 +19,6 @@ bool isPresetChooser(const VRPC::ParamTree& entry);
 // The default value text of every entry that carries a value (not groups), in description order.
 std::vector<std::pair<int32_t, std::string>> defaultValues(const VRPC::ParamTree& description);
 
-// The combobox value of the preset `name` in the description's preset chooser (the combobox
-// entry with "supervise"): 1 for its first item ("Custom"), 2 for the next, ...; 0 when no
-// chooser holds an item of that name.
-int32_t presetValue(const VRPC::ParamTree& description, const std::string& name);
-
 // Sets id's value; false when the description has no value entry of that id.
 bool setValue(std::vector<std::pair<int32_t, std::string>>& values, int32_t id, const std::string& value);
 
@@ -31,9 +26,25 @@ bool setValue(std::vector<std::pair<int32_t, std::string>>& values, int32_t id, 
 std::string valuesText(const std::vector<std::pair<int32_t, std::string>>& values);
 
 // The description's entries as the command line names and values them: the id, the name as the
-// label, the kind, the range, the options, the preset chooser (the supervised combobox) and the
-// default value.
+// label (and its English one), the kind, the range, the options, the preset chooser (the
+// supervised combobox) and the default value.
 std::vector<ToolCommandLine::ToolParam> toolParams(const VRPC::ParamTree& description);
+
+// One edit of the command line: --preset key (preset true) or --set key=value.
+struct Edit {
+    bool preset;
+    std::string key, value;
+};
+
+// The values text child-render sends: every value at the description's default, then the edits
+// in command-line order; params (toolParams of the description) get the same values, for
+// --list. Every edit is checked before the first is made. The child draws a chosen preset's
+// values in place of the text's, so values given for other parameters put the chooser on
+// "Custom" when no edit sets it, and are refused when its last edit is a --preset other than
+// "Custom". False with a one-line reason.
+bool applyEdits(const VRPC::ParamTree& description, const std::vector<Edit>& edits,
+                std::vector<ToolCommandLine::ToolParam>& params, std::vector<std::pair<int32_t, std::string>>& values,
+                std::string& error);
 
 // A checked command-line value as the values text carries it: numbers in the classic form,
 // "true"/"false", a combobox's item counted from 1.

@@ -28,6 +28,13 @@ bool sameIgnoringCase(const std::string& a, const std::string& b)
     return true;
 }
 
+bool optionCalled(const ToolParam& choice, size_t i, const std::string& name, bool exact)
+{
+    const auto called = [&](const std::string& text) { return exact ? text == name : sameIgnoringCase(text, name); };
+    return called(choice.options[i]) ||
+        (i < choice.englishOptions.size() && !choice.englishOptions[i].empty() && called(choice.englishOptions[i]));
+}
+
 std::string nameOf(const ToolParam& param)
 {
     return param.label.empty() || param.label == param.id ? param.id : param.id + " (" + param.label + ")";
@@ -48,7 +55,8 @@ const ToolParam* findParam(const std::vector<ToolParam>& params, const std::stri
     };
     if ((isNumber && collect([&](const ToolParam& p) { return p.number == number; })) ||
         collect([&](const ToolParam& p) { return p.id == key; }) ||
-        collect([&](const ToolParam& p) { return sameIgnoringCase(p.label, key); })) {
+        collect([&](const ToolParam& p) { return sameIgnoringCase(p.label, key); }) ||
+        collect([&](const ToolParam& p) { return !p.englishLabel.empty() && sameIgnoringCase(p.englishLabel, key); })) {
         if (found.size() == 1)
             return found.front();
         error = "\"" + key + "\" names " + std::to_string(found.size()) + " parameters: give the id " +
@@ -68,7 +76,7 @@ bool findPreset(const std::vector<ToolParam>& params, const std::string& name, P
             if (p.kind != ValueKind::Choice)
                 continue;
             for (size_t i = 0; i < p.options.size(); ++i)
-                if (exact ? p.options[i] == name : sameIgnoringCase(p.options[i], name))
+                if (optionCalled(p, i, name, exact))
                     picks.push_back({&p, int(i)});
         }
         if (!picks.empty())

@@ -16,7 +16,12 @@ bool sameIgnoringCase(const std::string& a, const std::string& b);
 // "7 (Simplicity)": a parameter as messages name it.
 std::string nameOf(const ToolParam& param);
 
-// The parameter that key names: its number, else its id, else its label in any case. Null with a
+// Whether option i of a choice is called name: its text or its English text (ToolParam), exactly
+// or, with exact false, in any case.
+bool optionCalled(const ToolParam& choice, size_t i, const std::string& name, bool exact);
+
+// The parameter that key names: its number, else its id, else its label in any case, else its
+// English label in any case. Null with a
 // one-line reason when none does, or when the label is shared (the reason names the ids it could
 // mean, since a silent pick would set a parameter the user did not mean).
 const ToolParam* findParam(const std::vector<ToolParam>& params, const std::string& key, std::string& error);

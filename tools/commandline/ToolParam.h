@@ -31,6 +31,11 @@ struct ToolParam {
     double min = -std::numeric_limits<double>::infinity();
     double max = std::numeric_limits<double>::infinity();
     std::vector<std::string> options;
+    // The English label and options where the interface shows them in another language (empty
+    // where they are the same or not known; addEnglishNames sets them): the command line takes
+    // them as well.
+    std::string englishLabel;
+    std::vector<std::string> englishOptions;
     // The choice that selects a preset (the supervised one where the interface says so).
     bool presetChooser = false;
 

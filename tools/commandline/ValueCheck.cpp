@@ -71,8 +71,7 @@ bool checkValue(const ToolParam& param, const std::string& text, Value& value, s
         const int count = int(param.options.size());
         for (const bool exact : {true, false})
             for (int i = 0; i < count; ++i) {
-                const std::string& option = param.options[size_t(i)];
-                if (exact ? option == text : sameIgnoringCase(option, text)) {
+                if (optionCalled(param, size_t(i), text, exact)) {
                     value.option = i;
                     return true;
                 }

@@ -1,5 +1,7 @@
 #include "tools/aehost/render/AeParams.h"
 
+#include "tools/commandline/EnglishNames.h"
+
 #include <sstream>
 
 namespace Pelqa::AeTestHost {
@@ -95,6 +97,9 @@ AeParams::AeParams(const std::vector<ParamRecord>& records, const std::vector<A_
         params.push_back(std::move(p));
         indices.push_back(int(i));
     }
+    // A record keeps at most PF_MAX_EFFECT_PARAM_NAME_LEN bytes of a name; a longer translation
+    // reaches it cut short.
+    ToolCommandLine::addEnglishNames(params, PF_MAX_EFFECT_PARAM_NAME_LEN);
 }
 
 void setValue(PF_ParamDef& record, const ToolCommandLine::Value& value)

@@ -63,7 +63,7 @@ std::string usage()
            "  --strict           fail when the plug-in broke the protocol\n"
            "  --help             print this and exit\n\n" +
         parameterHelp("the id, the number --list shows first", "") + "\n" +
-        Pelqa::PictureFiles::formatsHelp() + "\n" + exitStatusHelp();
+        Pelqa::PictureFiles::formatsHelp() + "\n" + exitStatusHelp({kViolations});
 }
 
 int refuse(const std::string& why)

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -233,14 +234,77 @@ TEST(ChildValues, DefaultsPresetsAndOverridesFromADescription)
     EXPECT_EQ(values[0], (std::pair<int32_t, std::string>{28, "2"}));
     EXPECT_EQ(values[1], (std::pair<int32_t, std::string>{2, "70"}));
     EXPECT_EQ(values[2], (std::pair<int32_t, std::string>{5, "true"}));
-    EXPECT_EQ(Pelqa::ChildRender::presetValue(description, "Custom"), 1);
-    EXPECT_EQ(Pelqa::ChildRender::presetValue(description, "Ink"), 3);
-    EXPECT_EQ(Pelqa::ChildRender::presetValue(description, "Inkk"), 0);
     EXPECT_TRUE(Pelqa::ChildRender::setValue(values, 2, "33"));
     EXPECT_FALSE(Pelqa::ChildRender::setValue(values, 1, "33"));   // a group has no value
     const auto back = Pelqa::VRPC::deserialize(Pelqa::ChildRender::valuesText(values));
     EXPECT_EQ(back.size(), 3u);
     EXPECT_EQ(std::next(back.begin())->second.get<std::string>("value"), "33");
+}
+
+// A child's description as it reaches child-render in English or in German: a preset chooser,
+// a group with a slider, and a check box.
+Pelqa::VRPC::ParamTree smallDescription(bool german)
+{
+    Pelqa::VRPC::ParamTree description;
+    Pelqa::VRPC::addComboboxParam(description, 28, german ? "Vorgabe" : "Preset", 2, 2,
+                                  german ? "Benutzerdefiniert|Standard|Ink|Artist" : "Custom|Default|Ink|Artist", 2);
+    Pelqa::VRPC::addStartGroup(description, 1, german ? "Allgemein" : "General");
+    Pelqa::VRPC::addSliderParam(description, 2, german ? "Verfeinern" : "Refine", 70, 70, 10, 100, 2);
+    Pelqa::VRPC::addEndGroup(description, 3);
+    Pelqa::VRPC::addCheckboxParam(description, 5, german ? "Schwarzweiß" : "Black & White", true, true, 2);
+    return description;
+}
+
+// What child-render sends for a command line's edits, and what --list then shows: the edits in
+// command-line order, every one checked, a preset's values never silently put in place of given
+// ones, and the English names in a German description.
+TEST(ChildValues, EditsApplyInCommandLineOrder)
+{
+    using Pelqa::ChildRender::Edit;
+    struct Case {
+        const char* what;
+        bool german;
+        std::vector<Edit> edits;
+        const char* chooser;       // the chooser's value sent; null: refused
+        const char* blackAndWhite; // the check box's value sent
+        const char* refusal;       // part of the reason when refused
+    };
+    const Edit ink{true, "Ink", ""}, artist{true, "Artist", ""}, colour{false, "5", "false"};
+    const Case cases[] = {
+        {"a preset after the chooser's value", false, {{false, "Preset", "3"}, artist}, "4", "true", ""},
+        {"the chooser's value after a preset", false, {artist, {false, "28", "3"}}, "3", "true", ""},
+        {"a value puts the chooser on Custom", false, {colour}, "1", "false", ""},
+        {"a value after Custom chosen by name", false, {{true, "Custom", ""}, colour}, "1", "false", ""},
+        {"a value with the chooser's own value", false, {{false, "28", "3"}, colour}, "3", "false", ""},
+        {"a value before a preset", false, {colour, ink}, nullptr, "", "the preset's values would replace those of --set"},
+        {"a value after a preset", false, {ink, colour}, nullptr, "", "the preset's values would replace those of --set"},
+        {"an unknown parameter", false, {colour, {false, "nosuch", "1"}}, nullptr, "", "no parameter \"nosuch\""},
+        {"an unknown preset", false, {{true, "nosuch", ""}}, nullptr, "", "no preset \"nosuch\""},
+        {"German: Default", true, {{true, "Default", ""}}, "2", "true", ""},
+        {"German: Standard", true, {{true, "standard", ""}}, "2", "true", ""},
+        {"German: the chooser by its English label", true, {{false, "Preset", "Ink"}}, "3", "true", ""},
+        {"German: Custom by its English name", true, {{false, "Preset", "Custom"}, colour}, "1", "false", ""},
+        {"German: a check box by its English label", true, {{false, "Black & White", "false"}}, "1", "false", ""},
+        {"German: a check box by its German label", true, {{false, "schwarzweiß", "false"}}, "1", "false", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Pelqa::VRPC::ParamTree description = smallDescription(c.german);
+        std::vector<Pelqa::ToolCommandLine::ToolParam> params = Pelqa::ChildRender::toolParams(description);
+        std::vector<std::pair<int32_t, std::string>> values;
+        std::string error;
+        const bool applied = Pelqa::ChildRender::applyEdits(description, c.edits, params, values, error);
+        ASSERT_EQ(applied, c.chooser != nullptr) << error;
+        if (!applied) {
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+            continue;
+        }
+        const std::vector<std::pair<int32_t, std::string>> expected = {{28, c.chooser}, {2, "70"}, {5, c.blackAndWhite}};
+        EXPECT_EQ(values, expected);
+        // --list shows what is sent: the chooser's option counted from 0, the check box as 1 or 0.
+        EXPECT_EQ(params[0].value, std::stod(c.chooser) - 1);
+        EXPECT_EQ(params[4].value, std::string(c.blackAndWhite) == "true" ? 1 : 0);
+    }
 }
 
 } // namespace

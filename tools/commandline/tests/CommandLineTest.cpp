@@ -1,7 +1,8 @@
 // ofx-render, ae-render and child-render as a user meets them: --help, parameters named by id or
-// label, values checked before anything is drawn, the output's format and folder. One table of
-// cases, a row per tool and case; ofx-render drives the Artistic bundle, ae-render and
-// child-render the Esquisse edition, so that the ids of a row are its tool's.
+// label (in English whatever language the child speaks), values checked before anything is drawn
+// or listed, the output's format and folder. One table of cases, a row per tool and case;
+// ofx-render drives the Artistic bundle, ae-render and child-render the Esquisse edition, so
+// that the ids of a row are its tool's.
 
 #include "plugins/testsupport/ShellRun.h"
 #include "plugins/testsupport/TempDir.h"
@@ -14,7 +15,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -51,6 +54,8 @@ struct Case {
     std::string output;    // below the scratch folder
     int status;
     std::string said; // a line or part of one the tool prints
+    // The interface language stored in the user's settings ("LangNo"); null: none stored.
+    const char* language = nullptr;
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -64,6 +69,12 @@ class ToolCommandLine : public testing::TestWithParam<Case> {};
 TEST_P(ToolCommandLine, ActsAsTheConventionSays)
 {
     const Case& c = GetParam();
+    if (c.language) {
+        // The test's own settings folder (the test main's), which the tool's child reads.
+        const fs::path settings = fs::path(std::getenv("XDG_CONFIG_HOME")) / "PELQA";
+        fs::create_directories(settings);
+        std::ofstream(settings / "Grafel Video.conf") << "[General]\nLangNo=" << c.language << "\n";
+    }
     const TempDir dir;
     const fs::path out = dir.path() / c.output;
     const ToolRun r = run(toolCommandLine(c.tool, smallPicture(dir), out.string()) + " " + c.arguments);
@@ -123,15 +134,72 @@ const Case kCases[] = {
     {"ofx_new_folder", Tool::OfxRender, "", "new/folder/x.png", 0, ""},
     {"ae_new_folder", Tool::AeRender, "", "new/folder/x.png", 0, ""},
     {"child_new_folder", Tool::ChildRender, "", "new/folder/x.png", 0, ""},
+    // --list checks the edits and shows the values after them, in command-line order.
+    {"ofx_list_unknown_parameter", Tool::OfxRender, "--set nosuch=1 --list", "out.png", 1,
+     "ofx-render: no parameter \"nosuch\" (see --list)"},
+    {"ae_list_unknown_parameter", Tool::AeRender, "--set nosuch=1 --list", "out.png", 1,
+     "ae-render: no parameter \"nosuch\" (see --list)"},
+    {"child_list_unknown_parameter", Tool::ChildRender, "--set nosuch=1 --list", "out.png", 1,
+     "child-render: no parameter \"nosuch\" (see --list)"},
+    {"ofx_list_unknown_preset", Tool::OfxRender, "--preset nosuch --list", "out.png", 1,
+     "ofx-render: no preset \"nosuch\" (see --list)"},
+    {"ae_list_unknown_preset", Tool::AeRender, "--preset nosuch --list", "out.png", 1,
+     "ae-render: no preset \"nosuch\" (see --list)"},
+    {"child_list_unknown_preset", Tool::ChildRender, "--preset nosuch --list", "out.png", 1,
+     "child-render: no preset \"nosuch\" (see --list)"},
+    {"ofx_list_after_edits", Tool::OfxRender, "--set 6=true --list", "out.png", 0,
+     "P_6  Boolean  \"Black & White\"  in P_5  = true\n"},
+    {"ae_list_after_edits", Tool::AeRender, "--set 5=false --list", "out.png", 0,
+     "5  checkbox  \"Black & White\"  in 4  = false\n"},
+    {"child_list_after_edits", Tool::ChildRender, "--set 5=false --list", "out.png", 0,
+     "5  checkbox  \"Black & White\"  in 4  = false\n"},
+    {"ofx_preset_after_chooser_value", Tool::OfxRender, "--set 31=3 --preset 'PELQA Natural [Color]' --list",
+     "out.png", 0, "(PELQA Natural [Color])  {1: Custom"},
+    {"ae_preset_after_chooser_value", Tool::AeRender, "--set 28=3 --preset 'PELQA Natural [Color]' --list",
+     "out.png", 0, "28  popup  \"Preset\"  = 22 (PELQA Natural [Color])"},
+    {"child_preset_after_chooser_value", Tool::ChildRender, "--set 28=3 --preset 'PELQA Natural [Color]' --list",
+     "out.png", 0, "28  combobox  \"Preset\"  = 22 (PELQA Natural [Color])"},
+    // A program that is no program is refused, as a missing one is.
+    {"child_folder_as_program", Tool::ChildRender, "--child .", "out.png", 1,
+     "child-render: cannot start .: it is a folder, not a program"},
+    // English labels and preset names whatever language the child speaks; its own names too.
+    {"ofx_german_default", Tool::OfxRender, "--preset Default --list", "out.png", 0,
+     "P_31  Choice  \"Vorgabe\"  = 2 (Standard)", "de"},
+    {"ae_german_default", Tool::AeRender, "--preset Default --list", "out.png", 0,
+     "28  popup  \"Vorgabe\"  = 2 (Standard)", "de"},
+    {"child_german_default", Tool::ChildRender, "--preset Default", "out.png", 0, "", "de"},
+    {"ofx_german_preset_by_label", Tool::OfxRender, "--set 'Preset=PELQA Natural [Color]' --list", "out.png", 0,
+     "(PELQA Natural [Color])  {1: Benutzerdefiniert | 2: Standard", "de"},
+    {"ae_german_preset_by_label", Tool::AeRender, "--set 'Preset=PELQA Natural [Color]' --list", "out.png", 0,
+     "28  popup  \"Vorgabe\"  = 22 (PELQA Natural [Color])", "de"},
+    {"child_german_preset_by_label", Tool::ChildRender, "--set 'Preset=PELQA Natural [Color]' --list", "out.png", 0,
+     "28  combobox  \"Vorgabe\"  = 22 (PELQA Natural [Color])", "de"},
+    {"ofx_german_checkbox_by_label", Tool::OfxRender, "--set 'Black & White=true' --list", "out.png", 0,
+     "P_6  Boolean  \"Schwarzweiß\"  in P_5  = true\n", "de"},
+    {"ae_german_checkbox_by_label", Tool::AeRender, "--set 'Black & White=false' --list", "out.png", 0,
+     "5  checkbox  \"Schwarzweiß\"  in 4  = false\n", "de"},
+    {"child_german_checkbox_by_label", Tool::ChildRender, "--set 'Black & White=false'", "out.png", 0, "", "de"},
+    // A value given by its English label takes the chooser to "Custom", shown in French.
+    {"ofx_french_custom", Tool::OfxRender, "--set 'Black & White=true' --list", "out.png", 0, "= 1 (Personnalisé)",
+     "fr"},
+    {"ae_french_custom", Tool::AeRender, "--set 'Black & White=false' --list", "out.png", 0, "= 1 (Personnalisé)",
+     "fr"},
+    {"child_french_custom", Tool::ChildRender, "--set 'Black & White=false' --list", "out.png", 0,
+     "= 1 (Personnalisé)", "fr"},
+    {"ofx_german_own_label", Tool::OfxRender, "--set 'schwarzweiß=true' --list", "out.png", 0,
+     "P_6  Boolean  \"Schwarzweiß\"  in P_5  = true\n", "de"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, ToolCommandLine, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
-// --help: a complete usage on standard output, exit status 0.
+// --help: a complete usage on standard output, exit status 0, with the exit statuses the tool
+// gives and no other.
 struct HelpCase {
     const char* name;
     Tool tool;
+    bool strictStatus;  // 3, with --strict
+    bool timeoutStatus; // 4, with --timeout
 };
 
 void PrintTo(const HelpCase& c, std::ostream* out)
@@ -143,19 +211,23 @@ class ToolHelp : public testing::TestWithParam<HelpCase> {};
 
 TEST_P(ToolHelp, PrintsTheWholeUsage)
 {
-    const std::string command = toolCommandLine(GetParam().tool, "in.png", "out.png") + " --help";
+    const HelpCase& c = GetParam();
+    const std::string command = toolCommandLine(c.tool, "in.png", "out.png") + " --help";
     const ToolRun r = run(command, false);
     EXPECT_EQ(r.code, 0) << r.out;
     for (const char* part :
          {"usage: ", "--set ID=VALUE", "--preset NAME", "--list", "  ID     ", "  VALUE  ",
-          "  read (told by their content", "  written in the format", "Exit status:\n  0  done"})
+          "  read (told by their content", "  written in the format", "Exit status:\n  0  done", "\n  1  refused",
+          "\n  2  the plug-in or child program failed"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+    EXPECT_EQ(r.out.find("\n  3  --strict") != std::string::npos, c.strictStatus) << r.out;
+    EXPECT_EQ(r.out.find("\n  4  --timeout") != std::string::npos, c.timeoutStatus) << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolHelp,
-                         testing::Values(HelpCase{"ofx_render", Tool::OfxRender},
-                                         HelpCase{"ae_render", Tool::AeRender},
-                                         HelpCase{"child_render", Tool::ChildRender}),
+                         testing::Values(HelpCase{"ofx_render", Tool::OfxRender, true, true},
+                                         HelpCase{"ae_render", Tool::AeRender, true, false},
+                                         HelpCase{"child_render", Tool::ChildRender, false, false}),
                          [](const testing::TestParamInfo<HelpCase>& row) {
                              return std::string(row.param.name);
                          });

@@ -1,5 +1,7 @@
 #include "tools/ofxhost/render/OfxParams.h"
 
+#include "tools/commandline/EnglishNames.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
@@ -79,6 +81,7 @@ std::vector<ToolParam> toolParams(Instance& instance)
             t.value = value.numbers[0];
         params.push_back(std::move(t));
     }
+    ToolCommandLine::addEnglishNames(params);
     return params;
 }
 
