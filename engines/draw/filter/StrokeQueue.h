@@ -99,8 +99,9 @@ private:
     static constexpr int32_t kUpdated = 16; // strokes after the next one kept up to date
 
     // A slot's fields are guarded by `held`, a lock that is tried, taken for a moment, or held
-    // across an update of the slot's result. Whoever holds a slot lets it go with letGoAndCommit:
-    // the one committing may have found it held and left its stroke to the holder.
+    // across an update of the slot's result. Whoever holds a slot lets it go with letGoAndCommit
+    // (or makes a commit attempt right after letting go of a few): the one committing may have
+    // found it held and left its stroke to the holder.
     struct Slot {
         std::atomic<bool> held{false};
         int32_t owner = -1;             // the stroke the slot is for
@@ -116,10 +117,11 @@ private:
     {
         crew_.wait([&] { return tryHold(s); });
     }
+    static void letGo(Slot& s) { s.held.store(false, std::memory_order_release); }
     template <typename C>
     void letGoAndCommit(Slot& s, C& calls)
     {
-        s.held.store(false, std::memory_order_release);
+        letGo(s);
         commitReady(calls);
     }
     static int64_t now() { return Clock::now().time_since_epoch().count(); }
@@ -194,20 +196,25 @@ private:
     }
 
     // Brings the strokes handed in just after the next one up to date with the commits so far;
-    // skips those another worker holds.
+    // skips those another worker holds. One commit attempt after the last slot let go serves them
+    // all: it comes after every one of them, and nothing waits in between.
     template <typename C>
     void updateNext(C& calls)
     {
         int32_t const from = committed() + 1;
         int32_t const to = std::min({count_, from + kUpdated, next_.load(std::memory_order_relaxed)});
+        bool held = false;
         for (int32_t k = from; k < to; ++k) {
             Slot& s = slot(k);
             if (!s.ready.load(std::memory_order_relaxed) || !tryHold(s))
                 continue;
+            held = true;
             if (s.owner == k && s.ready.load(std::memory_order_relaxed))
                 calls.update(k, *s.result);
-            letGoAndCommit(s, calls);
+            letGo(s);
         }
+        if (held)
+            commitReady(calls);
     }
 
     // Commits the strokes handed in, in order, unless another worker is committing: then that one
@@ -233,7 +240,7 @@ private:
                     s.ready.store(false, std::memory_order_relaxed);
                     s.owner = -1;
                 }
-                s.held.store(false, std::memory_order_release);
+                letGo(s);
                 if (!mine)
                     break;
                 committed_.store(k + 1, std::memory_order_release);
