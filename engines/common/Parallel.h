@@ -105,8 +105,9 @@ void forEachRowRange(int h, Fn&& fn)
         forEachRange(static_cast<std::size_t>(h), 1, fn);
 }
 
-// fn() once per worker, all at the same time: for bodies that share a queue of their own (the
-// stroke stages hand out seeds to whichever body asks next), so that they end together.
+// fn() once per worker, at the same time as far as workers are free: for bodies that share a queue
+// of their own, so that they end together. Bodies that wait for each other run as a Crew
+// (Crew.h), which says what such a body may count on.
 template <typename Fn>
 void onEveryWorker(Fn&& fn)
 {

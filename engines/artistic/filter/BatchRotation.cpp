@@ -1,6 +1,6 @@
 #include "engines/artistic/filter/BatchRotation.h"
 
-#include <immintrin.h>
+#include "engines/common/Backoff.h"
 
 namespace Pelqa::Artistic {
 
@@ -65,8 +65,7 @@ bool BatchRotation::paintSpare()
     Band const band = backlog_[taken % backlog_.size()];
     // The batch before on this band was taken earlier; it may still be painting.
     std::atomic<uint32_t>& turn = canvases_[band.full ? 1 : 0].bandTurns[band.band];
-    while (turn.load(std::memory_order_acquire) != band.turn)
-        _mm_pause();
+    waitUntil([&] { return turn.load(std::memory_order_acquire) == band.turn; });
     batches_[band.batch]->paintBand(band.full, band.band);
     turn.store(band.turn + 1, std::memory_order_release);
     unpainted_[band.batch].fetch_sub(1, std::memory_order_release);
@@ -75,9 +74,13 @@ bool BatchRotation::paintSpare()
 
 void BatchRotation::waitForBands(int batch)
 {
-    while (unpainted_[batch].load(std::memory_order_acquire) != 0)
-        if (!paintSpare())
-            _mm_pause();
+    Backoff backoff;
+    while (unpainted_[batch].load(std::memory_order_acquire) != 0) {
+        if (paintSpare())
+            backoff = Backoff();
+        else
+            backoff.pause();
+    }
 }
 
 void BatchRotation::finish()

@@ -8,6 +8,10 @@
 // the rounds have no piece for them; a batch is reused only once its bands are painted, and
 // three batches in turn give the backlog a round's time. Each band still receives the batches in
 // the order they were decided, so every pixel gets its dabs in the order one painter gives them.
+//
+// Its waits need no way out of a failed stage: a band is painted by the same call that takes it,
+// and painting neither throws nor waits for anything but the band's batch before it, which was
+// taken earlier.
 
 #include "engines/artistic/filter/StrokeBatch.h"
 

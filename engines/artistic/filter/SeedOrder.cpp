@@ -1,9 +1,9 @@
 #include "engines/artistic/filter/SeedOrder.h"
 
+#include "engines/common/Backoff.h"
+
 #include <boost/random/mersenne_twister.hpp>
 #include <boost/random/uniform_int_distribution.hpp>
-
-#include <emmintrin.h>
 
 #include <algorithm>
 #include <atomic>
@@ -56,14 +56,8 @@ void swapInOrder(int32_t* order, int32_t const* picks, int32_t from, int32_t to)
 int32_t waitFor(std::atomic<int32_t> const& ready, int32_t needed)
 {
     // Pairs with the release in drawPicks: the picks below the published count are written.
-    int32_t have = ready.load(std::memory_order_acquire);
-    for (int spins = 0; have < needed; ++spins) {
-        if (spins < 64)
-            _mm_pause();
-        else
-            std::this_thread::yield();
-        have = ready.load(std::memory_order_acquire);
-    }
+    int32_t have = 0;
+    waitUntil([&] { return (have = ready.load(std::memory_order_acquire)) >= needed; });
     return have;
 }
 

@@ -297,13 +297,6 @@ std::atomic<bool> g_baselineOnly{false};
 
 } // namespace
 
-void StampBrush(int w, int h, float const* colour, float* canvas, float x, float y, float alpha,
-                float width)
-{
-    Artistic::Dab const dab = Artistic::planDab(w, h, colour, x, y, alpha, width);
-    Artistic::paintDab(w, colour, canvas, x, y, dab);
-}
-
 namespace Artistic {
 
 float dabRadius(float const* colour, float width)
@@ -311,19 +304,9 @@ float dabRadius(float const* colour, float width)
     return radiusOf(lumaOf(colour), width);
 }
 
-DabBox dabBox(int w, int h, float const* colour, float x, float y, float width)
-{
-    return dabBoxOf(w, h, radiusOf(lumaOf(colour), width), x, y);
-}
-
 DabPlanner::DabPlanner(int w, int h, float const* colour, float width)
     : w_(w), h_(h), luma_(lumaOf(colour)), r_(radiusOf(luma_, width))
 {
-}
-
-Dab planDab(int w, int h, float const* colour, float x, float y, float alpha, float width)
-{
-    return DabPlanner(w, h, colour, width).plan(x, y, alpha);
 }
 
 void paintDab(int w, float const* colour, float* canvas, float x, float y, Dab const& dab)

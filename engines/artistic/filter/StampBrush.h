@@ -3,28 +3,31 @@
 
 #include <algorithm>
 
-namespace Pelqa {
+namespace Pelqa::Artistic {
 
-// colour: B, G, R (0..1); canvas: interleaved B, G, R image of w x h; (x, y): dab centre in
-// that image's pixels. Dark colours give larger dabs, up to twice width, and a softer colour
-// falloff towards the rim; a white colour paints nothing. Not synchronised: threads that share
-// a canvas paint rows of their own (Artistic::StrokeBatch).
-void StampBrush(int w, int h, float const* colour, float* canvas, float x, float y, float alpha,
-                float width);
-
-namespace Artistic {
+// One dab is one round spot of colour (B, G, R, 0..1) deposited into an interleaved B, G, R
+// canvas: dark colours give larger dabs, up to twice the width, and a softer colour falloff
+// towards the rim; a white colour paints nothing. Painting is not synchronised: threads that
+// share a canvas paint rows of their own (StrokeBatch).
 
 // The radius of the dabs of a colour and width: darker colours paint larger dabs.
 float dabRadius(float const* colour, float width);
 
-// The pixels a dab of StampBrush may touch; empty when a last is below its first.
+// How far from its centre a dab of radius r may change a pixel, as the stroke stages file dabs
+// by rows and cells: r, and its box's rounding (boxLast reaches int(c + r + 1)), with a pixel to
+// spare.
+inline constexpr float kDabSpare = 2.0f;
+// The same for the band painter's test of a dab centre against a band's rows: r, the box's extra
+// row, and half a pixel for the rounding of c - r.
+inline constexpr float kDabRowSlack = 1.5f;
+
+// The pixels a dab may touch; empty when a last is below its first.
 struct DabBox {
     int firstRow;
     int lastRow;
     int firstColumn;
     int lastColumn;
 };
-DabBox dabBox(int w, int h, float const* colour, float x, float y, float width);
 
 // One dab worked out before it is painted, so that a caller can paint it band by band.
 // The box is empty when the dab would change nothing (strength 0, or no pixel inside).
@@ -34,7 +37,6 @@ struct Dab {
     float r2 = 0.0f;
     float strength = 0.0f;
 };
-Dab planDab(int w, int h, float const* colour, float x, float y, float alpha, float width);
 
 // int(v) limited to lo..hi, without converting values that do not fit an int.
 inline int truncClamped(float v, int lo, int hi)
@@ -64,7 +66,7 @@ inline DabBox dabBoxOf(int w, int h, float r, float x, float y)
     return {boxFirst(y, r, h), boxLast(y, r, h), boxFirst(x, r, w), boxLast(x, r, w)};
 }
 
-// planDab for the dabs of one colour and width on one canvas, with what depends only on those
+// Works out the dabs of one colour and width on a w x h canvas, with what depends only on those
 // worked out once.
 class DabPlanner {
 public:
@@ -92,8 +94,8 @@ private:
     float r_;
 };
 
-// Paints a planned dab into the canvas of width w; StampBrush is planDab then paintDab. Only the
-// rows of dab.box are painted, so a caller may paint a dab in several row bands.
+// Paints a planned dab into the canvas of width w. Only the rows of dab.box are painted, so a
+// caller may paint a dab in several row bands.
 void paintDab(int w, float const* colour, float* canvas, float x, float y, Dab const& dab);
 
 // What paintDab does to the one pixel (px, py), whose B, G, R are pixel: the same arithmetic,
@@ -104,6 +106,4 @@ void paintDabPixel(float const* colour, float* pixel, int px, int py, float x, f
 // would be used, so that both forms can be checked on one machine.
 void useBaselineBrushOnly(bool on);
 
-} // namespace Artistic
-
-} // namespace Pelqa
+} // namespace Pelqa::Artistic

@@ -1,7 +1,6 @@
 #include "engines/artistic/filter/StrokeBatch.h"
 
 #include "engines/artistic/filter/StampBrush.h"
-#include "engines/common/Parallel.h"
 
 #include <algorithm>
 #include <climits>
@@ -43,9 +42,9 @@ StrokeBatch::StrokeBatch(StrokeCanvas const& work, StrokeCanvas const& full, Str
                          Replays replays)
     : looks_(looks), replays_(replays == Replays::kYes)
 {
-    layers_.push_back({work, false, {}, {}, {}});
+    layers_.push_back({work, false, {}, {}, {}, {}});
     if (looks.scale != 1.0f)
-        layers_.push_back({full, true, {}, {}, {}});
+        layers_.push_back({full, true, {}, {}, {}, {}});
     if (!replays_)
         return;
     cellsPerRow_ = std::max(1, (work.width + kCell - 1) / kCell);
@@ -60,9 +59,9 @@ void StrokeBatch::add(StrokeShape const& shape)
     if (!replays_)
         return;
 
-    // The box of the stroke's dabs on the work canvas: a dab reaches its radius, and its box one
-    // pixel more; a straight stroke's last dab may lie up to half a step beyond its end.
-    float const reach = dabRadius(shape.colour, dabWidth(shape, looks_, false)) + 2.0f +
+    // The box of the stroke's dabs on the work canvas; a straight stroke's last dab may lie up to
+    // half a step beyond its end.
+    float const reach = dabRadius(shape.colour, dabWidth(shape, looks_, false)) + kDabSpare +
                         (shape.points ? 0.0f : looks_.step);
     reach_.push_back(reach);
     StrokeCanvas const& work = layers_.front().canvas;
@@ -127,7 +126,7 @@ bool StrokeBatch::replay(int x, int y, float* pixel) const
     for (auto it = replayScratch_.rbegin(); it != replayScratch_.rend(); ++it) {
         StrokeShape const& shape = shapes_[*it];
         DabPlanner const planner(work.width, work.height, shape.colour, dabWidth(shape, looks_, false));
-        float const reach = planner.radius() + 2.0f;
+        float const reach = planner.radius() + kDabSpare;
         auto dab = [&](float dx, float dy, float alpha) {
             if (!(std::fabs(dx - px) <= reach && std::fabs(dy - py) <= reach))
                 return;
@@ -168,11 +167,10 @@ void StrokeBatch::makeDabs(Layer& layer, uint32_t piece, uint32_t from, uint32_t
         span.width = dabWidth(shape, looks_, layer.full);
         forEachDab(shape, looks_, layer.full, [&](float x, float y, float alpha) { spots.push_back({x, y, alpha}); });
         span.dabCount = static_cast<uint32_t>(spots.size()) - span.firstDab;
-        span.firstRow = INT_MAX;
-        span.lastRow = -1;
-        // The rows a run of dabs may touch, with a pixel to spare: a dab's box reaches from
-        // int(y - r) to int(y + r + 1).
-        float const reach = dabRadius(shape.colour, span.width) + 2.0f;
+        int firstRow = INT_MAX;
+        int lastRow = -1;
+        // The rows a run of dabs may touch.
+        float const reach = dabRadius(shape.colour, span.width) + kDabSpare;
         for (uint32_t c = 0; c < span.dabCount; c += kChunkDabs) {
             float top = spots[span.firstDab + c].y;
             float bottom = top;
@@ -182,9 +180,10 @@ void StrokeBatch::makeDabs(Layer& layer, uint32_t piece, uint32_t from, uint32_t
             }
             Chunk const chunk{truncClamped(top - reach, 0, h - 1), truncClamped(bottom + reach, 0, h - 1)};
             chunks.push_back(chunk);
-            span.firstRow = std::min(span.firstRow, chunk.firstRow);
-            span.lastRow = std::max(span.lastRow, chunk.lastRow);
+            firstRow = std::min(firstRow, chunk.firstRow);
+            lastRow = std::max(lastRow, chunk.lastRow);
         }
+        layer.rows.set(i, firstRow, lastRow);
     }
     layer.spots[piece] = std::move(spots);
     layer.chunks[piece] = std::move(chunks);
@@ -193,17 +192,14 @@ void StrokeBatch::makeDabs(Layer& layer, uint32_t piece, uint32_t from, uint32_t
 void StrokeBatch::paintRows(Layer const& layer, int firstRow, int endRow) const
 {
     StrokeCanvas const& canvas = layer.canvas;
-    for (size_t i = 0; i < shapes_.size(); ++i) {
+    layer.rows.forEachIn(firstRow, endRow, [&](size_t i) {
         Span const& span = layer.spans[i];
-        if (span.lastRow < firstRow || span.firstRow >= endRow)
-            continue;
         Spot const* spots = layer.spots[span.piece].data() + span.firstDab;
         Chunk const* chunks = layer.chunks[span.piece].data() + span.firstChunk;
         float const* colour = shapes_[i].colour;
         DabPlanner const planner(canvas.width, canvas.height, colour, span.width);
-        // A dab's box reaches from int(y - r) to int(y + r + 1): half a pixel more for rounding.
-        float const above = static_cast<float>(firstRow) - planner.radius() - 1.5f;
-        float const below = static_cast<float>(endRow) + planner.radius() + 1.5f;
+        float const above = static_cast<float>(firstRow) - planner.radius() - kDabRowSlack;
+        float const below = static_cast<float>(endRow) + planner.radius() + kDabRowSlack;
         for (uint32_t c = 0; c < span.dabCount; c += kChunkDabs) {
             Chunk const& chunk = chunks[c / kChunkDabs];
             if (chunk.lastRow < firstRow || chunk.firstRow >= endRow)
@@ -218,7 +214,7 @@ void StrokeBatch::paintRows(Layer const& layer, int firstRow, int endRow) const
                 paintDab(canvas.width, colour, canvas.pixels, s.x, s.y, dab);
             }
         }
-    }
+    });
 }
 
 StrokeBatch::Layer const* StrokeBatch::layerOf(bool full) const
@@ -234,6 +230,7 @@ void StrokeBatch::prepare()
     uint32_t const pieces = dabPieces();
     for (Layer& layer : layers_) {
         layer.spans.resize(n);
+        layer.rows.resize(n);
         if (layer.spots.size() < pieces) {
             layer.spots.resize(pieces);
             layer.chunks.resize(pieces);
@@ -279,21 +276,6 @@ void StrokeBatch::clear()
     touchedCells_.clear();
     entries_.clear();
     reach_.clear();
-}
-
-void StrokeBatch::paint()
-{
-    prepare();
-    forEachPiece(dabPieces(), 1, [&](uint32_t piece, uint32_t, uint32_t) { makeDabs(piece); });
-    // The full canvas's bands first: they take the longest.
-    uint32_t const fullBands = bands(true);
-    forEachPiece(fullBands + bands(false), 1, [&](uint32_t band, uint32_t, uint32_t) {
-        if (band < fullBands)
-            paintBand(true, band);
-        else
-            paintBand(false, band - fullBands);
-    });
-    clear();
 }
 
 } // namespace Pelqa::Artistic

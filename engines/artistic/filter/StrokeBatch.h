@@ -11,6 +11,7 @@
 
 #include "engines/artistic/filter/StrokeTracing.h"
 #include "engines/common/Geometry.h"
+#include "engines/common/OrderedBands.h"
 
 #include <cstdint>
 #include <limits>
@@ -115,7 +116,7 @@ public:
     StrokeBatch(StrokeBatch const&) = delete;
     StrokeBatch& operator=(StrokeBatch const&) = delete;
 
-    // Appends a stroke after those in the batch. An edge stroke's points must stay until paint().
+    // Appends a stroke after those in the batch. An edge stroke's points must stay until clear().
     void add(StrokeShape const& shape);
     int32_t size() const { return static_cast<int32_t>(shapes_.size()); }
 
@@ -124,13 +125,10 @@ public:
     // batch comes near the pixel (pixel is then left as it is).
     bool replay(int x, int y, float* pixel) const;
 
-    // Paints the batch onto the canvases over the workers, in the order the strokes were added,
-    // and empties it.
-    void paint();
-
-    // paint() in steps, for a caller that runs them among other work: prepare(); every dab
-    // piece; then every band of each canvas (the work canvas's bands read the dab pieces, as do
-    // the full canvas's); clear(). Pieces of one step may run at the same time.
+    // Painting, in steps that a caller runs among other work: prepare(); every dab piece; then
+    // every band of each canvas (the work canvas's bands read the dab pieces, as do the full
+    // canvas's); clear(). Pieces of one step may run at the same time. The strokes land in the
+    // order they were added (engines/common/OrderedBands.h).
     void prepare();
     uint32_t dabPieces() const;
     void makeDabs(uint32_t piece);
@@ -150,15 +148,13 @@ private:
         int firstRow;
         int lastRow;
     };
-    // Where a stroke's dabs on one canvas are kept, and the rows they may touch.
+    // Where a stroke's dabs on one canvas are kept.
     struct Span {
         uint32_t piece = 0;
         uint32_t firstDab = 0;
         uint32_t dabCount = 0;
         uint32_t firstChunk = 0;
         float width = 0.0f;
-        int firstRow = 0;
-        int lastRow = -1;
     };
     // One canvas and the batch's dabs on it, made over the workers: each piece of strokes keeps
     // its own store, reused from batch to batch.
@@ -166,6 +162,7 @@ private:
         StrokeCanvas canvas;
         bool full = false;
         std::vector<Span> spans;
+        OrderedBands rows; // per stroke, the rows its dabs may touch
         std::vector<std::vector<Spot>> spots;
         std::vector<std::vector<Chunk>> chunks;
     };

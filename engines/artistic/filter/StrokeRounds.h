@@ -15,13 +15,13 @@
 //      once the painting is done, so that the workers that finish their bands early, or wait for
 //      the decisions, have that work to do, and a round is one step.
 // The rest of the painting runs behind, whenever a worker finds no piece of a step left
-// (BatchRotation.h). The workers go through every step of a stage in one call (StepCrew.h).
+// (BatchRotation.h). The workers go through every step of a stage in one call
+// (engines/common/StepCrew.h); items, ahead and decide may throw, and may call the pool, as its
+// bodies may.
 
 #include "engines/artistic/filter/BatchRotation.h"
-#include "engines/artistic/filter/StepCrew.h"
 #include "engines/artistic/filter/StrokeBatch.h"
-
-#include <immintrin.h>
+#include "engines/common/StepCrew.h"
 
 #include <algorithm>
 #include <atomic>
@@ -61,8 +61,9 @@ void runStrokeRounds(BatchRotation& batches, uint32_t piece, StrokeSeeds known, 
     std::atomic<bool> decided{false};     // the current step's decisions are done
     std::atomic<uint32_t> decidedDabs{0}; // dab pieces of the batch they decided, once prepared
     std::atomic<uint32_t> nextDabs{0};    // the next piece of their dabs to lay out
-    // A piece has thrown: the crew runs no further piece, so nobody waits for one.
-    std::atomic<bool> broken{false};
+    // The workers, and the one failure path of the stage: a failure anywhere (a piece, the spare
+    // painting, next) ends every wait below.
+    Crew crew;
     // Pieces that lay out the dabs of a step's decisions, taking their pieces in turn: as many
     // as workers may be free for them.
     constexpr uint32_t kDabTakers = 16;
@@ -113,16 +114,6 @@ void runStrokeRounds(BatchRotation& batches, uint32_t piece, StrokeSeeds known, 
         uint32_t const from = k * piece;
         ahead(from, std::min(seeds, from + piece));
     };
-    // Waits for what other pieces of the step, all taken already, are doing; false when a
-    // piece has thrown instead.
-    auto waitFor = [&](auto&& done) {
-        while (!done()) {
-            if (broken.load(std::memory_order_relaxed))
-                return false;
-            _mm_pause();
-        }
-        return true;
-    };
     auto runPiece = [&](uint32_t k) {
         StrokeBatch& painting = batches.painting();
         if (step == Step::kAhead) {
@@ -131,41 +122,30 @@ void runStrokeRounds(BatchRotation& batches, uint32_t piece, StrokeSeeds known, 
             else
                 painting.makeDabs(k - aheadPieces);
         } else if (k < decisions) {
-            struct Decided {
-                std::atomic<bool>& flag;
-                ~Decided() { flag.store(true, std::memory_order_release); }
-            } const done{decided};
             goOn = decide(batches.deciding(), std::as_const(painting));
             if (doneAhead) {
                 batches.deciding().prepare();
                 decidedDabs.store(batches.deciding().dabPieces(), std::memory_order_relaxed);
             }
+            decided.store(true, std::memory_order_release);
+            crew.ring();
         } else if (k < decisions + workBands) {
             painting.paintBand(false, k - decisions);
-            bandsLeft.fetch_sub(1, std::memory_order_release);
+            if (bandsLeft.fetch_sub(1, std::memory_order_release) == 1)
+                crew.ring();
         } else if (k < decisions + workBands + dabTakers) {
-            if (!waitFor([&] { return decided.load(std::memory_order_acquire); }))
-                return;
+            crew.waitRung([&] { return decided.load(std::memory_order_acquire); });
             uint32_t const pieces = decidedDabs.load(std::memory_order_relaxed);
             for (uint32_t p = nextDabs.fetch_add(1, std::memory_order_relaxed); p < pieces;
                  p = nextDabs.fetch_add(1, std::memory_order_relaxed))
                 batches.deciding().makeDabs(p);
         } else {
             // The work ahead reads the work canvas, which the bands are painting.
-            if (!waitFor([&] { return bandsLeft.load(std::memory_order_acquire) == 0; }))
-                return;
+            crew.waitRung([&] { return bandsLeft.load(std::memory_order_acquire) == 0; });
             aheadPiece(k - decisions - workBands - dabTakers);
         }
     };
-    auto run = [&](uint32_t k) {
-        try {
-            runPiece(k);
-        } catch (...) {
-            broken.store(true, std::memory_order_relaxed);
-            throw;
-        }
-    };
-    runSteps(next, run, [&] { return batches.paintSpare(); });
+    runSteps(crew, next, runPiece, [&] { return batches.paintSpare(); });
 }
 
 } // namespace Pelqa::Artistic

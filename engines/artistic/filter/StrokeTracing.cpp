@@ -1,9 +1,6 @@
 #include "engines/artistic/filter/StrokeTracing.h"
 
 #include "engines/artistic/filter/EdgeDirections.h"
-#include "engines/artistic/filter/SeedMask.h"
-#include "engines/artistic/filter/StampBrush.h"
-#include "engines/artistic/filter/StrokeBatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,46 +133,6 @@ StraightWalk walkStraightStroke(Detail::SizeT<int> const& workSize, int seedX, i
     result.length = std::sqrt(hx * hx + hy * hy);
     result.kept = result.length > minLength;
     return result;
-}
-
-StraightStrokeResult TraceStraightStroke(Detail::SizeT<int> const& workSize, float* workCanvas,
-                                         Detail::SizeT<int> const& fullSize, float* fullCanvas,
-                                         int seedX, int seedY, float scale, float step,
-                                         float tolerance, float minLength, float maxLength,
-                                         float angle, float width, float alpha,
-                                         std::atomic<int32_t>& painted, uint8_t* mask,
-                                         float const* work)
-{
-    StraightWalk const walked = walkStraightStroke(workSize, seedX, seedY, step, tolerance, minLength,
-                                                   maxLength, angle, work);
-    int64_t const seed = static_cast<int64_t>(seedY) * workSize.width + seedX;
-    if (!walked.kept) {
-        Artistic::storeMask(mask, seed, Artistic::kNoStraightSeed);
-        return {false, walked.length};
-    }
-    Artistic::StrokeShape shape;
-    for (int c = 0; c < 3; ++c)
-        shape.colour[c] = work[3 * seed + c];
-    shape.e = walked.e;
-    shape.f = walked.f;
-    shape.length = walked.length;
-    Artistic::StrokeLooks looks;
-    looks.step = step;
-    looks.scale = scale;
-    looks.strokeWidth = width;
-    looks.strokeAlpha = alpha;
-    for (bool const full : {false, true}) {
-        if (full && scale == 1.0f)
-            break;
-        Detail::SizeT<int> const size = full ? fullSize : workSize;
-        float* canvas = full ? fullCanvas : workCanvas;
-        float const dabWidth = Artistic::dabWidth(shape, looks, full);
-        Artistic::forEachDab(shape, looks, full, [&](float x, float y, float a) {
-            StampBrush(size.width, size.height, shape.colour, canvas, x, y, a, dabWidth);
-        });
-    }
-    painted.fetch_add(1, std::memory_order_relaxed);
-    return {true, walked.length};
 }
 
 } // namespace Pelqa

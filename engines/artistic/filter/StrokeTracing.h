@@ -5,7 +5,6 @@
 
 #include "engines/common/Geometry.h"
 
-#include <atomic>
 #include <cstdint>
 
 namespace Pelqa {
@@ -30,11 +29,6 @@ void TraceEdgeStroke(int w, int h, int seedX, int seedY, int direction, int32_t&
                      Detail::PointT<float>* points, float const* work, float const* gx,
                      float const* gy, Artistic::EdgeDirections* directions = nullptr);
 
-struct StraightStrokeResult {
-    bool painted = false;
-    float length = 0.0f;
-};
-
 // Where a straight stroke through a seed ends: walking both ways from the seed at the angle
 // while the colour stays within tolerance of the seed's (at most maxLength each way), it runs
 // from e to f, length apart; it is kept when longer than minLength.
@@ -47,17 +41,6 @@ struct StraightWalk {
 StraightWalk walkStraightStroke(Detail::SizeT<int> const& workSize, int seedX, int seedY, float step,
                                 float tolerance, float minLength, float maxLength, float angle,
                                 float const* work);
-
-// walkStraightStroke, then: a stroke not kept marks the seed as no straight-stroke seed in
-// mask and is not painted; otherwise it is painted with the seed's colour on the work canvas
-// and, when scale is not 1, on the full canvas scaled by it, and painted is incremented.
-StraightStrokeResult TraceStraightStroke(Detail::SizeT<int> const& workSize, float* workCanvas,
-                                         Detail::SizeT<int> const& fullSize, float* fullCanvas,
-                                         int seedX, int seedY, float scale, float step,
-                                         float tolerance, float minLength, float maxLength,
-                                         float angle, float width, float alpha,
-                                         std::atomic<int32_t>& painted, uint8_t* mask,
-                                         float const* work);
 
 namespace Artistic {
 

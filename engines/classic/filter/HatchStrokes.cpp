@@ -223,13 +223,6 @@ bool drawHatchSlice(HatchFrame const& fr, HatchChunk& chunk)
     return chunk.passesLeft > 0;
 }
 
-void drawHatchStrokes(HatchFrame const& fr, int32_t a, int32_t b)
-{
-    HatchChunk chunk(fr, a, b);
-    while (drawHatchSlice(fr, chunk)) {
-    }
-}
-
 } // namespace Classic
 
 } // namespace Pelqa

@@ -75,12 +75,10 @@ float hatchPaintsPerStroke(int32_t strokes, int64_t workPixels);
 // Whether strokes can darken anything at all with these values.
 bool hatchCanPaint(HatchFrame const& frame);
 
-// Passes over strokes [a, b) until their starts are dark enough, no stroke is left, the pass
-// limit is reached or the progress record asks to cancel.
-void drawHatchStrokes(HatchFrame const& frame, int32_t a, int32_t b);
-
-// The same a slice of a pass at a time: a pass over the survivors goes in kHatchSlicesPerPass
-// slices of consecutive strokes. Where a chunk of strokes stands between its slices:
+// Strokes [a, b) are drawn in passes until their starts are dark enough, no stroke is left, the
+// pass limit is reached or the progress record asks to cancel; a pass over the survivors goes in
+// kHatchSlicesPerPass slices of consecutive strokes. Where a chunk of strokes stands between its
+// slices:
 struct HatchChunk {
     HatchChunk(HatchFrame const& frame, int32_t a, int32_t b);
     int32_t a;                   // first stroke

@@ -1,13 +1,13 @@
 #include "engines/classic/filter/HatchTileOrder.h"
 
 #include "engines/classic/filter/HatchStrokes.h"
+#include "engines/common/Crew.h"
 #include "engines/common/Parallel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstddef>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -153,7 +153,6 @@ void drawTileSteps(HatchTiling const& tiling, std::function<bool(int32_t)> const
     };
     std::vector<Ready> ready;
     int32_t left = n;
-    bool failed = false;
     auto offer = [&](int32_t t) {
         Tile& tile = tiles[static_cast<std::size_t>(t)];
         if (canDraw(t)) {
@@ -164,11 +163,14 @@ void drawTileSteps(HatchTiling const& tiling, std::function<bool(int32_t)> const
     };
     for (int32_t t = 0; t < n; ++t)
         offer(t);
-    onEveryWorker([&] {
+    // A failed step stops the crew: the tiles after it would wait for ever, so every worker
+    // leaves, woken here since it sleeps on the condition rather than in a wait of the crew.
+    Crew crew;
+    crew.run([&] {
         std::unique_lock<std::mutex> held(lock);
         for (;;) {
-            more.wait(held, [&] { return !ready.empty() || left == 0 || failed; });
-            if (ready.empty() || failed)
+            more.wait(held, [&] { return !ready.empty() || left == 0 || crew.failed(); });
+            if (ready.empty() || crew.failed())
                 return;
             std::pop_heap(ready.begin(), ready.end());
             int32_t const t = ready.back().tile;
@@ -178,11 +180,10 @@ void drawTileSteps(HatchTiling const& tiling, std::function<bool(int32_t)> const
             try {
                 again = step(t);
             } catch (...) {
-                // The tiles after this one would wait for ever: everybody stops.
+                crew.fail(std::current_exception());
                 held.lock();
-                failed = true;
                 more.notify_all();
-                throw;
+                return;
             }
             held.lock();
             Tile& me = tiles[static_cast<std::size_t>(t)];

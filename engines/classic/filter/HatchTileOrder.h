@@ -42,7 +42,9 @@ void groupStartsByTile(HatchTiling const& tiling, int32_t const* starts, int32_t
 // Draws every tile in steps on the engine's workers: step(t) draws the next step of tile t and
 // says whether another one follows. The steps land as if drawn one after another, the first
 // step of every tile in rank order, then the second, and so on: step p of a tile follows step p
-// of its earlier neighbours and step p - 1 of its later ones. step must not throw.
+// of its earlier neighbours and step p - 1 of its later ones. The workers run as a Crew
+// (engines/common/Crew.h): step may call the pool, and may throw, after which no further step
+// starts and the first exception comes out once the steps already running have returned.
 void drawTileSteps(HatchTiling const& tiling, std::function<bool(int32_t)> const& step);
 
 // The stroke stage: the strokes of tile t are sorted[first[t] .. first[t + 1]) of frame.starts

@@ -2,6 +2,8 @@
 
 #include "engines/common/ParallelMeter.h"
 #include "engines/common/bench/BenchChild.h"
+#include "engines/common/pool/UsableCpus.h"
+#include "engines/common/pool/WorkerPool.h"
 
 #include <QImage>
 #include <QString>
@@ -16,7 +18,6 @@
 #include <span>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace Pelqa::Bench {
@@ -308,9 +309,8 @@ int runFilterBench(int argc, char** argv, FilterBenchEngine const& engine)
         column = std::max(column, static_cast<int>(look.size()));
     if (hashes)
         return printHashes(engine, looks, sizes, column);
-    char const* env = std::getenv("PELQA_WORKERS");
-    int const all = env && std::atoi(env) >= 1 ? std::min(std::atoi(env), 16)
-                                               : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+    // The pool's own count: PELQA_WORKERS, or the CPUs this process may use.
+    int const all = chooseWorkerCount(std::getenv("PELQA_WORKERS"), usableCpus());
 
     std::printf("%s, %d frame(s) per configuration, all workers = %d\n", engine.filterName, frames, all);
     // CPU ms: the processor time of all threads per frame; on a machine shared with other work it

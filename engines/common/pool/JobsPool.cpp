@@ -1,10 +1,10 @@
 #include "engines/common/pool/JobsPool.h"
 
+#include "engines/common/pool/UsableCpus.h"
 #include "engines/common/pool/WorkerPool.h"
 
 #include <atomic>
 #include <cstdlib>
-#include <thread>
 
 namespace Pelqa {
 
@@ -38,7 +38,7 @@ WorkerPool& pool()
 int32_t JobsPool::maxWorkers()
 {
     static const int32_t workers =
-        chooseWorkerCount(std::getenv("PELQA_WORKERS"), std::thread::hardware_concurrency());
+        chooseWorkerCount(std::getenv("PELQA_WORKERS"), usableCpus());
     return workers;
 }
 

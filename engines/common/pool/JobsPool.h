@@ -2,10 +2,12 @@
 // The child program's one process-wide pool of worker threads.
 //
 // Every call blocks its caller until all of its work is done; the caller runs one share of
-// the work itself and helps with queued tasks while it waits. The first exception thrown by
-// any piece of a call is rethrown in the caller once the whole call has finished. Any thread
-// may call, several at once, and a task may call the pool again (nested use). At process
-// exit the workers stop; a call still running then finishes its work on its own thread.
+// the work itself and, while it waits, helps with the queued pieces of that same call only. The
+// first exception thrown by any piece of a call is rethrown in the caller once the whole call has
+// finished. Any thread may call, several at once, and a piece may call the pool again (nested
+// use): since a waiting caller never takes another call's piece, a piece that waits for its
+// siblings never ends up beneath a nested call on one stack. At process exit the workers stop;
+// a call still running then finishes its work on its own thread.
 
 #include <cstdint>
 #include <functional>
@@ -29,8 +31,9 @@ public:
     // Runs tasks[0..n) in parallel; n >= 1.
     static void runTasks(const Task* tasks, int32_t n);
 
-    // N: min(hardware threads, 16), at least 1; PELQA_WORKERS (1..16) overrides it for tests
-    // and benchmarks. Fixed once the pool exists.
+    // N: min(CPUs the process may use, 16), at least 1 (UsableCpus.h: its affinity mask and its
+    // cgroup's CPU quota); PELQA_WORKERS (1..16) overrides it for tests and benchmarks. Fixed once
+    // the pool exists.
     static int32_t maxWorkers();
 };
 

@@ -16,8 +16,8 @@ std::atomic<uint32_t> g_workers{0};
 void initWorkerCount()
 {
     std::call_once(g_once, [] {
-        // The pool already folds in the hardware count, the cap of 16 and PELQA_WORKERS; a
-        // platform that reports no hardware threads must still get one worker.
+        // The pool already folds in the usable CPUs, the cap of 16 and PELQA_WORKERS; a
+        // platform that reports none must still get one worker.
         g_workers.store(static_cast<uint32_t>(std::max<int32_t>(1, JobsPool::maxWorkers())),
                         std::memory_order_release);
     });

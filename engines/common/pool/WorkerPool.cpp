@@ -14,21 +14,11 @@ namespace Pelqa {
 
 namespace {
 
-void invokeRange(const void* context, uint32_t from, uint32_t to)
-{
-    (*static_cast<const WorkerPool::RangeFunction*>(context))(from, to);
-}
-
-void invokeTask(const void* context, uint32_t, uint32_t)
-{
-    (*static_cast<const WorkerPool::Task*>(context))();
-}
-
 constexpr int32_t kMostWorkers = 16;
 
 } // namespace
 
-int32_t chooseWorkerCount(const char* environmentValue, unsigned hardwareThreads)
+int32_t chooseWorkerCount(const char* environmentValue, unsigned usableCpus)
 {
     if (environmentValue && *environmentValue) {
         char* end = nullptr;
@@ -36,13 +26,28 @@ int32_t chooseWorkerCount(const char* environmentValue, unsigned hardwareThreads
         if (*end == '\0' && value >= 1 && value <= kMostWorkers)
             return int32_t(value);
     }
-    // Some containers report 0 hardware threads; one worker still makes progress.
-    return int32_t(std::clamp<unsigned>(hardwareThreads, 1, kMostWorkers));
+    // An unknown count (0) still gets one worker, which makes progress.
+    return int32_t(std::clamp<unsigned>(usableCpus, 1, kMostWorkers));
+}
+
+void WorkerPool::invokeRange(const GroupSlot& group, int32_t piece)
+{
+    const uint64_t from = group.first + uint64_t(piece) * group.chunk;
+    (*static_cast<const RangeFunction*>(group.context))(uint32_t(from), uint32_t(from + group.chunk));
+}
+
+void WorkerPool::invokeSame(const GroupSlot& group, int32_t)
+{
+    (*static_cast<const Task*>(group.context))();
+}
+
+void WorkerPool::invokeEach(const GroupSlot& group, int32_t piece)
+{
+    static_cast<const Task*>(group.context)[piece]();
 }
 
 WorkerPool::WorkerPool(int32_t workers)
     : m_workerCount(std::max<int32_t>(1, workers))
-    , m_tasks(new TaskSlot[kTaskSlots])
     , m_groups(new GroupSlot[kGroupSlots])
 {
     m_threads.reserve(size_t(m_workerCount));
@@ -50,7 +55,7 @@ WorkerPool::WorkerPool(int32_t workers)
         try {
             m_threads.emplace_back([this, i] { workerMain(i); });
         } catch (const std::system_error&) {
-            // Fewer workers only cost speed: callers help with every queued task, so the
+            // Fewer workers only cost speed: callers help with their own queued pieces, so the
             // work still gets done even with none.
             break;
         }
@@ -70,8 +75,6 @@ void WorkerPool::stop()
             m_stop = true;
         }
         m_workCondition.notify_all();
-        // Waiting callers must wake up to run what the workers leave in the ring.
-        m_finishedCondition.notify_all();
         for (std::thread& thread : m_threads) {
             if (thread.get_id() == std::this_thread::get_id())
                 thread.detach();
@@ -89,19 +92,19 @@ void WorkerPool::workerMain(int32_t index) noexcept
     threadBeginHook(this);
     for (;;) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_workCondition.wait(lock, [this] { return m_stop || m_count > 0; });
+        m_workCondition.wait(lock, [this] { return m_stop || m_queueHead >= 0; });
+        // Pieces still queued are left to the callers, who wait for them and run them.
         if (m_stop)
             break;
-        const TaskSlot task = m_tasks[m_head];
-        m_head = (m_head + 1) % kTaskSlots;
-        --m_count;
+        const int32_t group = m_queueHead;
+        const int32_t piece = takePiece(group);
         lock.unlock();
-        runOne(task);
+        runPiece(group, piece);
     }
     threadEndHook(this);
 }
 
-int32_t WorkerPool::claimGroup(int32_t pending)
+int32_t WorkerPool::claimGroup()
 {
     for (int32_t tries = 1;; ++tries) {
         int32_t slot = m_groupCursor.load(std::memory_order_relaxed);
@@ -113,44 +116,82 @@ int32_t WorkerPool::claimGroup(int32_t pending)
             continue;
         bool expected = false;
         // Acquire pairs with the release in waitAndHelp() that frees the slot, so the
-        // previous owner's last use of the slot happens before our writes below. Nobody
-        // else touches a free slot, and the first task that could read these fields is
-        // queued under the mutex after them, so they need no lock.
+        // previous owner's last use of the slot happens before our writes to it. Nobody else
+        // touches a free slot, and the first piece that could read its fields is handed out
+        // under the mutex after submit() queued it there, so they need no lock.
         if (m_groups[slot].inUse.compare_exchange_strong(expected, true,
-                                                         std::memory_order_acquire)) {
-            m_groups[slot].pending = pending;
-            m_groups[slot].error = nullptr;
+                                                         std::memory_order_acquire))
             return slot;
-        }
         if (tries % kGroupSlots == 0)
             std::this_thread::yield();
     }
 }
 
-void WorkerPool::submit(const TaskSlot& task)
+void WorkerPool::submit(int32_t group)
 {
+    GroupSlot& slot = m_groups[group];
+    slot.taken = 0;
+    slot.pending = slot.queued;
+    slot.error = nullptr;
+    slot.next = -1;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_stop && m_count < kMaxQueued) {
-            m_tasks[(m_head + m_count) % kTaskSlots] = task;
-            ++m_count;
-            m_workCondition.notify_one();
-            return;
-        }
+        slot.previous = m_queueTail;
+        if (m_queueTail >= 0)
+            m_groups[m_queueTail].next = group;
+        else
+            m_queueHead = group;
+        m_queueTail = group;
     }
-    // A full ring or a stopped pool: do the piece here. Waiting for space could wait
-    // forever when every worker is itself a nested caller waiting for space.
-    runOne(task);
+    // One worker per queued piece; more would only find nothing to take.
+    if (slot.queued >= m_workerCount)
+        m_workCondition.notify_all();
+    else
+        for (int32_t k = 0; k < slot.queued; ++k)
+            m_workCondition.notify_one();
 }
 
-void WorkerPool::runOne(const TaskSlot& task) noexcept
+// Under m_mutex; the group has a piece left to hand out.
+int32_t WorkerPool::takePiece(int32_t group)
 {
+    GroupSlot& slot = m_groups[group];
+    const int32_t piece = slot.taken++;
+    if (slot.taken == slot.queued)
+        unqueue(group);
+    return piece;
+}
+
+// Under m_mutex.
+void WorkerPool::unqueue(int32_t group)
+{
+    GroupSlot& slot = m_groups[group];
+    if (slot.previous >= 0)
+        m_groups[slot.previous].next = slot.next;
+    else
+        m_queueHead = slot.next;
+    if (slot.next >= 0)
+        m_groups[slot.next].previous = slot.previous;
+    else
+        m_queueTail = slot.previous;
+    slot.previous = slot.next = -1;
+}
+
+void WorkerPool::runPiece(int32_t group, int32_t piece) noexcept
+{
+    GroupSlot& slot = m_groups[group];
     try {
-        task.invoke(task.context, task.from, task.to);
+        slot.invoke(slot, piece);
     } catch (...) {
-        recordError(task.group, std::current_exception());
+        recordError(group, std::current_exception());
     }
-    finishOne(task.group);
+    bool groupDone;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        groupDone = --slot.pending == 0;
+    }
+    // Only the group's own caller waits for it, so nobody needs waking before then.
+    if (groupDone)
+        m_finishedCondition.notify_all();
 }
 
 void WorkerPool::recordError(int32_t group, std::exception_ptr error)
@@ -160,18 +201,6 @@ void WorkerPool::recordError(int32_t group, std::exception_ptr error)
         m_groups[group].error = std::move(error);
 }
 
-void WorkerPool::finishOne(int32_t group)
-{
-    bool groupDone;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        groupDone = --m_groups[group].pending == 0;
-    }
-    // Only the group's own caller waits for it, so nobody needs waking before then.
-    if (groupDone)
-        m_finishedCondition.notify_all();
-}
-
 void WorkerPool::waitAndHelp(int32_t group)
 {
     GroupSlot& slot = m_groups[group];
@@ -179,19 +208,16 @@ void WorkerPool::waitAndHelp(int32_t group)
     for (;;) {
         if (slot.pending == 0)
             break;
-        if (m_count > 0) {
-            const TaskSlot task = m_tasks[m_head];
-            m_head = (m_head + 1) % kTaskSlots;
-            --m_count;
+        // Only this call's own pieces: see the thread rules in the header.
+        if (slot.taken < slot.queued) {
+            const int32_t piece = takePiece(group);
             lock.unlock();
-            runOne(task);
+            runPiece(group, piece);
             lock.lock();
             continue;
         }
-        // Nothing queued: every unfinished piece of the group is running somewhere. After
-        // stop() queued pieces have no worker left, so the waiters take them.
-        m_finishedCondition.wait(lock,
-                                 [&] { return slot.pending == 0 || (m_stop && m_count > 0); });
+        // Every unfinished piece of the group is running somewhere.
+        m_finishedCondition.wait(lock, [&] { return slot.pending == 0; });
     }
     std::exception_ptr error = std::move(slot.error);
     slot.error = nullptr;
@@ -221,10 +247,14 @@ void WorkerPool::parallelFor(uint32_t first, uint32_t last, const RangeFunction&
         fn(first, last);
         return;
     }
-    const int32_t group = claimGroup(int32_t(chunks - 1));
-    for (uint64_t k = 0; k + 1 < chunks; ++k)
-        submit({invokeRange, &fn, uint32_t(first + k * chunk), uint32_t(first + (k + 1) * chunk),
-                group});
+    const int32_t group = claimGroup();
+    GroupSlot& slot = m_groups[group];
+    slot.invoke = invokeRange;
+    slot.context = &fn;
+    slot.first = first;
+    slot.chunk = uint32_t(chunk);
+    slot.queued = int32_t(chunks - 1);
+    submit(group);
     try {
         fn(uint32_t(first + (chunks - 1) * chunk), last);
     } catch (...) {
@@ -241,9 +271,12 @@ void WorkerPool::runParallel(int32_t threads, const Task& fn)
         fn();
         return;
     }
-    const int32_t group = claimGroup(runs - 1);
-    for (int32_t k = 0; k + 1 < runs; ++k)
-        submit({invokeTask, &fn, 0, 0, group});
+    const int32_t group = claimGroup();
+    GroupSlot& slot = m_groups[group];
+    slot.invoke = invokeSame;
+    slot.context = &fn;
+    slot.queued = runs - 1;
+    submit(group);
     try {
         fn();
     } catch (...) {
@@ -260,9 +293,12 @@ void WorkerPool::runTasks(const Task* tasks, int32_t n)
         tasks[0]();
         return;
     }
-    const int32_t group = claimGroup(n - 1);
-    for (int32_t k = 0; k + 1 < n; ++k)
-        submit({invokeTask, &tasks[k], 0, 0, group});
+    const int32_t group = claimGroup();
+    GroupSlot& slot = m_groups[group];
+    slot.invoke = invokeEach;
+    slot.context = tasks;
+    slot.queued = n - 1;
+    submit(group);
     try {
         tasks[n - 1]();
     } catch (...) {

@@ -1,10 +1,14 @@
 #pragma once
-// The machinery behind JobsPool: a fixed ring of queued tasks, a fixed ring of call groups
-// and a set of worker threads. JobsPool owns one process-wide instance; tests make their
-// own to pick the worker count and to stop a pool while calls are still running.
+// The machinery behind JobsPool: a fixed ring of call groups, a queue of the groups that still
+// have pieces to hand out, and a set of worker threads. JobsPool owns one process-wide instance;
+// tests make their own to pick the worker count and to stop a pool while calls are still running.
 //
 // Thread rules: every public call may be made from any thread, several at once, and from
-// inside a task (nested use). stop() may be called once from a thread that is not a worker.
+// inside a piece of another call (nested use). A caller that waits for its call helps only
+// with the pieces of that call, never with other calls' pieces: a piece that waits for its
+// siblings (a body of onEveryWorker) must never end up below a nested call on the same stack,
+// waiting for work that only the frame beneath it can finish. stop() may be called once from a
+// thread that is not a worker.
 
 #include <atomic>
 #include <condition_variable>
@@ -18,20 +22,17 @@
 
 namespace Pelqa {
 
-// The worker count for a machine with `hardwareThreads` threads (0 when unknown) and the
-// value of PELQA_WORKERS (null when unset): min(hardware threads, 16), at least 1; a
-// whole number 1..16 in the variable overrides it, anything else there is ignored.
-int32_t chooseWorkerCount(const char* environmentValue, unsigned hardwareThreads);
+// The worker count for `usableCpus` CPUs (0 when unknown) and the value of PELQA_WORKERS
+// (null when unset): min(usable CPUs, 16), at least 1; a whole number 1..16 in the variable
+// overrides it, anything else there is ignored.
+int32_t chooseWorkerCount(const char* environmentValue, unsigned usableCpus);
 
 class WorkerPool {
 public:
     using RangeFunction = std::function<void(uint32_t from, uint32_t to)>;
     using Task = std::function<void()>;
 
-    static constexpr int32_t kTaskSlots = 16384;
     static constexpr int32_t kGroupSlots = 16384;
-    // One slot stays free so that "full" and "empty" differ without an extra flag.
-    static constexpr int32_t kMaxQueued = kTaskSlots - 1;
 
     // Starts `workers` threads named "JobsPool #00", "JobsPool #01"... The count also sets
     // how many pieces a call splits its work into, even if some threads could not start.
@@ -47,41 +48,46 @@ public:
     void runParallel(int32_t threads, const Task& fn);
     void runTasks(const Task* tasks, int32_t n);
 
-    // Ends the workers after their current task and waits for them. Work that was queued
-    // and not yet taken is run by the callers that wait for it, and later calls run all
-    // their work on the caller: a call never returns before its work is done.
+    // Ends the workers after their current piece and waits for them. Pieces not yet taken are
+    // run by the callers that wait for them, and later calls run all their work on the caller:
+    // a call never returns before its work is done.
     void stop();
 
 private:
-    // A queued piece of work refers to the caller's function, which outlives it because
-    // the caller waits for its group; so queuing never allocates.
-    struct TaskSlot {
-        void (*invoke)(const void* context, uint32_t from, uint32_t to) = nullptr;
-        const void* context = nullptr;
-        uint32_t from = 0;
-        uint32_t to = 0;
-        int32_t group = -1;
-    };
+    // One call: its pieces are numbered 0..queued-1 and described by the call's function and
+    // bounds, which outlive them because the caller waits for the group; so queuing never
+    // allocates. Every field but inUse is guarded by m_mutex.
     struct GroupSlot {
-        int32_t pending = 0;          // guarded by m_mutex
-        std::exception_ptr error;     // guarded by m_mutex
+        void (*invoke)(const GroupSlot& group, int32_t piece) = nullptr;
+        const void* context = nullptr;
+        uint32_t first = 0; // parallelFor: where the range starts, and its chunk
+        uint32_t chunk = 0;
+        int32_t queued = 0;   // pieces handed to the pool (the caller runs one more itself)
+        int32_t taken = 0;    // pieces handed out so far, in order
+        int32_t pending = 0;  // pieces not finished yet
+        std::exception_ptr error;
+        int32_t previous = -1; // neighbours in the queue of groups with pieces to hand out
+        int32_t next = -1;
         std::atomic<bool> inUse{false};
     };
 
-    int32_t claimGroup(int32_t pending);
-    void submit(const TaskSlot& task);
-    void runOne(const TaskSlot& task) noexcept;
-    bool helpOnce();
+    static void invokeRange(const GroupSlot& group, int32_t piece);
+    static void invokeSame(const GroupSlot& group, int32_t piece);
+    static void invokeEach(const GroupSlot& group, int32_t piece);
+
+    int32_t claimGroup();
+    void submit(int32_t group);
+    int32_t takePiece(int32_t group);
+    void unqueue(int32_t group);
+    void runPiece(int32_t group, int32_t piece) noexcept;
     void recordError(int32_t group, std::exception_ptr error);
-    void finishOne(int32_t group);
     void waitAndHelp(int32_t group);
     void workerMain(int32_t index) noexcept;
 
     const int32_t m_workerCount;
-    std::unique_ptr<TaskSlot[]> m_tasks;
     std::unique_ptr<GroupSlot[]> m_groups;
-    int32_t m_head = 0;
-    int32_t m_count = 0;
+    int32_t m_queueHead = -1; // oldest group with pieces to hand out
+    int32_t m_queueTail = -1;
     std::atomic<int32_t> m_groupCursor{0};
     bool m_stop = false;
     std::mutex m_mutex;

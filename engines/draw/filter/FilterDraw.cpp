@@ -151,7 +151,7 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
 
     StrokePlanes const planes{W, H, M, E.data(), T.data(), direction.data(), strokes ? peaks.data() : nullptr,
                               A.data(), B.data()};
-    // The values s_TraceStroke takes per stroke family; the last four are the same for all.
+    // The values each stroke family is traced with; the last four are the same for all.
     auto family = [&](int mode, int tries, float edgeThreshold, float widthFactor, float minimumLength,
                       float dispersion, float inertia, float tone, float costLimit) {
         return StrokeFamily{mode, tries, edgeThreshold, widthFactor, minimumLength, dispersion, inertia, tone,
@@ -192,14 +192,12 @@ bool FilterDraw(Detail::SizeT<int> const& size, unsigned char const* src, int sr
         SequenceDraws draws(random);
         Modulo const wMod(static_cast<uint32_t>(W)), hMod(static_cast<uint32_t>(H));
         for (int32_t i = 0; i < nSimple; ++i) {
+            // A simple stroke starts at the best of its own candidates; the start point is still
+            // drawn, since every later draw of the sequence follows it.
             int x0 = 0;
             int y0 = 0;
             drawPoint(draws, wMod, hMod, x0, y0);
-            s_TraceStroke(simple.mode, W, H, simple.tries, M, U.data(), simple.edgeThreshold, simple.widthFactor,
-                          simple.minimumLength, simple.dispersion, simple.inertia, simple.tone, simple.costLimit,
-                          simple.copyCostLimit, E.data(), T.data(), xs.data(), ys.data(), direction.data(),
-                          C.data(), simple.coverageLimit, simple.mostCopies, x0, y0, A.data(), B.data(),
-                          simple.chromaWeight, draws, planes.peaks, &blends);
+            s_TraceStroke(planes, simple, U.data(), xs.data(), ys.data(), draws, blends);
         }
     };
     // [spread] Weak-edge regions take their direction from the strong edges around them.

@@ -102,22 +102,16 @@ void drawShadingStrokes(StrokePlanes const& planes, StrokeFamily const& family, 
 
     // The blends of one disk at the open start points after stroke j.
     auto blendsAtLaterStarts = [&](int32_t j, Slot& s, float px, float py) {
-        // The bounds of forEachDiskPixel, clamped as floats first (a copy may lie far off).
-        float const xlo = std::max(0.0f, px - s.shape.r);
-        float const xhi = std::min(static_cast<float>(W - 1), px + s.shape.r + 1.0f);
-        float const ylo = std::max(0.0f, py - s.shape.r);
-        float const yhi = std::min(static_cast<float>(H - 1), py + s.shape.r + 1.0f);
-        if (!(ylo <= yhi && xlo <= xhi))
+        DiskBounds const bounds = diskBounds(W, H, px, py, s.shape.r);
+        if (bounds.empty())
             return;
         float const r2 = s.shape.r * s.shape.r;
-        grid.forEachNear(static_cast<int>(xlo), static_cast<int>(xhi), static_cast<int>(ylo), static_cast<int>(yhi),
-                         [&](int32_t m) {
-                             float d2 = 0.0f;
-                             if (m > j && open[static_cast<size_t>(m)] &&
-                                 diskHolds(px, py, r2, startX[m], startY[m], d2))
-                                 s.later.push_back({m, blendTarget(planes.T[pixelOf(m)], s.shape.tSeed),
-                                                    strokeWeight(d2, s.shape.r, s.shape.tone)});
-                         });
+        grid.forEachNear(bounds.x0, bounds.x1, bounds.y0, bounds.y1, [&](int32_t m) {
+            float d2 = 0.0f;
+            if (m > j && open[static_cast<size_t>(m)] && diskHolds(px, py, r2, startX[m], startY[m], d2))
+                s.later.push_back({m, blendTarget(planes.T[pixelOf(m)], s.shape.tSeed),
+                                   strokeWeight(d2, s.shape.r, s.shape.tone)});
+        });
     };
     auto trace = [&](int32_t j, Slot& s) {
         s.xs.resize(static_cast<size_t>(planes.M));

@@ -1,11 +1,22 @@
 #include "engines/draw/filter/StrokeBlends.h"
 
-#include "engines/common/Parallel.h"
 #include "engines/draw/filter/StrokePaint.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Pelqa::Draw {
+
+void StrokeBlends::addRows(float yMin, float yMax)
+{
+    // The band test `yMax < first row || yMin > last row` on whole rows: ceil and floor keep it
+    // exact. Bounds are limited first, so that a far-away copy converts safely; a bound that is no
+    // number reaches every row, as it passes that test.
+    constexpr float kFar = 1.0e9f;
+    int const first = yMin >= -kFar ? static_cast<int>(std::ceil(std::min(yMin, kFar))) : -static_cast<int>(kFar);
+    int const last = yMax <= kFar ? static_cast<int>(std::floor(std::max(yMax, -kFar))) : static_cast<int>(kFar);
+    rows_.add(first, last);
+}
 
 void StrokeBlends::add(int K, float const* xs, float const* ys, float r, float tone, float tSeed)
 {
@@ -13,8 +24,10 @@ void StrokeBlends::add(int K, float const* xs, float const* ys, float r, float t
         return;
     auto const [lo, hi] = std::minmax_element(ys, ys + K);
     lastStroke_ = strokes_.size();
-    strokes_.push_back({static_cast<int64_t>(xs_.size()), K, r, tone, tSeed, false, 0.0f, 0.0f, 0.0f, 0.0f,
-                        *lo - r, *hi + r + 1.0f});
+    lastYMin_ = *lo - r;
+    lastYMax_ = *hi + r + 1.0f;
+    strokes_.push_back({static_cast<int64_t>(xs_.size()), K, r, tone, tSeed, false, 0.0f, 0.0f, 0.0f, 0.0f});
+    addRows(lastYMin_, lastYMax_);
     xs_.insert(xs_.end(), xs, xs + K);
     ys_.insert(ys_.end(), ys, ys + K);
 }
@@ -23,23 +36,22 @@ void StrokeBlends::addCopy(float sx0, float sy0, float sx1, float sy1)
 {
     if (strokes_.empty())
         return;
-    Stroke const& stroke = strokes_[lastStroke_];
-    Stroke copy = stroke;
+    Stroke copy = strokes_[lastStroke_];
     copy.copy = true;
     copy.sx0 = sx0;
     copy.sy0 = sy0;
     copy.sx1 = sx1;
     copy.sy1 = sy1;
+    strokes_.push_back(copy);
     // The copy runs between its two offsets: its rows lie within the stroke's moved by the lesser
     // and the greater of them (a row more either way for the rounding of the moved points).
-    copy.yMin = stroke.yMin + std::min(sy0, sy1) - 1.0f;
-    copy.yMax = stroke.yMax + std::max(sy0, sy1) + 1.0f;
-    strokes_.push_back(copy);
+    addRows(lastYMin_ + std::min(sy0, sy1) - 1.0f, lastYMax_ + std::max(sy0, sy1) + 1.0f);
 }
 
 void StrokeBlends::clear()
 {
     strokes_.clear();
+    rows_.clear();
     lastStroke_ = 0;
     xs_.clear();
     ys_.clear();
@@ -49,14 +61,12 @@ void StrokeBlends::paint(int W, int H, float const* T, float* C) const
 {
     if (strokes_.empty() || W <= 0 || H <= 0)
         return;
-    forEachRange(static_cast<std::size_t>(H), 8, [&](uint32_t from, uint32_t to) {
-        int const yLo = static_cast<int>(from);
-        int const yHi = static_cast<int>(to) - 1;
+    OrderedBands::paintBands(H, 8, [&](int yLo, int yEnd) {
+        int const yHi = yEnd - 1;
         float const bandLo = static_cast<float>(yLo);
         float const bandHi = static_cast<float>(yHi);
-        for (Stroke const& s : strokes_) {
-            if (s.yMax < bandLo || s.yMin > bandHi)
-                continue;
+        rows_.forEachIn(yLo, yEnd, [&](std::size_t stroke) {
+            Stroke const& s = strokes_[stroke];
             float const r2 = s.r * s.r;
             float const span = s.count > 1 ? static_cast<float>(s.count - 1) : 1.0f;
             float const* xs = xs_.data() + s.first;
@@ -74,7 +84,7 @@ void StrokeBlends::paint(int W, int H, float const* T, float* C) const
                     C[i] = blended(C[i], blendTarget(T[i], s.tSeed), strokeWeight(d2, s.r, s.tone));
                 });
             }
-        }
+        });
     });
 }
 

@@ -4,7 +4,9 @@
 // a shading stroke reads the canvas at its own start point only, which ShadingStrokes works out
 // by itself), so the stages record each stroke's blends in the order the strokes are drawn, and
 // one pass over bands of rows paints them: every pixel receives the same blends in the same
-// order as if each stroke had been painted the moment it was traced.
+// order as if each stroke had been painted the moment it was traced (engines/common/OrderedBands.h).
+
+#include "engines/common/OrderedBands.h"
 
 #include <cstdint>
 #include <vector>
@@ -32,10 +34,14 @@ private:
         float r, tone, tSeed;
         bool copy;
         float sx0, sy0, sx1, sy1;
-        float yMin, yMax; // rows the stroke can reach
     };
+    void addRows(float yMin, float yMax);
+
     std::vector<Stroke> strokes_;
+    OrderedBands rows_; // per stroke, the rows it can reach
     std::size_t lastStroke_ = 0; // the last stroke added with add(), which copies copy
+    float lastYMin_ = 0.0f;      // and the rows it can reach
+    float lastYMax_ = 0.0f;
     std::vector<float> xs_, ys_;
 };
 

@@ -10,27 +10,39 @@
 
 namespace Pelqa::Draw {
 
-// fn(i, d2) for the pixels of rows yLo..yHi within the disk of radius r around (px, py):
-// rows from trunc(max(0, py - r)) to trunc(min(H - 1, py + r + 1)), columns likewise, and of
-// those the pixels closer than r (d2 < r2), row by row, left to right.
-template <typename Fn>
-inline void forEachDiskPixel(int W, int H, float px, float py, float r, float r2, int yLo, int yHi, Fn&& fn)
+// The pixels a disk of radius r around (px, py) may cover on a W x H plane: rows from
+// trunc(max(0, py - r)) to trunc(min(H - 1, py + r + 1)), columns likewise; empty when the disk
+// lies off the plane. The bounds are clamped as floats first, so that a far-away copy point
+// converts safely.
+struct DiskBounds {
+    int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+    bool empty() const { return x1 < x0 || y1 < y0; }
+};
+inline DiskBounds diskBounds(int W, int H, float px, float py, float r)
 {
-    // Bounds clamped as floats first, so that a far-away copy point converts safely.
     float const ylo = std::max(0.0f, py - r);
     float const yhi = std::min(static_cast<float>(H - 1), py + r + 1.0f);
     float const xlo = std::max(0.0f, px - r);
     float const xhi = std::min(static_cast<float>(W - 1), px + r + 1.0f);
     if (!(ylo <= yhi && xlo <= xhi))
+        return {};
+    return {static_cast<int>(xlo), static_cast<int>(xhi), static_cast<int>(ylo), static_cast<int>(yhi)};
+}
+
+// fn(i, d2) for the pixels of rows yLo..yHi within diskBounds whose distance from (px, py) is
+// below r (d2 < r2), row by row, left to right.
+template <typename Fn>
+inline void forEachDiskPixel(int W, int H, float px, float py, float r, float r2, int yLo, int yHi, Fn&& fn)
+{
+    DiskBounds const b = diskBounds(W, H, px, py, r);
+    if (b.empty())
         return;
-    int const y0 = std::max(static_cast<int>(ylo), yLo);
-    int const y1 = std::min(static_cast<int>(yhi), yHi);
-    int const x0 = static_cast<int>(xlo);
-    int const x1 = static_cast<int>(xhi);
+    int const y0 = std::max(b.y0, yLo);
+    int const y1 = std::min(b.y1, yHi);
     for (int y = y0; y <= y1; ++y) {
         float const dy = static_cast<float>(y) - py;
         int64_t const row = static_cast<int64_t>(y) * W;
-        for (int x = x0; x <= x1; ++x) {
+        for (int x = b.x0; x <= b.x1; ++x) {
             float const dx = static_cast<float>(x) - px;
             float const d2 = dx * dx + dy * dy;
             if (d2 < r2)

@@ -341,14 +341,12 @@ struct Tracer {
         // looked for among the last few listed only (a repeat costs nothing but room).
         int const T = StrokeTiles::kTile;
         for (int k = 0; k < ct.shape.K; ++k) {
-            float const x = ct.xs[static_cast<size_t>(k)];
-            float const y = ct.ys[static_cast<size_t>(k)];
-            int const tx0 = std::clamp(static_cast<int>(x - ct.shape.r), 0, pl.W - 1) / T;
-            int const tx1 = std::clamp(static_cast<int>(x + ct.shape.r + 1.0f), 0, pl.W - 1) / T;
-            int const ty0 = std::clamp(static_cast<int>(y - ct.shape.r), 0, pl.H - 1) / T;
-            int const ty1 = std::clamp(static_cast<int>(y + ct.shape.r + 1.0f), 0, pl.H - 1) / T;
-            for (int ty = ty0; ty <= ty1; ++ty) {
-                for (int tx = tx0; tx <= tx1; ++tx) {
+            DiskBounds const b =
+                diskBounds(pl.W, pl.H, ct.xs[static_cast<size_t>(k)], ct.ys[static_cast<size_t>(k)], ct.shape.r);
+            if (b.empty())
+                continue;
+            for (int ty = b.y0 / T; ty <= b.y1 / T; ++ty) {
+                for (int tx = b.x0 / T; tx <= b.x1 / T; ++tx) {
                     int32_t const tile = ty * ct.tiles.across + tx;
                     size_t const n = ct.footprintTiles.size();
                     auto const recent = ct.footprintTiles.end() - static_cast<std::ptrdiff_t>(std::min<size_t>(n, 8));
@@ -559,39 +557,17 @@ void coverStroke(int W, int H, int32_t* U, StrokeShape const& shape, float const
         forEachDiskPixel(W, H, xs[k], ys[k], shape.r, r2, 0, H - 1, [&](int64_t i, float) { ++U[i]; });
 }
 
-void s_TraceStroke(int mode, int W, int H, int tries, int M, int32_t* U, float edgeThreshold,
-                   float widthFactor, float minimumLength, float dispersion, float inertia,
-                   float tone, float costLimit, float copyCostLimit, float const* E, float const* T,
-                   float* xs, float* ys, float const* direction, float* C, int coverageLimit,
-                   int mostCopies, int x0, int y0, float const* a, float const* b,
-                   float chromaWeight, SequenceDraws& random, int32_t const* peaks, StrokeBlends* deferred)
+void s_TraceStroke(StrokePlanes const& planes, StrokeFamily const& family, int32_t* U, float* xs, float* ys,
+                   SequenceDraws& random, StrokeBlends& blends)
 {
-    if (W <= 0 || H <= 0 || M < 1 || mode < kSimpleStroke || mode > kShadingStroke)
+    if (planes.W <= 0 || planes.H <= 0 || planes.M < 1)
         return;
-    StrokePlanes const planes{W, H, M, E, T, direction, peaks, a, b};
-    StrokeFamily const family{mode,       tries,     edgeThreshold, widthFactor,   minimumLength,
-                              dispersion, inertia,   tone,          costLimit,     copyCostLimit,
-                              coverageLimit, mostCopies, chromaWeight};
-    Tracer<false, SequenceDraws> const tr{planes, family, U, C, random, nullptr};
-    float const startC = mode == kShadingStroke && x0 >= 0 && x0 < W && y0 >= 0 && y0 < H
-                             ? C[static_cast<int64_t>(y0) * W + x0]
-                             : 0.0f;
+    Tracer<false, SequenceDraws> const tr{planes, family, U, nullptr, random, nullptr};
     StrokeShape shape;
-    if (!tr.trace(x0, y0, startC, xs, ys, shape))
+    if (!tr.trace(0, 0, 0.0f, xs, ys, shape))
         return;
-    if (mode != kShadingStroke)
-        coverStroke(W, H, U, shape, xs, ys);
-    StrokeBlends local;
-    StrokeBlends& blends = deferred && mode == kSimpleStroke ? *deferred : local;
+    coverStroke(planes.W, planes.H, U, shape, xs, ys);
     blends.add(shape.K, xs, ys, shape.r, shape.tone, shape.tSeed);
-    if (mode == kShadingStroke) {
-        std::vector<CopyOffsets> copies;
-        tr.copies(static_cast<int64_t>(y0) * W + x0, shape, xs, ys, copies);
-        for (CopyOffsets const& o : copies)
-            blends.addCopy(o.sx0, o.sy0, o.sx1, o.sy1);
-    }
-    if (&blends == &local)
-        local.paint(W, H, T, C);
 }
 
 void traceComplexStroke(StrokePlanes const& planes, StrokeFamily const& family, int32_t const* U, float const* C,

@@ -1,7 +1,7 @@
 #pragma once
 // Places one stroke of the Draw engine: picks its start point, follows the direction field both
 // ways while the stroke stays on its edge or tone, keeps it only when it is long enough for how
-// strong its start was, and paints it into the canvas.
+// strong its start was, and records how it paints the canvas (StrokeBlends).
 //
 // Modes: 0 simple and 1 complex strokes start at the best of `tries` random candidates climbed
 // to a local maximum of edge strength; 2 shading strokes start at (x0, y0) and are repeated as
@@ -9,7 +9,7 @@
 //
 // Planes are W x H, row-major: E edge strength, T target darkness, direction (two floats per
 // pixel: the unit vector (sin θ, -cos θ) of the direction θ, see s_MakeDirections), a and b
-// chroma, C canvas darkness, U coverage counts (written by modes 0 and 1). peaks (may be null)
+// chroma, C canvas darkness, U coverage counts (of simple and complex strokes). peaks (may be null)
 // holds for every pixel the index of the local maximum of E its climb ends on (s_ClimbPeaks);
 // without it the climb is walked. xs and ys hold room for M points and are the caller's scratch.
 //
@@ -52,7 +52,7 @@ struct StrokePlanes {
     float const* b = nullptr;
 };
 
-// The values s_TraceStroke takes per stroke family.
+// The values that the strokes of one family are traced with.
 struct StrokeFamily {
     int mode = kSimpleStroke;
     int tries = 0;
@@ -83,16 +83,12 @@ struct CopyOffsets {
     float sx0, sy0, sx1, sy1;
 };
 
-// One stroke traced and painted at once, drawing from the frame's sequence: simple and complex
-// strokes count their coverage in U and blend into C; with `deferred`, a simple stroke counts its
-// coverage now and records its blends there instead. Nothing else may touch C and U meanwhile.
-void s_TraceStroke(int mode, int W, int H, int tries, int M, int32_t* U, float edgeThreshold,
-                   float widthFactor, float minimumLength, float dispersion, float inertia,
-                   float tone, float costLimit, float copyCostLimit, float const* E, float const* T,
-                   float* xs, float* ys, float const* direction, float* C, int coverageLimit,
-                   int mostCopies, int x0, int y0, float const* a, float const* b,
-                   float chromaWeight, SequenceDraws& random, int32_t const* peaks = nullptr,
-                   StrokeBlends* deferred = nullptr);
+// A simple stroke (family.mode kSimpleStroke) traced on the coverage of the strokes before it,
+// drawing from the frame's sequence: it counts its coverage in U at once, since the next stroke
+// reads it, and records its canvas blends in `blends`, painted after the stage (no simple stroke
+// reads the canvas). Nothing else may touch U meanwhile.
+void s_TraceStroke(StrokePlanes const& planes, StrokeFamily const& family, int32_t* U, float* xs, float* ys,
+                   SequenceDraws& random, StrokeBlends& blends);
 
 // A shading stroke from (x0, y0), where the canvas holds startC, on coverage U that nothing
 // changes meanwhile. True when the stroke is kept: it is painted as `shape` over the points in

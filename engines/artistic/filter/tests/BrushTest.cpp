@@ -1,4 +1,5 @@
 #include "engines/artistic/filter/StampBrush.h"
+#include "engines/artistic/filter/tests/StrokeFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-using Pelqa::StampBrush;
+using Pelqa::Artistic::Testing::stamp;
 
 constexpr int kSize = 21;
 
@@ -22,19 +23,19 @@ float const* pixel(std::vector<float> const& c, int x, int y)
     return c.data() + 3 * (y * kSize + x);
 }
 
-TEST(StampBrush, WhiteDabLeavesTheCanvasUnchanged)
+TEST(Brush, WhiteDabLeavesTheCanvasUnchanged)
 {
     auto canvas = greyCanvas(0.3f);
     float const white[3] = {1, 1, 1};
-    StampBrush(kSize, kSize, white, canvas.data(), 10.f, 10.f, 1.f, 3.f);
+    stamp(kSize, kSize, white, canvas.data(), 10.f, 10.f, 1.f, 3.f);
     EXPECT_EQ(canvas, greyCanvas(0.3f));
 }
 
-TEST(StampBrush, BlackDabReplacesTheCentreAndReachesTwiceTheWidth)
+TEST(Brush, BlackDabReplacesTheCentreAndReachesTwiceTheWidth)
 {
     auto canvas = greyCanvas(0.5f);
     float const black[3] = {0, 0, 0};
-    StampBrush(kSize, kSize, black, canvas.data(), 10.f, 10.f, 1.f, 2.f);
+    stamp(kSize, kSize, black, canvas.data(), 10.f, 10.f, 1.f, 2.f);
     EXPECT_EQ(pixel(canvas, 10, 10)[0], 0.f);
     EXPECT_EQ(pixel(canvas, 10, 10)[2], 0.f);
     // Radius (2 - luma) * width = 4: inside at distance 3, untouched at 4.
@@ -48,7 +49,7 @@ TEST(StampBrush, BlackDabReplacesTheCentreAndReachesTwiceTheWidth)
     EXPECT_LT(pixel(canvas, 12, 10)[0], pixel(canvas, 13, 10)[0]);
 }
 
-TEST(StampBrush, DabsAtAndBeyondTheBorderStayInside)
+TEST(Brush, DabsAtAndBeyondTheBorderStayInside)
 {
     // Run under AddressSanitizer, a write outside the canvas fails this test.
     struct Case {
@@ -60,11 +61,11 @@ TEST(StampBrush, DabsAtAndBeyondTheBorderStayInside)
     float const black[3] = {0, 0, 0};
     for (Case const& c : cases) {
         std::vector<float> canvas(kSize * kSize * 3, 1.f);
-        StampBrush(kSize, kSize, black, canvas.data(), c.x, c.y, 1.f, c.width);
+        stamp(kSize, kSize, black, canvas.data(), c.x, c.y, 1.f, c.width);
         for (float v : canvas)
             ASSERT_TRUE(std::isfinite(v) && v >= 0.f && v <= 1.f) << c.x << "," << c.y;
     }
-    StampBrush(0, 0, black, nullptr, 0.f, 0.f, 1.f, 2.f);
+    stamp(0, 0, black, nullptr, 0.f, 0.f, 1.f, 2.f);
 }
 
 // The dab written plainly, one pixel at a time: the vectorised brush must match it bit for bit.
@@ -73,7 +74,7 @@ void referenceDab(int w, int h, float const* colour, float* canvas, float x, flo
 {
     double const luma = 0.114 * colour[0] + 0.587 * colour[1] + 0.299 * colour[2];
     float const r = static_cast<float>((2.0 - luma) * width);
-    Pelqa::Artistic::DabBox const box = Pelqa::Artistic::dabBox(w, h, colour, x, y, width);
+    Pelqa::Artistic::DabBox const box = Pelqa::Artistic::dabBoxOf(w, h, r, x, y);
     float const strength = static_cast<float>((1.0 - luma) * alpha);
     float const r2 = r * r;
     for (int py = box.firstRow; py <= box.lastRow; ++py) {
@@ -93,7 +94,7 @@ void referenceDab(int w, int h, float const* colour, float* canvas, float x, flo
     }
 }
 
-TEST(StampBrush, MatchesThePlainPerPixelFormBitForBit)
+TEST(Brush, MatchesThePlainPerPixelFormBitForBit)
 {
     // Centres on, between and beyond pixels and borders; radii from under a pixel to wider than
     // the canvas; a canvas whose width is no multiple of four, and one wider than the brush
@@ -123,7 +124,7 @@ TEST(StampBrush, MatchesThePlainPerPixelFormBitForBit)
                 expected[i] = 0.5f + 0.5f * static_cast<float>((i * 7919) % 101) / 101.0f;
             std::vector<float> actual = expected;
             referenceDab(c.w, c.h, c.colour, expected.data(), c.x, c.y, c.alpha, c.width);
-            StampBrush(c.w, c.h, c.colour, actual.data(), c.x, c.y, c.alpha, c.width);
+            stamp(c.w, c.h, c.colour, actual.data(), c.x, c.y, c.alpha, c.width);
             ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), expected.size() * sizeof(float)))
                 << "dab at " << c.x << "," << c.y << " width " << c.width << " baseline " << baseline;
         }

@@ -29,9 +29,9 @@ TEST(StrokeBatch, PaintsLikeOnePainterStampingItsStrokesInOrder)
             for (size_t k = 0; k < shapes.size(); ++k) {
                 batch.add(shapes[k]);
                 if (k + 1 == shapes.size() / 2)
-                    batch.paint();
+                    paintBatch(batch);
             }
-            batch.paint();
+            paintBatch(batch);
             EXPECT_TRUE(sameBits(expected.work, actual.work)) << "scale " << scale << " baseline " << baseline;
             if (scale != 1.0f) {
                 EXPECT_TRUE(sameBits(expected.full, actual.full)) << "scale " << scale << " baseline " << baseline;
@@ -64,7 +64,7 @@ TEST(StrokeBatch, ReplayGivesEachPixelWhatPaintingGivesIt)
                 covered += batch.replay(x, y, replayed.data() + 3 * (static_cast<size_t>(y) * canvases.ww + x));
             }
         EXPECT_GT(covered, 0);
-        batch.paint();
+        paintBatch(batch);
         EXPECT_TRUE(sameBits(replayed, canvases.work)) << "baseline " << baseline;
     }
     Pelqa::Artistic::useBaselineBrushOnly(false);

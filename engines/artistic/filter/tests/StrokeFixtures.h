@@ -1,15 +1,35 @@
 #pragma once
-// Canvases and crowded strokes for the tests of the stroke batches and rounds.
+// Canvases, crowded strokes and plain painters for the tests of the brush, the stroke batches and
+// the rounds.
 
 #include "engines/artistic/filter/StampBrush.h"
 #include "engines/artistic/filter/StrokeBatch.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
 
 namespace Pelqa::Artistic::Testing {
+
+// One dab of the colour at (x, y), painted whole.
+inline void stamp(int w, int h, float const* colour, float* canvas, float x, float y, float alpha, float width)
+{
+    paintDab(w, colour, canvas, x, y, DabPlanner(w, h, colour, width).plan(x, y, alpha));
+}
+
+// Paints a batch in its steps, one after another on this thread, and empties it.
+inline void paintBatch(StrokeBatch& batch)
+{
+    batch.prepare();
+    for (uint32_t p = 0; p < batch.dabPieces(); ++p)
+        batch.makeDabs(p);
+    for (bool const full : {true, false})
+        for (uint32_t band = 0; band < batch.bands(full); ++band)
+            batch.paintBand(full, band);
+    batch.clear();
+}
 
 struct Canvases {
     int ww, wh, fw, fh;
@@ -89,7 +109,7 @@ inline void stampInOrder(std::vector<StrokeShape> const& shapes, StrokeLooks con
             float* canvas = full ? c.full.data() : c.work.data();
             float const width = Pelqa::Artistic::dabWidth(s, looks, full);
             Pelqa::Artistic::forEachDab(s, looks, full, [&](float x, float y, float a) {
-                Pelqa::StampBrush(w, h, s.colour, canvas, x, y, a, width);
+                stamp(w, h, s.colour, canvas, x, y, a, width);
             });
         }
 }

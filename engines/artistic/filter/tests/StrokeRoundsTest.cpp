@@ -1,9 +1,12 @@
 #include "engines/artistic/filter/StrokeRounds.h"
 #include "engines/artistic/filter/tests/StrokeFixtures.h"
+#include "engines/common/tests/Watchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -127,31 +130,53 @@ TEST(StrokeRounds, PaintStrokesInTheOrderDecidedAndDecisionsSeeEveryStrokeBefore
     }
 }
 
-// Decisions that throw, in either mode: the exception comes out, and nothing waits for the
-// round's dabs or bands forever.
-TEST(StrokeRounds, DecisionsThatThrowEndTheStage)
+// A stage whose items, work ahead or decisions throw, in either mode: the exception comes out, and
+// nothing waits forever for the round's decisions, dabs or bands that will never come.
+TEST(StrokeRounds, AFailureInAnyOfTheStagesCallsEndsTheStage)
 {
     using Pelqa::Artistic::StrokeSeeds;
-    for (StrokeSeeds const known : {StrokeSeeds::kAfterDecisions, StrokeSeeds::kKnownEarly}) {
-        std::vector<Pelqa::Detail::PointT<float>> points;
-        Canvases canvases(90, 100, 2.5f);
-        std::vector<StrokeShape> const shapes = crowdedStrokes(canvases.ww, canvases.wh, points);
-        BatchRotation batches({canvases.work.data(), canvases.ww, canvases.wh},
-                              {canvases.full.data(), canvases.fw, canvases.fh}, looksFor(2.5f),
-                              StrokeBatch::Replays::kYes, true);
-        int round = 0;
-        auto decide = [&](StrokeBatch& batch, StrokeBatch const&) {
-            if (round == 3)
-                throw std::runtime_error("round 3");
-            for (int k = 0; k < 40; ++k)
-                batch.add(shapes[static_cast<size_t>(40 * round + k)]);
-            ++round;
-            return true;
-        };
-        EXPECT_THROW(Pelqa::Artistic::runStrokeRounds(batches, 4, known, [] { return 64u; },
-                                                      [](uint32_t, uint32_t) {}, decide),
-                     std::runtime_error);
-        EXPECT_EQ(round, 3);
+    enum class Thrower { kItems, kAhead, kDecide };
+    struct Case {
+        char const* what;
+        Thrower thrower;
+    };
+    Case const cases[] = {{"items", Thrower::kItems}, {"ahead", Thrower::kAhead}, {"decide", Thrower::kDecide}};
+    for (Case const& c : cases) {
+        for (StrokeSeeds const known : {StrokeSeeds::kAfterDecisions, StrokeSeeds::kKnownEarly}) {
+            Pelqa::Testing::Watchdog const watchdog(std::chrono::seconds(60),
+                                                    std::string("StrokeRounds failure from ") + c.what);
+            std::vector<Pelqa::Detail::PointT<float>> points;
+            Canvases canvases(90, 100, 2.5f);
+            std::vector<StrokeShape> const shapes = crowdedStrokes(canvases.ww, canvases.wh, points);
+            BatchRotation batches({canvases.work.data(), canvases.ww, canvases.wh},
+                                  {canvases.full.data(), canvases.fw, canvases.fh}, looksFor(2.5f),
+                                  StrokeBatch::Replays::kYes, true);
+            std::atomic<int> round{0};
+            auto items = [&] {
+                if (c.thrower == Thrower::kItems && round.load() == 3)
+                    throw std::runtime_error(c.what);
+                return 64u;
+            };
+            auto ahead = [&](uint32_t from, uint32_t) {
+                if (c.thrower == Thrower::kAhead && round.load() >= 3 && from == 4)
+                    throw std::runtime_error(c.what);
+            };
+            auto decide = [&](StrokeBatch& batch, StrokeBatch const&) {
+                if (c.thrower == Thrower::kDecide && round.load() == 3)
+                    throw std::runtime_error(c.what);
+                for (int k = 0; k < 40; ++k)
+                    batch.add(shapes[static_cast<size_t>(40 * round.load() + k) % shapes.size()]);
+                ++round;
+                return true;
+            };
+            try {
+                Pelqa::Artistic::runStrokeRounds(batches, 4, known, items, ahead, decide);
+                ADD_FAILURE() << c.what << ": no exception";
+            } catch (std::runtime_error const& e) {
+                EXPECT_STREQ(e.what(), c.what);
+            }
+            EXPECT_LE(round.load(), 4) << c.what;
+        }
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <vector>
 
 namespace {
@@ -67,52 +66,41 @@ struct StraightCase {
     char const* name;
     float maxLength;
     float minLength;
-    bool painted;
+    bool kept;
     float length;
 };
 
-TEST(TraceStraightStroke, RejectsShortStrokesAndPaintsTheRest)
+TEST(StraightStrokes, WalkKeepsOnlyStrokesLongerThanTheMinimum)
 {
     // An isolated pixel of its own colour: each walk passes the seed, steps once and stops.
     StraightCase const cases[] = {
         {"zero length is rejected", 0.f, 0.f, false, 0.f},
-        {"two steps are painted", 10.f, 0.f, true, 2.f},
+        {"two steps are kept", 10.f, 0.f, true, 2.f},
         {"two steps not above the minimum", 10.f, 2.f, false, 2.f},
     };
     for (StraightCase const& c : cases) {
         FlatWork work(9, 9, 0.8f);
         for (int ch = 0; ch < 3; ++ch)
             work.image[3 * (4 * 9 + 4) + ch] = 0.1f;
-        std::atomic<int32_t> painted{0};
-        auto const result = Pelqa::TraceStraightStroke(
-            SizeT<int>{9, 9}, work.canvas.data(), SizeT<int>{9, 9}, work.canvas.data(), 4, 4, 1.f,
-            1.f, 0.01f, c.minLength, c.maxLength, 0.f, 1.f, 1.f, painted, work.mask.data(),
-            work.image.data());
-        EXPECT_EQ(result.painted, c.painted) << c.name;
-        EXPECT_FLOAT_EQ(result.length, c.length) << c.name;
-        EXPECT_EQ(painted.load(), c.painted ? 1 : 0) << c.name;
-        EXPECT_EQ(work.mask[4 * 9 + 4], c.painted ? 0 : Pelqa::Artistic::kNoStraightSeed) << c.name;
-        bool const touched = work.canvas != std::vector<float>(3 * 81, 1.f);
-        EXPECT_EQ(touched, c.painted) << c.name;
+        Pelqa::StraightWalk const walked = Pelqa::walkStraightStroke(SizeT<int>{9, 9}, 4, 4, 1.f, 0.01f, c.minLength,
+                                                                     c.maxLength, 0.f, work.image.data());
+        EXPECT_EQ(walked.kept, c.kept) << c.name;
+        EXPECT_FLOAT_EQ(walked.length, c.length) << c.name;
     }
 }
 
-TEST(TraceStraightStroke, ScaledStrokeIsPaintedOnBothCanvases)
+TEST(StraightStrokes, WalkRunsBothWaysAtTheAngle)
 {
     FlatWork work(10, 10, 0.2f);
-    std::vector<float> full(3 * 20 * 20, 1.f);
-    std::atomic<int32_t> painted{0};
-    // Angle 90 degrees walks along the row: (-sin a, cos a) = (-1, 0).
-    auto const result = Pelqa::TraceStraightStroke(
-        SizeT<int>{10, 10}, work.canvas.data(), SizeT<int>{20, 20}, full.data(), 5, 5, 2.f, 1.f,
-        0.01f, 0.f, 3.f, 1.5707964f, 0.5f, 1.f, painted, work.mask.data(), work.image.data());
-    ASSERT_TRUE(result.painted);
-    EXPECT_NEAR(result.length, 6.f, 1e-4f);
-    EXPECT_LT(work.canvas[3 * (5 * 10 + 5)], 1.f);
-    EXPECT_EQ(work.canvas[3 * (4 * 10 + 5)], 1.f); // a horizontal stroke leaves the row above
-    EXPECT_LT(full[3 * (10 * 20 + 10)], 1.f);
-    EXPECT_LT(full[3 * (10 * 20 + 14)], 1.f);
-    EXPECT_EQ(full[3 * (5 * 20 + 10)], 1.f);
+    // Angle 90 degrees walks along the row: (-sin a, cos a) = (-1, 0), maxLength each way.
+    Pelqa::StraightWalk const walked =
+        Pelqa::walkStraightStroke(SizeT<int>{10, 10}, 5, 5, 1.f, 0.01f, 0.f, 3.f, 1.5707964f, work.image.data());
+    ASSERT_TRUE(walked.kept);
+    EXPECT_NEAR(walked.length, 6.f, 1e-4f);
+    EXPECT_NEAR(walked.e.x, 2.f, 1e-4f);
+    EXPECT_NEAR(walked.f.x, 8.f, 1e-4f);
+    EXPECT_NEAR(walked.e.y, 5.f, 1e-4f);
+    EXPECT_NEAR(walked.f.y, 5.f, 1e-4f);
 }
 
 TEST(EdgeStrokes, OnePointStrokeIsStampedOnceWithFullStrength)

@@ -1,7 +1,8 @@
 #pragma once
-// Frames and engine records for the Classic filter's tests.
+// Frames, engine records and a plain stroke painter for the Classic filter's tests.
 
 #include "engines/classic/filter/GrafelClassic_paramsCalc.h"
+#include "engines/classic/filter/HatchStrokes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,6 +93,15 @@ inline GrafelClassic_paramsCalc defaultRecord(int w, int h, float* scaleOut = nu
     if (scaleOut)
         *scaleOut = s;
     return p;
+}
+
+// Strokes [a, b) of a frame drawn slice after slice on this thread until they are done, as one
+// tile's steps are.
+inline void drawHatchChunk(Classic::HatchFrame const& frame, int32_t a, int32_t b)
+{
+    Classic::HatchChunk chunk(frame, a, b);
+    while (Classic::drawHatchSlice(frame, chunk)) {
+    }
 }
 
 } // namespace Pelqa::ClassicTest

@@ -1,5 +1,6 @@
 #include "engines/classic/filter/HatchCanvas.h"
 #include "engines/classic/filter/HatchStrokes.h"
+#include "engines/classic/filter/tests/ClassicTestFrames.h"
 #include "engines/classic/filter/StrokeStarts.h"
 #include "engines/common/ProgressData.h"
 
@@ -293,7 +294,7 @@ struct StrokeFixture {
         frame.darkness = 1.0f;
         frame.fullDarkness = 1.0f;
     }
-    void draw() { drawHatchStrokes(frame, 0, frame.strokeCount); }
+    void draw() { ClassicTest::drawHatchChunk(frame, 0, frame.strokeCount); }
     float minCanvas() const { return *std::min_element(canvas.begin(), canvas.end()); }
 };
 

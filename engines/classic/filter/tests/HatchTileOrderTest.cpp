@@ -1,14 +1,19 @@
 #include "engines/classic/filter/HatchTileOrder.h"
 #include "engines/classic/filter/HatchStrokes.h"
+#include "engines/classic/filter/tests/ClassicTestFrames.h"
+#include "engines/common/Parallel.h"
+#include "engines/common/tests/Watchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <mutex>
 #include <numeric>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -69,6 +74,31 @@ TEST(HatchTileOrder, EveryStepSeesTheNeighbourStepsOfTheOneAfterAnotherOrder)
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " steps out of order, first: " << wrong.front();
     for (int32_t t = 0; t < n; ++t)
         EXPECT_EQ(drawn[t].load(), steps[t]) << "tile " << t;
+}
+
+// A step that throws: the exception comes out once the steps already running have returned, and
+// no tile waits for ever for the neighbour that failed; a step that calls the pool finishes.
+TEST(HatchTileOrder, AStepMayThrowOrCallThePool)
+{
+    HatchTiling tiling;
+    tiling.columns = 7;
+    tiling.rows = 5;
+    Pelqa::Testing::Watchdog const watchdog(std::chrono::seconds(60), "HatchTileOrder.AStepMayThrowOrCallThePool");
+    std::atomic<bool> thrown{false};
+    EXPECT_THROW(drawTileSteps(tiling,
+                               [&](int32_t t) {
+                                   if (t == 17 && !thrown.exchange(true))
+                                       throw std::runtime_error("tile 17");
+                                   return true; // never done: only the failure ends the steps
+                               }),
+                 std::runtime_error);
+
+    std::atomic<int32_t> nested{0};
+    drawTileSteps(tiling, [&](int32_t) {
+        Pelqa::forEachPiece(64, 1, [&](uint32_t, uint32_t from, uint32_t to) { nested.fetch_add(int32_t(to - from)); });
+        return false;
+    });
+    EXPECT_EQ(nested.load(), 64 * tiling.count());
 }
 
 TEST(HatchTileOrder, TilesAreTwiceTheReachAndCoverThePlane)
@@ -167,7 +197,7 @@ TEST(HatchTileOrder, AStrokeChangesNothingBeyondItsReach)
             fr.fullDarkness = 2.0f;
             fr.stepY = c.stepY;
             fr.paintsPerStroke = 1.0f; // once the first paint is made, as often at once as the path takes
-            drawHatchStrokes(fr, 99, 100);
+            Pelqa::ClassicTest::drawHatchChunk(fr, 99, 100);
             double const reach = hatchStrokeReach(fr);
             int const sx = w / 2, sy = h / 2;
             double farthest = 0, farthestFull = 0;

@@ -1,5 +1,6 @@
 #include "engines/common/pool/JobsPool.h"
 #include "engines/common/pool/WorkerPool.h"
+#include "engines/common/tests/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ TEST(JobsPool, WorkerCountChoice)
 {
     struct Case {
         const char* environment;
-        unsigned hardware;
+        unsigned usable;
         int32_t expected;
     };
     const Case cases[] = {
@@ -97,8 +98,8 @@ TEST(JobsPool, WorkerCountChoice)
         {"17", 8, 8},    {"-2", 8, 8},      {"4x", 8, 8},    {"abc", 8, 8},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Pelqa::chooseWorkerCount(c.environment, c.hardware), c.expected)
-            << (c.environment ? c.environment : "(unset)") << " / " << c.hardware;
+        EXPECT_EQ(Pelqa::chooseWorkerCount(c.environment, c.usable), c.expected)
+            << (c.environment ? c.environment : "(unset)") << " / " << c.usable;
 }
 
 TEST(JobsPool, RunParallelCountsAreCappedByWorkers)
@@ -167,12 +168,12 @@ TEST(JobsPool, ExceptionIsRethrownOnlyAfterAllPiecesFinished)
     EXPECT_THROW(pool.parallelFor(5, 4, [](uint32_t, uint32_t) {}, 1, 0), std::invalid_argument);
 }
 
-// More tasks than the ring holds, from the outer caller and from every worker at once:
-// a producer that waited for space here would wait for workers that wait for space too.
-TEST(JobsPool, FullRingNeverBlocksNestedProducers)
+// More pieces than a call group's ring, from the outer caller and from every worker at once:
+// nothing may wait for room that only the waiting callers could make.
+TEST(JobsPool, ManyPiecesFromNestedProducers)
 {
     WorkerPool pool(2);
-    const int32_t inner = WorkerPool::kMaxQueued + 3000;
+    const int32_t inner = WorkerPool::kGroupSlots + 3000;
     std::vector<std::atomic<int>> runs(size_t(inner) * 3);
     std::vector<WorkerPool::Task> outer;
     for (int32_t o = 0; o < 3; ++o) {
@@ -187,6 +188,46 @@ TEST(JobsPool, FullRingNeverBlocksNestedProducers)
     pool.runTasks(outer.data(), int32_t(outer.size()));
     for (size_t i = 0; i < runs.size(); ++i)
         ASSERT_EQ(runs[i].load(), 1) << "task " << i;
+}
+
+// Bodies that wait for each other (as the bodies of a run on every worker do), one of which makes
+// a nested call. While the nested call waits, its thread must not pick up a sibling body that has
+// not started: that body would wait for the one beneath it on the same stack. Every worker is kept
+// busy by another caller, so that the siblings are still queued when the nested call waits.
+TEST(JobsPool, NestedCallWaitsOnlyForItsOwnPieces)
+{
+    constexpr int32_t kWorkers = 4;
+    WorkerPool pool(kWorkers);
+    Pelqa::Testing::Watchdog const watchdog(60s, "JobsPool.NestedCallWaitsOnlyForItsOwnPieces");
+    std::atomic<int> holding{0};
+    std::atomic<bool> release{false};
+    std::vector<WorkerPool::Task> holds(kWorkers + 1, [&] {
+        holding.fetch_add(1);
+        while (!release.load())
+            std::this_thread::sleep_for(1ms);
+    });
+    std::thread holder([&] { pool.runTasks(holds.data(), int32_t(holds.size())); });
+    while (holding.load() < kWorkers + 1)
+        std::this_thread::sleep_for(1ms);
+
+    std::atomic<bool> claimed{false};
+    std::atomic<bool> stepDone{false};
+    std::atomic<int> nested{0};
+    std::atomic<int> bodies{0};
+    pool.runParallel(kWorkers, [&] {
+        bodies.fetch_add(1);
+        if (!claimed.exchange(true)) {
+            pool.parallelFor(0, 64, [&](uint32_t from, uint32_t to) { nested.fetch_add(int(to - from)); });
+            stepDone.store(true);
+            return;
+        }
+        while (!stepDone.load())
+            std::this_thread::yield();
+    });
+    release.store(true);
+    holder.join();
+    EXPECT_EQ(nested.load(), 64);
+    EXPECT_EQ(bodies.load(), kWorkers);
 }
 
 // Eight render threads at once, each with nested loops, through the process-wide pool.

@@ -1,6 +1,7 @@
 // The ordered stroke queue: every stroke is committed once, in order, with the result traced for
 // it, however the workers interleave, and a stroke whose worker stalls is traced by another.
 
+#include "engines/common/tests/Watchdog.h"
 #include "engines/draw/filter/StrokeQueue.h"
 
 #include <gtest/gtest.h>
@@ -80,20 +81,29 @@ TEST(StrokeQueue, AStrokeWhoseWorkerStallsIsTracedByAnother)
     }
 }
 
-TEST(StrokeQueue, AStrokeThatFailsEndsTheRunWithItsError)
+TEST(StrokeQueue, AFailureInAnyOfItsCallsEndsTheRunWithItsError)
 {
-    // Running out of memory while tracing: the others stop instead of waiting for that stroke.
-    for (int32_t failing : {0, 7, 500, 1999}) {
-        StrokeQueue<Traced> queue(2000, 8);
-        EXPECT_THROW(queue.run(
-                         [&](int32_t j, Traced& t) {
-                             if (j == failing)
-                                 throw std::bad_alloc();
-                             t = {j, queue.committed()};
-                         },
-                         [](int32_t, Traced&) {}, [](int32_t, Traced&) {}),
-                     std::bad_alloc)
-            << failing;
+    // Running out of memory while tracing, updating or committing a stroke (the last two with the
+    // stroke's slot held): the others stop instead of waiting for that stroke or that slot.
+    enum class Failing { kTrace, kUpdate, kCommit };
+    for (Failing const where : {Failing::kTrace, Failing::kUpdate, Failing::kCommit}) {
+        for (int32_t failing : {0, 7, 500, 1999}) {
+            Pelqa::Testing::Watchdog const watchdog(std::chrono::seconds(60), "StrokeQueue failure");
+            StrokeQueue<Traced> queue(2000, 8);
+            auto fail = [&](Failing at, int32_t j) {
+                if (at == where && j == failing)
+                    throw std::bad_alloc();
+            };
+            EXPECT_THROW(queue.run(
+                             [&](int32_t j, Traced& t) {
+                                 fail(Failing::kTrace, j);
+                                 t = {j, queue.committed()};
+                             },
+                             [&](int32_t j, Traced&) { fail(Failing::kUpdate, j); },
+                             [&](int32_t k, Traced&) { fail(Failing::kCommit, k); }),
+                         std::bad_alloc)
+                << int(where) << " " << failing;
+        }
     }
 }
 

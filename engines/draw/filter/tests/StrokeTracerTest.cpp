@@ -2,7 +2,9 @@
 
 #include "engines/common/FrameRandom.h"
 #include "engines/common/tests/TestPlanes.h"
+#include "engines/draw/filter/ComplexTrace.h"
 #include "engines/draw/filter/StrokeTracer.h"
+#include "engines/draw/filter/tests/PaintNow.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +33,35 @@ struct Planes {
     }
     float c(int x, int y) const { return C[size_t(y) * W + x]; }
 
-    // One stroke; the direction plane is all zero unless set, so a walk stays on its start pixel
-    // and appends points until the limit M.
+    // One stroke of the mode, painted at once; the direction plane is all zero unless set, so a
+    // walk stays on its start pixel and appends points until the limit M. Simple strokes draw
+    // from the frame's sequence, the others from values of their own (stroke 0 of their family).
     void trace(int mode, int M, float widthFactor, float minimumLength, int x0, int y0,
                int mostCopies = 0, float dispersion = 0.0f, float tone = 0.5f, int tries = 25)
     {
-        s_TraceStroke(mode, W, H, tries, M, U.data(), 0.0f, widthFactor, minimumLength, dispersion, 0.9f,
-                      tone, 0.75f, 0.9f, E.data(), T.data(), xs.data(), ys.data(), direction.data(),
-                      C.data(), 5, mostCopies, x0, y0, a.data(), b.data(), 4.3f, random);
+        StrokePlanes const planes{W, H, M, E.data(), T.data(), direction.data(), nullptr, a.data(), b.data()};
+        StrokeFamily const family{mode, tries, 0.0f, widthFactor, minimumLength, dispersion, 0.9f,
+                                  tone, 0.75f, 0.9f, 5, mostCopies, 4.3f};
+        if (mode == kSimpleStroke) {
+            StrokeBlends blends;
+            s_TraceStroke(planes, family, U.data(), xs.data(), ys.data(), random, blends);
+            blends.paint(W, H, T.data(), C.data());
+        } else if (mode == kShadingStroke) {
+            StrokeDraws draws(StrokeFamilyKey::kShading, 0);
+            StrokeShape shape;
+            std::vector<CopyOffsets> copies;
+            bool const inside = x0 >= 0 && x0 < W && y0 >= 0 && y0 < H;
+            if (traceShadingStroke(planes, family, U.data(), x0, y0, inside ? c(x0, y0) : 0.0f, xs.data(), ys.data(),
+                                   draws, shape, copies))
+                Testing::paintNow(W, H, T.data(), shape, xs.data(), ys.data(), copies, C.data());
+        } else {
+            ComplexTrace complex;
+            traceComplexStroke(planes, family, U.data(), C.data(), 0, complex);
+            if (complex.kept) {
+                coverStroke(W, H, U.data(), complex.shape, complex.xs.data(), complex.ys.data());
+                Testing::paintNow(W, H, T.data(), complex.shape, complex.xs.data(), complex.ys.data(), {}, C.data());
+            }
+        }
     }
 };
 
@@ -61,9 +84,9 @@ int32_t walkedClimb(std::vector<float> const& E, int w, int h, int x, int y)
 
 TEST(StrokeTracer, ClimbPeaksEqualTheWalkedClimbOnEveryPixel)
 {
-    for (auto [w, h] : Testing::planeSizes()) {
+    for (auto [w, h] : Pelqa::Testing::planeSizes()) {
         // Coarse levels give plateaus, where only a strictly greater value may move the climb.
-        std::vector<float> E = Testing::randomPlane(size_t(w) * h, 0.0f, 1.0f, unsigned(w * 7 + h));
+        std::vector<float> E = Pelqa::Testing::randomPlane(size_t(w) * h, 0.0f, 1.0f, unsigned(w * 7 + h));
         for (float& v : E)
             v = std::floor(v * 4.0f) / 4.0f;
         std::vector<int32_t> peaks(E.size(), -1);
@@ -155,48 +178,43 @@ TEST(StrokeTracer, ShadingCopiesWithoutDispersionRepaintTheStroke)
     int const M = 4;
     Planes p(9, 9, 0.25f, M);
     p.trace(kShadingStroke, M, 1.6f, 0.0f, 4, 4, 20, 0.0f, 0.1f);
-    // The first draw of the frame's generator picks the number of copies: two per step outwards,
-    // each painted because the copies cost nothing here.
-    FrameRandom reference(0);
-    int const n = reference.next() % 21;
+    // The stroke's first value picks the number of copies: two per step outwards, each painted
+    // because the copies cost nothing here.
+    StrokeDraws reference(StrokeFamilyKey::kShading, 0);
+    int const n = reference.draw() % 21;
     int const paints = M * (1 + 4 * n);   // 2n copies on each of the two sides
     float const target = 0.25f * 0.25f + 0.25f + 0.5f * 0.25f;
     EXPECT_NEAR(p.c(4, 4), target * (1.0f - std::pow(0.9f, float(paints))), 1e-4) << n;
 }
 
-TEST(StrokeTracer, SimpleStrokeBlendsPaintedAfterTheirStageGiveTheSameCanvas)
+// Simple strokes count their coverage at once (the next stroke reads it) and leave the canvas to
+// their blends, painted after the stage.
+TEST(StrokeTracer, SimpleStrokesCountCoverageAtOnceAndRecordTheirBlends)
 {
     // Textured planes, so that strokes of every length and width overlap.
     int const W = 61, H = 47, M = 30;
-    std::vector<float> const edges = Testing::randomPlane(size_t(W) * H, 0.0f, 0.3f, 11);
-    std::vector<float> const tones = Testing::randomPlane(size_t(W) * H, 0.0f, 1.0f, 12);
-    std::vector<float> const angles = Testing::randomPlane(size_t(W) * H, 0.0f, 6.2831853f, 13);
-    auto make = [&] {
-        auto p = std::make_unique<Planes>(W, H, 0.5f, M);
-        p->E = edges;
-        p->T = tones;
-        for (size_t i = 0; i < angles.size(); ++i) {
-            p->direction[2 * i] = std::sin(angles[i]);
-            p->direction[2 * i + 1] = -std::cos(angles[i]);
-        }
-        return p;
-    };
-    auto const now = make();
-    auto const later = make();
-    StrokeBlends blends;
-    for (int k = 0; k < 60; ++k) {
-        for (auto* p : {now.get(), later.get()})
-            s_TraceStroke(kSimpleStroke, W, H, 25, M, p->U.data(), 0.06f, 1.8f, 3.0f, 0.0f, 0.8f, 0.7f, 0.03f,
-                          0.9f, p->E.data(), p->T.data(), p->xs.data(), p->ys.data(), p->direction.data(),
-                          p->C.data(), 5, 20, 0, 0, p->a.data(), p->b.data(), 4.3f, p->random, nullptr,
-                          p == later.get() ? &blends : nullptr);
+    Planes p(W, H, 0.5f, M);
+    p.E = Pelqa::Testing::randomPlane(size_t(W) * H, 0.0f, 0.3f, 11);
+    p.T = Pelqa::Testing::randomPlane(size_t(W) * H, 0.0f, 1.0f, 12);
+    std::vector<float> const angles = Pelqa::Testing::randomPlane(size_t(W) * H, 0.0f, 6.2831853f, 13);
+    for (size_t i = 0; i < angles.size(); ++i) {
+        p.direction[2 * i] = std::sin(angles[i]);
+        p.direction[2 * i + 1] = -std::cos(angles[i]);
     }
-    // The coverage is there at once (later strokes read it); the canvas after the paint.
-    EXPECT_EQ(later->U, now->U);
-    EXPECT_TRUE(std::all_of(later->C.begin(), later->C.end(), [](float v) { return v == 0.0f; }));
-    blends.paint(W, H, later->T.data(), later->C.data());
-    EXPECT_NE(now->C, std::vector<float>(now->C.size(), 0.0f));
-    EXPECT_EQ(later->C, now->C);
+    StrokePlanes const planes{W, H, M, p.E.data(), p.T.data(), p.direction.data(), nullptr, p.a.data(), p.b.data()};
+    StrokeFamily const family{kSimpleStroke, 25, 0.06f, 1.8f, 3.0f, 0.0f, 0.8f, 0.7f, 0.03f, 0.9f, 5, 20, 4.3f};
+    StrokeBlends blends;
+    std::vector<int32_t> counted = p.U;
+    for (int k = 0; k < 60; ++k) {
+        size_t const before = static_cast<size_t>(std::count(p.U.begin(), p.U.end(), 0));
+        s_TraceStroke(planes, family, p.U.data(), p.xs.data(), p.ys.data(), p.random, blends);
+        EXPECT_LE(static_cast<size_t>(std::count(p.U.begin(), p.U.end(), 0)), before);
+    }
+    EXPECT_NE(p.U, counted);
+    EXPECT_TRUE(std::all_of(p.C.begin(), p.C.end(), [](float v) { return v == 0.0f; }));
+    ASSERT_FALSE(blends.empty());
+    blends.paint(W, H, p.T.data(), p.C.data());
+    EXPECT_NE(p.C, std::vector<float>(p.C.size(), 0.0f));
 }
 
 TEST(StrokeTracer, CoveredStartsGiveNoStroke)

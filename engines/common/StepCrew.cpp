@@ -1,11 +1,8 @@
-#include "engines/artistic/filter/StepCrew.h"
+#include "engines/common/StepCrew.h"
 
-#include <immintrin.h>
-
-#include <chrono>
 #include <stdexcept>
 
-namespace Pelqa::Artistic {
+namespace Pelqa {
 
 namespace {
 
@@ -31,10 +28,6 @@ constexpr uint32_t pieceOf(uint64_t word)
     return static_cast<uint32_t>(word) & ((1u << 20) - 1);
 }
 
-// How long a worker without a piece spins before it sleeps: most steps end within a few pieces'
-// time, and waking a sleeping thread takes longer than that.
-constexpr std::chrono::microseconds kSpinFor{50};
-
 uint32_t checkedCount(uint32_t count)
 {
     if (count > StepCrew::kMostPieces)
@@ -50,9 +43,7 @@ void StepCrew::run()
     if (first == 0)
         return;
     step_.store(stepWord(0, first), std::memory_order_relaxed);
-    onEveryWorker([this] { work(); });
-    if (error_)
-        std::rethrow_exception(error_);
+    crew_.run([this] { work(); });
 }
 
 void StepCrew::work()
@@ -68,11 +59,11 @@ void StepCrew::work()
             continue;
         }
         // After a failure the remaining pieces are only counted, so that the step still ends.
-        if (!failed_.load(std::memory_order_relaxed)) {
+        if (!crew_.failed()) {
             try {
                 piece_(context_, k);
             } catch (...) {
-                fail(std::current_exception());
+                crew_.fail(std::current_exception());
             }
         }
         if (returned_.fetch_add(1, std::memory_order_acq_rel) + 1 == count)
@@ -86,66 +77,33 @@ void StepCrew::finishStep(uint64_t step)
     // out.
     returned_.store(0, std::memory_order_relaxed);
     uint32_t count = 0;
-    if (!failed_.load(std::memory_order_relaxed)) {
+    if (!crew_.failed()) {
         try {
             count = checkedCount(next_(context_));
         } catch (...) {
-            fail(std::current_exception());
+            crew_.fail(std::current_exception());
             count = 0;
         }
     }
     uint32_t const generation = (generationOf(step) + 1) & kGenerationMask;
     step_.store(stepWord(generation, count), std::memory_order_release);
-    generation_.store(generation, std::memory_order_seq_cst);
-    if (sleepers_.load(std::memory_order_seq_cst) > 0)
-        generation_.notify_all();
+    crew_.ring();
 }
 
 void StepCrew::idle(uint32_t generation)
 {
-    // Every piece of the step is taken: spare work until the next step is out (a worker claims
-    // no further piece of this step, so the step word's piece field stays below its limit), then
-    // wait for it.
+    // Every piece of the step is taken: spare work until the next step is out (a worker claims no
+    // further piece of this step, so the step word's piece field stays below its limit), then wait
+    // for it. A failure of the crew ends both.
+    auto stepOver = [&] { return generationOf(step_.load(std::memory_order_acquire)) != generation; };
     if (spare_) {
-        while (generationOf(step_.load(std::memory_order_acquire)) == generation &&
-               !failed_.load(std::memory_order_relaxed)) {
-            bool ran = false;
-            try {
-                ran = spare_(context_);
-            } catch (...) {
-                fail(std::current_exception());
-            }
-            if (!ran)
+        while (!stepOver()) {
+            crew_.stopIfFailed();
+            if (!spare_(context_))
                 break;
         }
     }
-    waitBeyond(generation);
+    crew_.waitRung(stepOver);
 }
 
-void StepCrew::waitBeyond(uint32_t generation)
-{
-    auto const start = std::chrono::steady_clock::now();
-    for (uint32_t spins = 1; generationOf(step_.load(std::memory_order_acquire)) == generation; ++spins) {
-        if (spins % 32 != 0 || std::chrono::steady_clock::now() - start < kSpinFor) {
-            _mm_pause();
-            continue;
-        }
-        // Whoever publishes the next step stores its generation and then looks for sleepers; a
-        // sleeper counts itself and then looks at the generation: one of the two sees the other.
-        sleepers_.fetch_add(1, std::memory_order_seq_cst);
-        generation_.wait(generation, std::memory_order_seq_cst);
-        sleepers_.fetch_sub(1, std::memory_order_seq_cst);
-    }
-}
-
-void StepCrew::fail(std::exception_ptr error)
-{
-    {
-        std::lock_guard<std::mutex> lock(errorLock_);
-        if (!error_)
-            error_ = std::move(error);
-    }
-    failed_.store(true, std::memory_order_relaxed);
-}
-
-} // namespace Pelqa::Artistic
+} // namespace Pelqa
