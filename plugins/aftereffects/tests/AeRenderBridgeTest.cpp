@@ -38,7 +38,8 @@ bool isInverted(const World& in, const World& out)
 }
 
 struct Session {
-    explicit Session(const std::string& mode = "ok") : env(mode), host(env.bundle)
+    explicit Session(const std::string& mode = "ok", HostOptions options = {})
+        : env(mode), host(env.bundle, options)
     {
         EXPECT_EQ(host.globalSetup().err, PF_Err_NONE);
         EXPECT_EQ(host.paramsSetup().err, PF_Err_NONE);
@@ -100,6 +101,85 @@ TEST(AeRenderBridge, WorldsComeBackDrawn)
         ASSERT_EQ(request.rowsSize, int64_t(rows.size()));
         EXPECT_EQ(std::memcmp(request.rows, rows.data(), rows.size()), 0);
     }
+}
+
+// One message holds a deep frame of about 18.8 million pixels. A larger one travels as 8-bit rows,
+// converted as the child converts a deep frame, and comes back with its own 16-bit alpha: the
+// picture the child would have drawn from its 16-bit rows.
+TEST(AeRenderBridge, DeepFrameBeyondOneMessageTravelsAsEightBit)
+{
+    // 18,920,000 pixels: 151 MB at 2 bytes per channel, 76 MB at one.
+    constexpr int kW = 4400, kH = 4300;
+    // Colour: deep value in, 8-bit value sent, deep value back once the stub child inverted it.
+    struct Colour {
+        uint16_t in;
+        uint8_t sent;
+        uint16_t back;
+    } const colours[] = {{0, 0, 32768}, {100, 1, 32639}, {16384, 128, 16320}, {32768, 255, 0}, {40000, 255, 0}};
+    // Alpha: deep value in and 8-bit value sent; it comes back word for word.
+    struct Alpha {
+        uint16_t in;
+        uint8_t sent;
+    } const alphas[] = {{12345, 96}, {0, 0}, {32768, 255}, {40000, 255}, {7, 0}};
+    const auto alphaAt = [&](int x, int y) { return alphas[(x + y) % 5]; };
+    const auto colourAt = [&](int x, int y, int c) { return colours[(x + 2 * y + c) % 5]; };
+
+    Session s;
+    World in(kW, kH, true, 8), out(kW, kH, true, 8);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            in.setChannel(x, y, 0, alphaAt(x, y).in);
+            for (int c = 1; c < 4; ++c)
+                in.setChannel(x, y, c, colourAt(x, y, c).in);
+        }
+    }
+    const CommandResult r = s.host.render(in, out);
+    ASSERT_EQ(r.err, PF_Err_NONE) << r.message;
+
+    const auto requests = recorded(s.env.record, VRPC::M2S_Render);
+    ASSERT_EQ(requests.size(), 1u);
+    VRPC::RenderRequest request;
+    ASSERT_EQ(VRPC::parseRenderRequest(requests[0].data(), requests[0].size(), request),
+              VRPC::RenderRequestError::None);
+    EXPECT_EQ(request.header.bytesPerChannel, 1);
+    ASSERT_EQ(request.rowsSize, int64_t(kW) * kH * 4);
+    int wrongSent = 0, wrongBack = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const uint8_t* sent = request.rows + (size_t(y) * kW + size_t(x)) * 4;
+            wrongSent += sent[0] != alphaAt(x, y).sent;
+            wrongBack += out.channel(x, y, 0) != alphaAt(x, y).in;
+            for (int c = 1; c < 4; ++c) {
+                wrongSent += sent[c] != colourAt(x, y, c).sent;
+                wrongBack += out.channel(x, y, c) != colourAt(x, y, c).back;
+            }
+        }
+    }
+    EXPECT_EQ(wrongSent, 0);
+    EXPECT_EQ(wrongBack, 0);
+}
+
+// A frame whose rows no message holds even at one byte per channel is refused at once, with its
+// size and the limit, and nothing goes to the child.
+TEST(AeRenderBridge, FrameNoMessageHoldsIsRefusedBeforeAnythingIsSent)
+{
+    // 37,650,496 pixels, just above the 8-bit limit. The worlds take 300 MB each: the host's
+    // own copies for its checks are left out.
+    HostOptions light;
+    light.checkWorlds = false;
+    Session s("ok", light);
+    for (const bool deep : {true, false}) {
+        SCOPED_TRACE(deep ? "deep" : "8-bit");
+        World in(6136, 6136, deep), out(6136, 6136, deep);
+        const auto start = std::chrono::steady_clock::now();
+        const CommandResult r = s.host.render(in, out);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(r.err, PF_Interrupt_CANCEL);
+        EXPECT_NE(r.message.find("6136 x 6136 pixels"), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find("at most 3764"), std::string::npos) << r.message;
+        EXPECT_TRUE(r.outFlags & PF_OutFlag_DISPLAY_ERROR_MESSAGE);
+    }
+    EXPECT_TRUE(recorded(s.env.record, VRPC::M2S_Render).empty());
 }
 
 TEST(AeRenderBridge, BadAnswersLeaveTheOutputUntouched)
