@@ -198,8 +198,9 @@ PF_Err CmdRender(AEPlugin& plugin)
     bool aborted = false;
     const auto abort = plugin.in_data->inter.abort;
     const PF_ProgPtr effect = plugin.in_data->effect_ref;
-    VRPC::send_request(connectionBroker(), VRPC::M2S_Render, int32_t(total), write, read, reply,
-                       VRPC::renderDeadline(total), [&] { return aborted = abort && abort(effect) != PF_Err_NONE; });
+    const VRPC::RenderWait wait(total);
+    VRPC::send_request(connectionBroker(), VRPC::M2S_Render, int32_t(total), write, read, reply, wait.deadline(),
+                       [&] { return aborted = abort && abort(effect) != PF_Err_NONE; });
     if (aborted)
         return PF_Interrupt_CANCEL;
     if (reply.type == VRPC::Msg_None)
@@ -208,7 +209,8 @@ PF_Err CmdRender(AEPlugin& plugin)
     switch (drawn.error) {
     case VRPC::RenderReplyError::None: break;
     case VRPC::RenderReplyError::NoReply:
-        return failCommand(plugin, "The connection to the drawing process has ended");
+        return failCommand(plugin, wait.ranOut() ? wait.ranOutMessage()
+                                                 : "The connection to the drawing process has ended");
     case VRPC::RenderReplyError::WrongType:
     case VRPC::RenderReplyError::ShortHeader:
         return failCommand(plugin, "The drawing process sent a malformed answer");

@@ -318,7 +318,8 @@ TEST(AeRenderBridge, StoppedChildFailsTheFrameAtItsDeadline)
     const std::vector<uint8_t> before = out.pixels();
     const CommandResult r = s.host.render(in, out);
     EXPECT_EQ(r.err, PF_Interrupt_CANCEL);
-    EXPECT_FALSE(r.message.empty());
+    // The user learns what ended the frame and what to change, not that a connection ended.
+    EXPECT_EQ(r.message, "Drawing the frame took longer than its limit of 1 s (set by PELQA_RENDER_TIMEOUT_S)");
     EXPECT_EQ(out.pixels(), before);
     kill(child, SIGCONT);
     unsetenv("PELQA_RENDER_TIMEOUT_S");

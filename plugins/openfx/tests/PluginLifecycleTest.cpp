@@ -390,6 +390,28 @@ TEST(PluginHang, StoppedChildFailsRendersOnAbortAndChangesAtTheirDeadline)
     ::kill(pids[0], SIGCONT);
 }
 
+// A render that the host does not abort ends at its own deadline, and the user is told that the
+// frame took too long, with the limit and what sets it.
+TEST(PluginHang, RenderPastItsDeadlineSaysSo)
+{
+    StubEnvironment env;
+    env.set("PELQA_RENDER_TIMEOUT_S", "1");
+    Session session(makeBundle(env.dir.path(), stubChildPath()));
+    const std::vector<int> pids = launches(env.record);
+    ASSERT_EQ(pids.size(), 1u);
+    ASSERT_EQ(::kill(pids[0], SIGSTOP), 0);
+    Image source(8, 4, PixelDepth::Byte, Components::RGBA);
+    Image output(8, 4, PixelDepth::Byte, Components::RGBA);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(session.instance->render(source, output), kOfxStatFailed);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(4));
+    EXPECT_NE(messagesOf(session.host).find(
+                  "Drawing the frame took longer than its limit of 1 s (set by PELQA_RENDER_TIMEOUT_S)"),
+              std::string::npos)
+        << messagesOf(session.host);
+    ::kill(pids[0], SIGCONT);
+}
+
 TEST(PluginChanges, BlocksForwardOneIdOrMinusOne)
 {
     StubEnvironment env;
