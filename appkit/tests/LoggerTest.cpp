@@ -27,6 +27,14 @@ std::string readText(const std::string& path)
     return text.str();
 }
 
+size_t countOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 struct ProbeRun {
     int status = -1;
     pid_t pid = 0;
@@ -151,6 +159,28 @@ TEST(Logger, RejectedRulesAreReportedFirstAfterTheHeader)
     EXPECT_TRUE(std::regex_match(body, bodyShape)) << body;
 }
 
+// Rejected rules are reported in one line, which also goes to standard error and the system log:
+// a flood of them (120 KB of rules no one can read) stays a short line that counts the rest.
+TEST(Logger, FloodOfRejectedRulesMakesOneShortLine)
+{
+    std::string rules;
+    for (int i = 0; i < 60000; ++i)
+        rules += "a;";
+    QTemporaryDir scratch;
+    const std::string logPath = scratch.path().toStdString() + "/run.log";
+    const ProbeRun run = runProbe(scratch, {logPath}, {{"PELQA_LOG_RULES", rules}});
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.stderrText.substr(0, 2000);
+    EXPECT_LT(run.stderrText.size(), 2000u) << run.stderrText.substr(0, 2000);
+    EXPECT_EQ(countOf(run.stderrText, "\n"), 1u) << run.stderrText.substr(0, 2000);
+    EXPECT_EQ(countOf(run.stderrText, "LogRule::parse() failed on"), 20u);
+    EXPECT_NE(run.stderrText.find("Logger WARNING: 59980 more rules could not be read and are not listed"),
+              std::string::npos)
+        << run.stderrText.substr(0, 2000);
+    std::string header, body;
+    splitLog(readText(logPath), header, body);
+    EXPECT_LT(body.size(), 2000u) << body.substr(0, 2000);
+}
+
 TEST(Logger, DefaultPathAndRulesFileInTheLogDirectory)
 {
     QTemporaryDir scratch;
@@ -199,14 +229,6 @@ TEST(Logger, WithoutAFileMessagesStillReachStandardError)
     const std::regex shape("\\*\\*\\* initLogFile\\(\\) FAILED: can't open \n"
                            "\\[\\d+\\] [^\n]+\\[crt\\] \\[lib\\.kernel\\] still here\n");
     EXPECT_TRUE(std::regex_match(run.stderrText, shape)) << run.stderrText;
-}
-
-size_t countOf(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
 }
 
 const std::string kPaintingTag = "[inf] [qt.widgets.painting] ";
