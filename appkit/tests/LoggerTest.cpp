@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -221,14 +222,27 @@ TEST(Logger, ConcurrentMessagesStayWholeLines)
     EXPECT_EQ(burstLines, 8 * 200);
 }
 
+// Without a log file every line still reaches standard error, after one notice that names the
+// file that could not be opened and why.
 TEST(Logger, WithoutAFileMessagesStillReachStandardError)
 {
-    QTemporaryDir scratch;
-    const ProbeRun run = runProbe(scratch, {"", "lib.kernel:c:still here"}, {});
-    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.stderrText;
-    const std::regex shape("\\*\\*\\* initLogFile\\(\\) FAILED: can't open \n"
-                           "\\[\\d+\\] [^\n]+\\[crt\\] \\[lib\\.kernel\\] still here\n");
-    EXPECT_TRUE(std::regex_match(run.stderrText, shape)) << run.stderrText;
+    struct Case {
+        const char* path;
+        const char* notice;
+    } const cases[] = {
+        {"", "*** initLogFile() FAILED: can't open \n"},
+        {"/dev/null/run.log", "*** initLogFile() FAILED: can't open /dev/null/run.log: Not a directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        QTemporaryDir scratch;
+        const ProbeRun run = runProbe(scratch, {c.path, "lib.kernel:c:still here", "lib.kernel:c:and here"}, {});
+        ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.stderrText;
+        const std::string line = "\\[\\d+\\] [^\n]+\\[crt\\] \\[lib\\.kernel\\] ";
+        const std::regex lines(line + "still here\n" + line + "and here\n");
+        ASSERT_EQ(run.stderrText.rfind(c.notice, 0), 0u) << run.stderrText;
+        EXPECT_TRUE(std::regex_match(run.stderrText.substr(std::strlen(c.notice)), lines)) << run.stderrText;
+    }
 }
 
 const std::string kPaintingTag = "[inf] [qt.widgets.painting] ";
