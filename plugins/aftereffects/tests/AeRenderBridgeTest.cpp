@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 using namespace Pelqa::AeTestHost;
 using namespace Pelqa::AE::Test;
@@ -121,18 +122,29 @@ TEST(AeRenderBridge, DeepFrameBeyondOneMessageTravelsAsEightBit)
         uint16_t in;
         uint8_t sent;
     } const alphas[] = {{12345, 96}, {0, 0}, {32768, 255}, {40000, 255}, {7, 0}};
-    const auto alphaAt = [&](int x, int y) { return alphas[(x + y) % 5]; };
-    const auto colourAt = [&](int x, int y, int c) { return colours[(x + 2 * y + c) % 5]; };
+    // Pixel (x, y) takes its alpha and colours from the lists by x + y and x + 2y + c, so that the
+    // rows repeat every five: five rows of each kind, built once, stand for the whole frame.
+    std::vector<uint16_t> inRows[5], backRows[5];
+    std::vector<uint8_t> sentRows[5];
+    for (int k = 0; k < 5; ++k) {
+        for (int x = 0; x < kW; ++x) {
+            const Alpha& a = alphas[(x + k) % 5];
+            inRows[k].push_back(a.in);
+            sentRows[k].push_back(a.sent);
+            backRows[k].push_back(a.in);
+            for (int c = 1; c < 4; ++c) {
+                const Colour& colour = colours[(x + 2 * k + c) % 5];
+                inRows[k].push_back(colour.in);
+                sentRows[k].push_back(colour.sent);
+                backRows[k].push_back(colour.back);
+            }
+        }
+    }
 
     Session s;
     World in(kW, kH, true, 8), out(kW, kH, true, 8);
-    for (int y = 0; y < kH; ++y) {
-        for (int x = 0; x < kW; ++x) {
-            in.setChannel(x, y, 0, alphaAt(x, y).in);
-            for (int c = 1; c < 4; ++c)
-                in.setChannel(x, y, c, colourAt(x, y, c).in);
-        }
-    }
+    for (int y = 0; y < kH; ++y)
+        std::memcpy(in.row(y), inRows[y % 5].data(), size_t(kW) * 8);
     const CommandResult r = s.host.render(in, out);
     ASSERT_EQ(r.err, PF_Err_NONE) << r.message;
 
@@ -145,15 +157,8 @@ TEST(AeRenderBridge, DeepFrameBeyondOneMessageTravelsAsEightBit)
     ASSERT_EQ(request.rowsSize, int64_t(kW) * kH * 4);
     int wrongSent = 0, wrongBack = 0;
     for (int y = 0; y < kH; ++y) {
-        for (int x = 0; x < kW; ++x) {
-            const uint8_t* sent = request.rows + (size_t(y) * kW + size_t(x)) * 4;
-            wrongSent += sent[0] != alphaAt(x, y).sent;
-            wrongBack += out.channel(x, y, 0) != alphaAt(x, y).in;
-            for (int c = 1; c < 4; ++c) {
-                wrongSent += sent[c] != colourAt(x, y, c).sent;
-                wrongBack += out.channel(x, y, c) != colourAt(x, y, c).back;
-            }
-        }
+        wrongSent += std::memcmp(request.rows + size_t(y) * kW * 4, sentRows[y % 5].data(), size_t(kW) * 4) != 0;
+        wrongBack += std::memcmp(out.row(y), backRows[y % 5].data(), size_t(kW) * 8) != 0;
     }
     EXPECT_EQ(wrongSent, 0);
     EXPECT_EQ(wrongBack, 0);
