@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace Pelqa {
 
@@ -31,11 +32,14 @@ OpenedLogFile openLogFile(const std::string& path, std::time_t now)
         if (fd < 0 && errno == EEXIST) // made by someone else meanwhile: use it as it is
             fd = ::open(path.c_str(), kOpenFlags);
     }
-    if (fd < 0)
+    if (fd < 0) {
+        result.failure = std::strerror(errno);
         return result;
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
+        result.failure = "not a regular file";
         return result;
     }
     const int flags = ::fcntl(fd, F_GETFL);
@@ -44,6 +48,7 @@ OpenedLogFile openLogFile(const std::string& path, std::time_t now)
     if (!created) {
         if (now - info.st_mtime > kOneDay) {
             if (::ftruncate(fd, 0) != 0) {
+                result.failure = std::strerror(errno);
                 ::close(fd);
                 return result;
             }

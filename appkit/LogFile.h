@@ -20,6 +20,7 @@ inline constexpr size_t kMaxLogFileGrowth = size_t(4) << 20;
 struct OpenedLogFile {
     int fd = -1;            // -1 when the file could not be opened
     bool continued = false; // an existing recent log is appended to
+    std::string failure;    // why a path could not be opened, when fd is -1
 };
 
 // `now` is the current time (a parameter so that the age rule can be tested).

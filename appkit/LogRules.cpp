@@ -44,7 +44,10 @@ bool levelFromName(const QString& name, int32_t& level)
 bool LogRule::parse(const QString& text, QString& errors)
 {
     const auto fail = [&] {
-        errors += QStringLiteral("Logger ERROR: LogRule::parse() failed on \"") + text +
+        const QString quoted = text.size() > kMaxQuotedRuleChars
+                                   ? text.left(kMaxQuotedRuleChars) + QStringLiteral("...")
+                                   : text;
+        errors += QStringLiteral("Logger ERROR: LogRule::parse() failed on \"") + quoted +
                   QLatin1Char('"');
         return false;
     };
@@ -94,7 +97,7 @@ LogRules defaultLogRules()
     return rules;
 }
 
-bool splitLogRules(const QString& text, LogRules& rules, QString& errors)
+bool splitLogRules(const QString& text, LogRules& rules, QString& errors, size_t& rejected)
 {
     QString body = text;
     if (const int hash = body.indexOf(QLatin1Char('#')); hash >= 0)
@@ -109,8 +112,11 @@ bool splitLogRules(const QString& text, LogRules& rules, QString& errors)
         if (rules.size() >= kMaxLogRules)
             return false;
         LogRule rule;
-        if (rule.parse(piece, errors))
+        QString unlisted;
+        if (rule.parse(piece, rejected < kMaxListedBadRules ? errors : unlisted))
             rules.push_back(rule);
+        else
+            ++rejected;
     }
     return true;
 }
@@ -287,9 +293,13 @@ LogRules compileLogRules(const QString& environment, const LogRulesFileText& fil
                          QString& errors)
 {
     LogRules rules = defaultLogRules();
-    bool complete = splitLogRules(environment, rules, errors);
-    complete = complete && splitLogRules(file.common, rules, errors);
-    complete = complete && splitLogRules(file.application, rules, errors);
+    size_t rejected = 0;
+    bool complete = splitLogRules(environment, rules, errors, rejected);
+    complete = complete && splitLogRules(file.common, rules, errors, rejected);
+    complete = complete && splitLogRules(file.application, rules, errors, rejected);
+    if (rejected > kMaxListedBadRules)
+        errors += QStringLiteral("Logger WARNING: %1 more rules could not be read and are not listed\n")
+                      .arg(rejected - kMaxListedBadRules);
     if (!complete)
         errors += QStringLiteral("Logger WARNING: more than %1 logging rules; the rest are ignored\n")
                       .arg(kMaxLogRules);

@@ -26,7 +26,8 @@ struct LogRule {
     bool listed = true;
 
     // Reads "category=level" ("lib.*=debug"). On failure appends
-    // `Logger ERROR: LogRule::parse() failed on "<text>"` to errors and returns false.
+    // `Logger ERROR: LogRule::parse() failed on "<text>"` to errors and returns false; a text
+    // longer than kMaxQuotedRuleChars is quoted up to there, followed by "...".
     bool parse(const QString& text, QString& errors);
 
     bool matches(const char* category) const;
@@ -43,6 +44,10 @@ using LogRules = std::vector<LogRule>;
 // "Logger WARNING" line to the errors.
 inline constexpr int64_t kMaxLogRulesFileBytes = 64 * 1024;
 inline constexpr size_t kMaxLogRules = 1000;
+// The errors become one log line, which also goes to standard error and the system log: rejected
+// rules are quoted there only up to these limits, and the rest are counted in a "Logger WARNING".
+inline constexpr size_t kMaxListedBadRules = 20;
+inline constexpr int kMaxQuotedRuleChars = 200;
 
 // Categories in which Qt writes an info line for every event: "qt.widgets.painting" writes
 // several for every repaint of every widget, about a gigabyte an hour for a dialog left open.
@@ -57,8 +62,9 @@ LogRules defaultLogRules();
 
 // Parses every rule of a text separated by ';' or newlines (a '#' ends the text) and
 // appends the valid ones, while the list holds fewer than kMaxLogRules. False when rules were
-// left out for that reason.
-bool splitLogRules(const QString& text, LogRules& rules, QString& errors);
+// left out for that reason. Each rejected rule adds one to `rejected`; while it stays within
+// kMaxListedBadRules, its error text is appended to errors.
+bool splitLogRules(const QString& text, LogRules& rules, QString& errors, size_t& rejected);
 
 // The rule texts of a rules file's "[common]" section and of the section named
 // `applicationSection`, each line followed by ';'. A file that exists but cannot be read

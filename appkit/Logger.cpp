@@ -145,7 +145,9 @@ void openFile(LoggerState& s)
     }
     const OpenedLogFile opened = openLogFile(s.path, std::time(nullptr));
     if (opened.fd < 0) {
-        const std::string notice = "*** initLogFile() FAILED: can't open " + s.path;
+        std::string notice = "*** initLogFile() FAILED: can't open " + s.path;
+        if (!s.path.empty())
+            notice += ": " + opened.failure;
         ::syslog(LOG_USER | LOG_ERR, "%s", notice.c_str());
         writeToStderr(notice + "\n");
         return;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,6 +72,29 @@ void writeAll(int fd, const char* text, size_t len)
     }
 }
 
+// A log that cannot be written loses its lines. Standard error says so once per log path and
+// process, so that whoever looks for the log learns where it could not be written and why,
+// without a notice for every lost line; the side letter tells the plug-in's notice from the
+// child's, since both append to the same trace log.
+void reportUnwritable(const std::string& path, const char* why)
+{
+    struct Reported {
+        std::mutex mutex;
+        std::string path;
+    };
+    // Never destroyed: detached threads may still log while the process exits.
+    static Reported* const reported = new Reported;
+    {
+        std::lock_guard lock(reported->mutex);
+        if (reported->path == path)
+            return;
+        reported->path = path;
+    }
+    const std::string notice = std::string("!!! [") + logSide() + "] Cannot write the log file " + path + ": " + why +
+                               "; its lines are lost !!!\n";
+    writeAll(STDERR_FILENO, notice.data(), notice.size());
+}
+
 // One open, one write, one close per line: O_APPEND makes the single write land whole at the
 // end even when the other process or other threads append at the same moment.
 void emit(const char* text, size_t len)
@@ -83,13 +107,18 @@ void emit(const char* text, size_t len)
     // The path comes from the command line or the environment: a link planted there must not
     // redirect our lines into another file, and a FIFO must not block the thread that logs.
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-    if (fd < 0)
-        return;  // a log that cannot be opened loses the line silently
+    if (fd < 0) {
+        reportUnwritable(path, std::strerror(errno));
+        return;
+    }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reportUnwritable(path, "not a regular file");
+    } else {
         // A log grown to the process's file size limit loses the line, not the process.
         const FileSizeSignalHold hold;
-        (void)::write(fd, text, len);
+        if (errno = 0; ::write(fd, text, len) != ssize_t(len))
+            reportUnwritable(path, errno != 0 ? std::strerror(errno) : "written only in part");
     }
     ::close(fd);
 }

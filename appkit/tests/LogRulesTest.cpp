@@ -206,6 +206,41 @@ TEST(LogRulesCompile, RuleCountIsCapped)
     EXPECT_EQ(errors, "Logger WARNING: more than 1000 logging rules; the rest are ignored\n");
 }
 
+// The errors become one log line: rejected rules are quoted up to a number and a length, from
+// whichever source they come, and the rest are counted.
+TEST(LogRulesCompile, RejectedRulesAreListedUpToALimit)
+{
+    const auto repeat = [](const QString& text, int times) {
+        QString out;
+        for (int i = 0; i < times; ++i)
+            out += text;
+        return out;
+    };
+    const QString quotedBad = "Logger ERROR: LogRule::parse() failed on \"bad\"";
+    const QString longRule = repeat("x", 120000) + "=verbose";
+    struct Case {
+        const char* name;
+        QString environment;
+        QString common;
+        QString errors;
+    } const cases[] = {
+        {"a flood of tiny bad rules", repeat("bad;", 60000), "",
+         repeat(quotedBad, 20) + "Logger WARNING: 59980 more rules could not be read and are not listed\n"},
+        {"the count goes on in the rules file", repeat("bad;", 15), repeat("bad;ok=debug;", 10),
+         repeat(quotedBad, 20) + "Logger WARNING: 5 more rules could not be read and are not listed\n"},
+        {"one long bad rule is quoted up to 200 characters", longRule + ";ok=debug", "",
+         "Logger ERROR: LogRule::parse() failed on \"" + repeat("x", 200) + "...\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pelqa::LogRulesFileText file;
+        file.common = c.common;
+        QString errors;
+        Pelqa::compileLogRules(c.environment, file, errors);
+        EXPECT_EQ(errors.toStdString(), c.errors.toStdString());
+    }
+}
+
 // The two compaction passes as they are defined, rule against rule: the reference for the linear
 // version on many random lists.
 LogRules compactedByDefinition(LogRules rules)

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -25,6 +26,14 @@ std::string readText(const std::string& path)
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+size_t countOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
 }
 
 struct ProbeRun {
@@ -151,6 +160,28 @@ TEST(Logger, RejectedRulesAreReportedFirstAfterTheHeader)
     EXPECT_TRUE(std::regex_match(body, bodyShape)) << body;
 }
 
+// Rejected rules are reported in one line, which also goes to standard error and the system log:
+// a flood of them (120 KB of rules no one can read) stays a short line that counts the rest.
+TEST(Logger, FloodOfRejectedRulesMakesOneShortLine)
+{
+    std::string rules;
+    for (int i = 0; i < 60000; ++i)
+        rules += "a;";
+    QTemporaryDir scratch;
+    const std::string logPath = scratch.path().toStdString() + "/run.log";
+    const ProbeRun run = runProbe(scratch, {logPath}, {{"PELQA_LOG_RULES", rules}});
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.stderrText.substr(0, 2000);
+    EXPECT_LT(run.stderrText.size(), 2000u) << run.stderrText.substr(0, 2000);
+    EXPECT_EQ(countOf(run.stderrText, "\n"), 1u) << run.stderrText.substr(0, 2000);
+    EXPECT_EQ(countOf(run.stderrText, "LogRule::parse() failed on"), 20u);
+    EXPECT_NE(run.stderrText.find("Logger WARNING: 59980 more rules could not be read and are not listed"),
+              std::string::npos)
+        << run.stderrText.substr(0, 2000);
+    std::string header, body;
+    splitLog(readText(logPath), header, body);
+    EXPECT_LT(body.size(), 2000u) << body.substr(0, 2000);
+}
+
 TEST(Logger, DefaultPathAndRulesFileInTheLogDirectory)
 {
     QTemporaryDir scratch;
@@ -191,22 +222,27 @@ TEST(Logger, ConcurrentMessagesStayWholeLines)
     EXPECT_EQ(burstLines, 8 * 200);
 }
 
+// Without a log file every line still reaches standard error, after one notice that names the
+// file that could not be opened and why.
 TEST(Logger, WithoutAFileMessagesStillReachStandardError)
 {
-    QTemporaryDir scratch;
-    const ProbeRun run = runProbe(scratch, {"", "lib.kernel:c:still here"}, {});
-    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.stderrText;
-    const std::regex shape("\\*\\*\\* initLogFile\\(\\) FAILED: can't open \n"
-                           "\\[\\d+\\] [^\n]+\\[crt\\] \\[lib\\.kernel\\] still here\n");
-    EXPECT_TRUE(std::regex_match(run.stderrText, shape)) << run.stderrText;
-}
-
-size_t countOf(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
+    struct Case {
+        const char* path;
+        const char* notice;
+    } const cases[] = {
+        {"", "*** initLogFile() FAILED: can't open \n"},
+        {"/dev/null/run.log", "*** initLogFile() FAILED: can't open /dev/null/run.log: Not a directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        QTemporaryDir scratch;
+        const ProbeRun run = runProbe(scratch, {c.path, "lib.kernel:c:still here", "lib.kernel:c:and here"}, {});
+        ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.stderrText;
+        const std::string line = "\\[\\d+\\] [^\n]+\\[crt\\] \\[lib\\.kernel\\] ";
+        const std::regex lines(line + "still here\n" + line + "and here\n");
+        ASSERT_EQ(run.stderrText.rfind(c.notice, 0), 0u) << run.stderrText;
+        EXPECT_TRUE(std::regex_match(run.stderrText.substr(std::strlen(c.notice)), lines)) << run.stderrText;
+    }
 }
 
 const std::string kPaintingTag = "[inf] [qt.widgets.painting] ";

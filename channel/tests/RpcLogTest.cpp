@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -118,6 +120,50 @@ TEST_F(TraceLog, ALinkOrAFifoAtTheLogPathIsNeverWrittenThrough)
     // Nobody reads the FIFO: an open that waited for a reader would never come back.
     rpcLog("into the fifo\n");
     SUCCEED();
+}
+
+// A log that cannot be written loses its lines, and standard error names it once, with the reason.
+TEST_F(TraceLog, UnwritableLogIsNamedOnceOnStandardError)
+{
+    struct Case {
+        const char* name;
+        std::function<std::string()> make; // makes the unwritable log and returns its path
+        const char* reason;
+    } const cases[] = {
+        {"a folder that is a file",
+         [&] {
+             std::FILE* f = std::fopen(dir.file("Logs").c_str(), "w");
+             std::fclose(f);
+             return dir.file("Logs") + "/PelqaRPC_-1.log";
+         },
+         "Not a directory"},
+        {"a folder at the log's name",
+         [&] {
+             ::mkdir(dir.file("folder.log").c_str(), 0700);
+             return dir.file("folder.log");
+         },
+         "Is a directory"},
+        {"a FIFO nobody reads",
+         [&] {
+             ::mkfifo(dir.file("fifo.log").c_str(), 0600);
+             return dir.file("fifo.log");
+         },
+         "No such device or address"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string log = c.make();
+        setThunkLogPath(log);
+        ::testing::internal::CaptureStderr();
+        rpcLog("one\n");
+        rpcLog("two\n");
+        rpcError("three");
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string notice =
+            "!!! [S] Cannot write the log file " + log + ": " + c.reason + "; its lines are lost !!!\n";
+        EXPECT_EQ(err.find(notice), 0u) << err;
+        EXPECT_EQ(err.find("Cannot write", notice.size()), std::string::npos) << err;
+    }
 }
 
 TEST_F(TraceLog, WithoutPathEveryLineBecomesTheNoticeOnStandardError)

@@ -97,7 +97,7 @@ PF_Err CmdGlobalSetup(AEPlugin& plugin)
         VRPC::rpcLog("CmdGlobalSetup(): initGlobalData() failed\n");
         return err;
     }
-    // Deep worlds are handled (their channels run 0..32768 and travel to the child as they are).
+    // Deep worlds are handled (their channels run 0..32768; RenderBridge.cpp says how they travel).
     plugin.out_data->out_flags = PF_OutFlag_I_DO_DIALOG | PF_OutFlag_DEEP_COLOR_AWARE;
     const VRPC::ConnectResult connection = initConnection(plugin);
     if (connection.connected())

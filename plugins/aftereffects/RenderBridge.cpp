@@ -1,12 +1,14 @@
 // The render command: the input layer's pixels, the host's sampling and time and the current
 // parameter values go to the child in one render request, and the drawn rows of its reply are
-// copied into the output world, both straight through the channel's slots. Host worlds already hold A, R, G, B pixels top row first (16-bit
-// channels in 0..32768 for deep worlds), the child's layout, so rows travel unconverted.
+// copied into the output world, both straight through the channel's slots. Host worlds already
+// hold A, R, G, B pixels top row first (16-bit channels in 0..32768 for deep worlds), the child's
+// layout, so rows travel unconverted as long as they fit into one message.
 
 #include "channel/Message.h"
 #include "channel/PumpHeader.h"
 #include "channel/RenderWire.h"
 #include "channel/RpcLog.h"
+#include "engines/common/DeepPixels.h"
 #include "plugins/aftereffects/AEPlugin.h"
 #include "plugins/aftereffects/Connection.h"
 #include "plugins/master/MasterChannel.h"
@@ -15,7 +17,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
 namespace Pelqa::AE {
@@ -76,6 +77,32 @@ void copyRows(uint8_t* dst, int64_t dstStride, const uint8_t* src, int64_t srcSt
         std::memcpy(dst + y * dstStride, src + y * srcStride, size_t(rowSize));
 }
 
+// A deep world's rows as 8-bit rows of 4 x width bytes each, converted as the child converts them.
+// On the host's thread: one pass of about a tenth of a second over a 6K frame, whose drawing
+// takes the child tens of seconds.
+void deepRowsTo8(const WorldView& in, uint8_t* rows)
+{
+    const size_t channels = size_t(in.width) * 4;
+    for (int32_t y = 0; y < in.height; ++y)
+        deepRowTo8(in.base + y * in.rowBytes, rows + y * channels, channels);
+}
+
+// Drawn 8-bit rows back into a deep output world, each pixel's alpha taken whole from the input
+// world, as the child does for the deep frames it converts itself.
+void drawnRowsToDeep(const uint8_t* drawn, const WorldView& in, const WorldView& out)
+{
+    const size_t pixels = size_t(out.width);
+    for (int32_t y = 0; y < out.height; ++y)
+        drawnRowToDeep(drawn + y * pixels * 4, in.base + y * in.rowBytes, out.base + y * out.rowBytes, pixels);
+}
+
+// Whether a request of this many bytes travels in one message. Its reply, 32 bytes shorter
+// (the reply's head is smaller than the request's, and it has no values text), then does too.
+bool fitsOneMessage(int64_t requestBytes)
+{
+    return requestBytes >= 0 && requestBytes <= VRPC::MAX_PAYLOAD;
+}
+
 // A zero denominator would make the child divide by zero; the host means full size.
 void sampling(const PF_RationalScale& scale, int32_t& num, uint32_t& den)
 {
@@ -106,7 +133,6 @@ PF_Err CmdRender(AEPlugin& plugin)
     if (table->ids.empty())
         return failCommand(plugin, "The drawing process did not describe its parameters");
     const PF_InData& id = *plugin.in_data;
-    const int32_t pixelSize = in.deep ? 8 : 4;
     VRPC::rpcTrace("CmdRender(): %dx%d (%d), sample (%d/%u,%d/%u), p_count = %d, time %d/%d\n", in.width,
                    in.height, in.deep ? 2 : 1, id.downsample_x.num, id.downsample_x.den, id.downsample_y.num,
                    id.downsample_y.den, table->count, id.current_time, id.time_step);
@@ -121,26 +147,47 @@ PF_Err CmdRender(AEPlugin& plugin)
     header.timeStep = id.time_step;
     header.paramCount = uint8_t(id.num_params);
     header.bytesPerChannel = in.deep ? 2 : 1;
-    const int64_t total = VRPC::renderRequestSize(header, values);
-    const int64_t rowsSize = in.rowSize() * in.height;
+    int64_t total = VRPC::renderRequestSize(header, values);
+    // The engines draw 8-bit channels: the child turns a deep frame into 8-bit rows and the drawing
+    // back into deep rows with the frame's own alpha. A deep frame whose 16-bit rows do not fit into
+    // one message (above about 18.8 million pixels) is converted the same way here instead, and
+    // travels with 1 byte per channel: the same picture, in half the room.
+    const bool narrowed = in.deep && !fitsOneMessage(total);
+    if (narrowed) {
+        header.bytesPerChannel = 1;
+        total = VRPC::renderRequestSize(header, values);
+    }
+    const int64_t rowStride = VRPC::renderRowStride(in.width, header.bytesPerChannel);
+    const int64_t rowsSize = rowStride * in.height;
     VRPC::rpcTrace("data.size = %d + %d + %d * %d * %d = %lld\n", int(sizeof header), int(values.size()), in.width,
-                   in.height, pixelSize, static_cast<long long>(total));
-    if (total < 0 || total > VRPC::MAX_PAYLOAD)
-        throw std::runtime_error("send_message_sync -- too big data");
+                   in.height, int(4 * header.bytesPerChannel), static_cast<long long>(total));
+    if (!fitsOneMessage(total)) {
+        const int64_t limit = (VRPC::MAX_PAYLOAD - int64_t(sizeof header) - int64_t(values.size())) / 4;
+        return failCommand(plugin, "The frame is too large to draw: " + std::to_string(in.width) + " x " +
+                                       std::to_string(in.height) + " pixels, while a frame may have at most " +
+                                       std::to_string(limit) + " pixels");
+    }
 
     // The input rows are written straight into the outgoing slot and the drawn rows copied
     // straight out of the incoming one into the output world: the frame crosses the plug-in
     // without a buffer of its own.
     const VRPC::PayloadWriter write = [&](uint8_t* payload) {
         uint8_t* rows = VRPC::writeRenderRequest(header, values, payload);
-        copyRows(rows, in.rowSize(), in.base, in.rowBytes, in.rowSize(), in.height);
+        if (narrowed)
+            deepRowsTo8(in, rows);
+        else
+            copyRows(rows, rowStride, in.base, in.rowBytes, rowStride, in.height);
     };
     VRPC::RenderReplyView drawn;
     const VRPC::ReplyReader read = [&](const VRPC::Message& answer, const uint8_t* payload) {
         drawn = VRPC::readRenderReply(answer.type, payload, size_t(std::max(answer.size, 0)), rowsSize);
         // Only a whole frame of the right size is written; the output stays untouched otherwise.
-        if (drawn.error == VRPC::RenderReplyError::None)
-            copyRows(out.base, out.rowBytes, drawn.rows, out.rowSize(), out.rowSize(), out.height);
+        if (drawn.error == VRPC::RenderReplyError::None) {
+            if (narrowed)
+                drawnRowsToDeep(drawn.rows, in, out);
+            else
+                copyRows(out.base, out.rowBytes, drawn.rows, rowStride, rowStride, out.height);
+        }
         // The rows lie in the slot, which the channel reuses once this returns.
         drawn.rows = nullptr;
     };
@@ -151,8 +198,9 @@ PF_Err CmdRender(AEPlugin& plugin)
     bool aborted = false;
     const auto abort = plugin.in_data->inter.abort;
     const PF_ProgPtr effect = plugin.in_data->effect_ref;
-    VRPC::send_request(connectionBroker(), VRPC::M2S_Render, int32_t(total), write, read, reply,
-                       VRPC::renderDeadline(total), [&] { return aborted = abort && abort(effect) != PF_Err_NONE; });
+    const VRPC::RenderWait wait(total);
+    VRPC::send_request(connectionBroker(), VRPC::M2S_Render, int32_t(total), write, read, reply, wait.deadline(),
+                       [&] { return aborted = abort && abort(effect) != PF_Err_NONE; });
     if (aborted)
         return PF_Interrupt_CANCEL;
     if (reply.type == VRPC::Msg_None)
@@ -161,7 +209,8 @@ PF_Err CmdRender(AEPlugin& plugin)
     switch (drawn.error) {
     case VRPC::RenderReplyError::None: break;
     case VRPC::RenderReplyError::NoReply:
-        return failCommand(plugin, "The connection to the drawing process has ended");
+        return failCommand(plugin, wait.ranOut() ? wait.ranOutMessage()
+                                                 : "The connection to the drawing process has ended");
     case VRPC::RenderReplyError::WrongType:
     case VRPC::RenderReplyError::ShortHeader:
         return failCommand(plugin, "The drawing process sent a malformed answer");

@@ -22,7 +22,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <map>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -35,9 +35,11 @@ namespace {
 constexpr const char* kTracePrefix = "PelqaRPC_";
 constexpr const char* kAppPrefix = "Pelqa_";
 constexpr const char* kLogExtension = ".log";
-// At most this many numbered files stay behind after a new pair is chosen (the new pair
-// brings the count back to the limit of 50).
-constexpr size_t kKeptLogFiles = 49;
+// Numbered log files in the folder once a run has chosen its pair: the run's own two and the
+// newest older ones. A run's trace log and application log go together, so older runs are
+// removed whole, oldest first: a trace log is no use without the child's log of the same run.
+constexpr size_t kLogFileLimit = 50;
+constexpr size_t kKeptOlderLogFiles = kLogFileLimit - 2;
 
 struct ChildWatch {
     std::mutex mutex;
@@ -95,29 +97,36 @@ bool parseLogNumber(const std::string& name, const char* prefix, int& number)
     return last - end == 4;
 }
 
-// Deletes the oldest numbered logs down to kKeptLogFiles and returns the next number
-// (1 when none remain, -1 when the directory cannot be read).
+// Deletes the oldest runs' numbered logs until at most kKeptOlderLogFiles remain and returns
+// the next number (1 when none remain, -1 when the directory cannot be read).
 int nextLogNumber(const std::string& dir)
 {
     DIR* d = opendir(dir.c_str());
     if (!d)
         return -1;
-    std::set<std::pair<int, std::string>> entries;
+    std::map<int, std::vector<std::string>> runs; // number to its files
+    size_t files = 0;
     while (dirent* e = readdir(d)) {
         const std::string name = e->d_name;
         int n = 0;
-        if (parseLogNumber(name, kAppPrefix, n) || parseLogNumber(name, kTracePrefix, n))
-            entries.emplace(n, name);
+        if (parseLogNumber(name, kAppPrefix, n) || parseLogNumber(name, kTracePrefix, n)) {
+            runs[n].push_back(name);
+            ++files;
+        }
     }
     closedir(d);
-    while (entries.size() > kKeptLogFiles) {
-        const std::string path = dir + "/" + entries.begin()->second;
-        std::remove(path.c_str());
-        entries.erase(entries.begin());
+    while (files > kKeptOlderLogFiles) {
+        const auto oldest = runs.begin();
+        for (const std::string& name : oldest->second) {
+            const std::string path = dir + "/" + name;
+            std::remove(path.c_str());
+        }
+        files -= oldest->second.size();
+        runs.erase(oldest);
     }
-    if (entries.empty())
+    if (runs.empty())
         return 1;
-    const int largest = entries.rbegin()->first;
+    const int largest = runs.rbegin()->first;
     return largest < INT32_MAX ? largest + 1 : largest;
 }
 

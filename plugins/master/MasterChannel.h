@@ -56,9 +56,10 @@ void unwatchChild();
 bool setChildPID(uint32_t pid);
 
 // Creates "PELQA/Logs" under the XDG data directory and, once per process, chooses the trace
-// and application log paths ("PelqaRPC_<n>.log", "Pelqa_<n>.log"), keeping at most 49 older
-// numbered files. The trace log becomes the channel's trace-log path (thunkLogPath of
-// channel/RpcLog.h); the application log is the child's third argument.
+// and application log paths ("PelqaRPC_<n>.log", "Pelqa_<n>.log"), first removing the oldest
+// runs' numbered files, a run's files together, until with the new pair at most 50 are there.
+// The trace log becomes the channel's trace-log path (thunkLogPath of channel/RpcLog.h); the
+// application log is the child's third argument.
 void initLogFiles();
 std::string appLogPath();
 // The folder of those files: "PELQA/Logs" under $XDG_DATA_HOME (when absolute) or under the home

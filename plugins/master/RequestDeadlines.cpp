@@ -7,12 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace Pelqa::VRPC {
 
 namespace {
 
 // Whole seconds from the environment, up to a week; nothing for an unset or malformed value.
+constexpr const char* kRenderTimeoutVariable = "PELQA_RENDER_TIMEOUT_S";
+
 std::optional<std::chrono::seconds> secondsFromEnv(const char* name)
 {
     const char* text = std::getenv(name);
@@ -35,12 +38,35 @@ std::chrono::milliseconds paramRequestDeadline()
 
 std::chrono::milliseconds renderDeadline(int64_t payloadBytes)
 {
-    if (const auto fixed = secondsFromEnv("PELQA_RENDER_TIMEOUT_S"))
+    if (const auto fixed = secondsFromEnv(kRenderTimeoutVariable))
         return *fixed;
     constexpr int64_t base = 60'000;
     constexpr int64_t perLargestFrame = 240'000;
     const double share = double(std::clamp<int64_t>(payloadBytes, 0, MAX_PAYLOAD)) / double(MAX_PAYLOAD);
     return std::chrono::milliseconds(base + int64_t(share * double(perLargestFrame)));
+}
+
+RenderWait::RenderWait(int64_t payloadBytes)
+    : deadline_(renderDeadline(payloadBytes)),
+      setByUser_(secondsFromEnv(kRenderTimeoutVariable).has_value()),
+      start_(std::chrono::steady_clock::now())
+{
+}
+
+bool RenderWait::ranOut() const
+{
+    return deadline_.count() > 0 && std::chrono::steady_clock::now() - start_ >= deadline_;
+}
+
+std::string RenderWait::ranOutMessage() const
+{
+    // Whole seconds, rounded down: the frame took at least that long.
+    const std::string limit =
+        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(deadline_).count()) + " s";
+    const std::string source = setByUser_
+                                   ? std::string("set by ") + kRenderTimeoutVariable
+                                   : std::string("for its size; ") + kRenderTimeoutVariable + " sets another";
+    return "Drawing the frame took longer than its limit of " + limit + " (" + source + ")";
 }
 
 } // namespace Pelqa::VRPC

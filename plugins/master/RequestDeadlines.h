@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 namespace Pelqa::VRPC {
 
@@ -16,5 +17,22 @@ std::chrono::milliseconds paramRequestDeadline();
 // channel carries, so that a slow machine drawing 4K with a heavy look is never cut short.
 // PELQA_RENDER_TIMEOUT_S replaces it with a fixed number of seconds (0: wait for ever).
 std::chrono::milliseconds renderDeadline(int64_t payloadBytes);
+
+// One render request's wait, from before it is sent. A send that comes back without a reply has
+// either lost its child or run out of time; the user can only act on the second when told so.
+class RenderWait {
+public:
+    explicit RenderWait(int64_t payloadBytes);
+    std::chrono::milliseconds deadline() const { return deadline_; }
+    // Whether the deadline (if any) has passed since the wait began.
+    bool ranOut() const;
+    // What the host shows then: the limit, and the variable that sets it.
+    std::string ranOutMessage() const;
+
+private:
+    std::chrono::milliseconds deadline_;
+    bool setByUser_; // by PELQA_RENDER_TIMEOUT_S rather than the frame's size
+    std::chrono::steady_clock::time_point start_;
+};
 
 } // namespace Pelqa::VRPC

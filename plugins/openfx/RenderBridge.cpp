@@ -180,9 +180,10 @@ OfxStatus render(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs)
     // A host that no longer wants the frame (the user scrubbed on) says so through abort: the
     // wait ends then and the child's late answer is dropped.
     bool aborted = false;
+    const VRPC::RenderWait wait(total);
     try {
         VRPC::send_request(connectionBroker(), VRPC::M2S_Render, int32_t(total), write, read,
-                           reply, VRPC::renderDeadline(total),
+                           reply, wait.deadline(),
                            [&] { return aborted = suites().effects->abort(effect) != 0; });
     } catch (const std::invalid_argument& e) {
         return fail(effect, e.what());
@@ -196,6 +197,8 @@ OfxStatus render(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs)
     case VRPC::RenderReplyError::None:
         break;
     case VRPC::RenderReplyError::NoReply:
+        if (wait.ranOut())
+            return fail(effect, wait.ranOutMessage());
         return fail(effect, VRPC::childIsRunning()
                                 ? "the connection to the drawing process has ended"
                                 : "the drawing process has stopped; restart the host to draw again");

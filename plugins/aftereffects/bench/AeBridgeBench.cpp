@@ -43,7 +43,7 @@ int main(int argc, char** argv)
         const struct {
             const char* name;
             int w, h;
-        } sizes[] = {{"1080p", 1920, 1080}, {"4K", 3840, 2160}};
+        } sizes[] = {{"1080p", 1920, 1080}, {"4K", 3840, 2160}, {"6K", 6144, 4096}}; // deep 6K: as 8-bit rows
         for (const auto& size : sizes) {
             for (bool deep : {false, true}) {
                 for (int threads : {1, 4}) {

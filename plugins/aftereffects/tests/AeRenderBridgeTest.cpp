@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 using namespace Pelqa::AeTestHost;
 using namespace Pelqa::AE::Test;
@@ -38,7 +39,8 @@ bool isInverted(const World& in, const World& out)
 }
 
 struct Session {
-    explicit Session(const std::string& mode = "ok") : env(mode), host(env.bundle)
+    explicit Session(const std::string& mode = "ok", HostOptions options = {})
+        : env(mode), host(env.bundle, options)
     {
         EXPECT_EQ(host.globalSetup().err, PF_Err_NONE);
         EXPECT_EQ(host.paramsSetup().err, PF_Err_NONE);
@@ -100,6 +102,89 @@ TEST(AeRenderBridge, WorldsComeBackDrawn)
         ASSERT_EQ(request.rowsSize, int64_t(rows.size()));
         EXPECT_EQ(std::memcmp(request.rows, rows.data(), rows.size()), 0);
     }
+}
+
+// One message holds a deep frame of about 18.8 million pixels. A larger one travels as 8-bit rows,
+// converted as the child converts a deep frame, and comes back with its own 16-bit alpha: the
+// picture the child would have drawn from its 16-bit rows.
+TEST(AeRenderBridge, DeepFrameBeyondOneMessageTravelsAsEightBit)
+{
+    // 18,920,000 pixels: 151 MB at 2 bytes per channel, 76 MB at one.
+    constexpr int kW = 4400, kH = 4300;
+    // Colour: deep value in, 8-bit value sent, deep value back once the stub child inverted it.
+    struct Colour {
+        uint16_t in;
+        uint8_t sent;
+        uint16_t back;
+    } const colours[] = {{0, 0, 32768}, {100, 1, 32639}, {16384, 128, 16320}, {32768, 255, 0}, {40000, 255, 0}};
+    // Alpha: deep value in and 8-bit value sent; it comes back word for word.
+    struct Alpha {
+        uint16_t in;
+        uint8_t sent;
+    } const alphas[] = {{12345, 96}, {0, 0}, {32768, 255}, {40000, 255}, {7, 0}};
+    // Pixel (x, y) takes its alpha and colours from the lists by x + y and x + 2y + c, so that the
+    // rows repeat every five: five rows of each kind, built once, stand for the whole frame.
+    std::vector<uint16_t> inRows[5], backRows[5];
+    std::vector<uint8_t> sentRows[5];
+    for (int k = 0; k < 5; ++k) {
+        for (int x = 0; x < kW; ++x) {
+            const Alpha& a = alphas[(x + k) % 5];
+            inRows[k].push_back(a.in);
+            sentRows[k].push_back(a.sent);
+            backRows[k].push_back(a.in);
+            for (int c = 1; c < 4; ++c) {
+                const Colour& colour = colours[(x + 2 * k + c) % 5];
+                inRows[k].push_back(colour.in);
+                sentRows[k].push_back(colour.sent);
+                backRows[k].push_back(colour.back);
+            }
+        }
+    }
+
+    Session s;
+    World in(kW, kH, true, 8), out(kW, kH, true, 8);
+    for (int y = 0; y < kH; ++y)
+        std::memcpy(in.row(y), inRows[y % 5].data(), size_t(kW) * 8);
+    const CommandResult r = s.host.render(in, out);
+    ASSERT_EQ(r.err, PF_Err_NONE) << r.message;
+
+    const auto requests = recorded(s.env.record, VRPC::M2S_Render);
+    ASSERT_EQ(requests.size(), 1u);
+    VRPC::RenderRequest request;
+    ASSERT_EQ(VRPC::parseRenderRequest(requests[0].data(), requests[0].size(), request),
+              VRPC::RenderRequestError::None);
+    EXPECT_EQ(request.header.bytesPerChannel, 1);
+    ASSERT_EQ(request.rowsSize, int64_t(kW) * kH * 4);
+    int wrongSent = 0, wrongBack = 0;
+    for (int y = 0; y < kH; ++y) {
+        wrongSent += std::memcmp(request.rows + size_t(y) * kW * 4, sentRows[y % 5].data(), size_t(kW) * 4) != 0;
+        wrongBack += std::memcmp(out.row(y), backRows[y % 5].data(), size_t(kW) * 8) != 0;
+    }
+    EXPECT_EQ(wrongSent, 0);
+    EXPECT_EQ(wrongBack, 0);
+}
+
+// A frame whose rows no message holds even at one byte per channel is refused at once, with its
+// size and the limit, and nothing goes to the child.
+TEST(AeRenderBridge, FrameNoMessageHoldsIsRefusedBeforeAnythingIsSent)
+{
+    // 37,650,496 pixels, just above the 8-bit limit. The worlds take 300 MB each: the host's
+    // own copies for its checks are left out.
+    HostOptions light;
+    light.checkWorlds = false;
+    Session s("ok", light);
+    for (const bool deep : {true, false}) {
+        SCOPED_TRACE(deep ? "deep" : "8-bit");
+        World in(6136, 6136, deep), out(6136, 6136, deep);
+        const auto start = std::chrono::steady_clock::now();
+        const CommandResult r = s.host.render(in, out);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(r.err, PF_Interrupt_CANCEL);
+        EXPECT_NE(r.message.find("6136 x 6136 pixels"), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find("at most 3764"), std::string::npos) << r.message;
+        EXPECT_TRUE(r.outFlags & PF_OutFlag_DISPLAY_ERROR_MESSAGE);
+    }
+    EXPECT_TRUE(recorded(s.env.record, VRPC::M2S_Render).empty());
 }
 
 TEST(AeRenderBridge, BadAnswersLeaveTheOutputUntouched)
@@ -238,7 +323,8 @@ TEST(AeRenderBridge, StoppedChildFailsTheFrameAtItsDeadline)
     const std::vector<uint8_t> before = out.pixels();
     const CommandResult r = s.host.render(in, out);
     EXPECT_EQ(r.err, PF_Interrupt_CANCEL);
-    EXPECT_FALSE(r.message.empty());
+    // The user learns what ended the frame and what to change, not that a connection ended.
+    EXPECT_EQ(r.message, "Drawing the frame took longer than its limit of 1 s (set by PELQA_RENDER_TIMEOUT_S)");
     EXPECT_EQ(out.pixels(), before);
     kill(child, SIGCONT);
     unsetenv("PELQA_RENDER_TIMEOUT_S");

@@ -1,6 +1,7 @@
 #include "channel/tests/ScopedEnv.h"
 #include "plugins/master/ChildTask.h"
 #include "plugins/master/MasterChannel.h"
+#include "plugins/testsupport/ForkedCopy.h"
 #include "plugins/testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace Pelqa::VRPC;
@@ -110,36 +115,84 @@ TEST_P(SharedName, IsInAPrivateFolderOfTheFirstDirectoryVariableSet)
 }
 INSTANTIATE_TEST_SUITE_P(Variants, SharedName, testing::Range(0, 7));
 
-TEST(LogFiles, KeepFortyNineAndNumberOnFromTheLargest)
+// The folder holds at most 50 numbered logs once a run has chosen its pair: the oldest runs go
+// first and whole, so that no trace log stays without the child's log of the same run.
+TEST(LogFiles, OldestRunsGoWholeUntilFiftyWithTheNewPair)
 {
-    TempDir home;
-    const Pelqa::Testing::ScopedEnv data("XDG_DATA_HOME", home.path().string());
-    const fs::path logs = home.path() / "PELQA/Logs";
-    fs::create_directories(logs);
-    auto touch = [&](const std::string& name) { std::ofstream(logs / name) << "x"; };
-    for (int n = 1; n <= 55; ++n)
-        touch((n % 2 ? "Pelqa_" : "PelqaRPC_") + std::to_string(n) + ".log");
-    touch("PelqaRPC_70.txt");      // any four characters after the number count
-    touch("Pelqa_900.logfile");    // eight do not
-    touch("Pelqa_99999999999.log"); // beyond int: not a log number
-    touch("Other_1000.log");
-
-    initLogFiles();
-    EXPECT_EQ(thunkLogPath(), (logs / "PelqaRPC_71.log").string());
-    EXPECT_EQ(appLogPath(), (logs / "Pelqa_71.log").string());
-    int numbered = 0;
-    for (int n = 1; n <= 55; ++n)
-        numbered += fs::exists(logs / ((n % 2 ? "Pelqa_" : "PelqaRPC_") + std::to_string(n) + ".log"));
-    EXPECT_EQ(numbered, 48); // 49 kept, one of them PelqaRPC_70.txt
-    EXPECT_FALSE(fs::exists(logs / "Pelqa_7.log"));
-    EXPECT_TRUE(fs::exists(logs / "Pelqa_9.log"));
-    EXPECT_TRUE(fs::exists(logs / "Pelqa_900.logfile"));
-    EXPECT_TRUE(fs::exists(logs / "Other_1000.log"));
-
-    // Chosen once per process.
-    touch("Pelqa_500.log");
-    initLogFiles();
-    EXPECT_EQ(appLogPath(), (logs / "Pelqa_71.log").string());
+    const auto pair = [](int n) {
+        return std::vector<std::string>{"Pelqa_" + std::to_string(n) + ".log", "PelqaRPC_" + std::to_string(n) + ".log"};
+    };
+    const auto runs = [&](int first, int last) {
+        std::vector<std::string> names;
+        for (int n = first; n <= last; ++n)
+            for (const std::string& name : pair(n))
+                names.push_back(name);
+        return names;
+    };
+    // Runs that left one log each, the kinds taking turns.
+    const auto singles = [](int first, int last) {
+        std::vector<std::string> names;
+        for (int n = first; n <= last; ++n)
+            names.push_back((n % 2 ? "Pelqa_" : "PelqaRPC_") + std::to_string(n) + ".log");
+        return names;
+    };
+    const std::vector<std::string> others = {
+        "Pelqa_900.logfile",     // eight characters after the number: not a log
+        "Pelqa_99999999999.log", // beyond int: not a log number
+        "Other_1000.log",
+    };
+    auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> present;
+        std::vector<std::string> kept; // of the numbered ones
+        int next;
+    } cases[] = {
+        {"sixty pairs: the newest 24 stay", runs(1, 60), runs(37, 60), 61},
+        {"a lone log counts as one file", join(runs(1, 24), {"PelqaRPC_25.log"}),
+         join(runs(2, 24), {"PelqaRPC_25.log"}), 26},
+        {"any four characters after the number count", join(join(singles(1, 55), {"PelqaRPC_70.txt"}), others),
+         join(singles(9, 55), {"PelqaRPC_70.txt"}), 71},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir home;
+        const fs::path logs = home.path() / "PELQA/Logs";
+        fs::create_directories(logs);
+        for (const std::string& name : c.present)
+            std::ofstream(logs / name) << "x";
+        const Pelqa::Testing::ScopedEnv data("XDG_DATA_HOME", home.path().string());
+        // The paths are chosen once per process: each case in a process of its own, which answers
+        // with the number chosen, or 0 when a second call chose again.
+        const Pelqa::PluginTest::ForkedRun run = Pelqa::PluginTest::runInForkedCopy(
+            [&] {
+                initLogFiles();
+                const std::string chosen = appLogPath();
+                const std::string trace = thunkLogPath();
+                std::ofstream(logs / "Pelqa_200.log") << "x";
+                initLogFiles();
+                if (appLogPath() != chosen || thunkLogPath() != trace)
+                    return 0;
+                const int n = std::atoi(chosen.c_str() + chosen.rfind('_') + 1);
+                return trace == (logs / ("PelqaRPC_" + std::to_string(n) + ".log")).string() ? n : 0;
+            },
+            std::chrono::seconds(20));
+        EXPECT_EQ(run.status, c.next);
+        fs::remove(logs / "Pelqa_200.log");
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(logs))
+            left.push_back(entry.path().filename().string());
+        std::vector<std::string> expected = c.kept;
+        for (const std::string& name : c.present)
+            if (std::find(others.begin(), others.end(), name) != others.end())
+                expected.push_back(name);
+        std::sort(left.begin(), left.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(left, expected);
+    }
 }
 
 TEST(LogFiles, EmptyDirectoryStartsAtOne)

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 using namespace Pelqa::OfxTestHost;
@@ -360,34 +361,69 @@ INSTANTIATE_TEST_SUITE_P(Table, PluginFork,
                              return std::string(testInfo.param.name);
                          });
 
-// A stopped child never exits, so only the requests' own deadlines and the host's abort end the
-// waits of the host's threads.
+// A session whose child was stopped (SIGSTOP): it never answers and never exits, so only the
+// requests' own deadlines and the host's abort end the waits of the host's threads. The child
+// goes on once the session's test is over.
+namespace {
+struct StoppedChildSession {
+    // variable: the deadline, in seconds, set to 1 for this session.
+    explicit StoppedChildSession(const char* variable)
+    {
+        env.set(variable, "1");
+        session.emplace(makeBundle(env.dir.path(), stubChildPath()));
+        const std::vector<int> pids = launches(env.record);
+        EXPECT_EQ(pids.size(), 1u);
+        if (!pids.empty() && ::kill(pids[0], SIGSTOP) == 0)
+            child = pids[0];
+    }
+    ~StoppedChildSession()
+    {
+        if (child > 0)
+            ::kill(child, SIGCONT);
+    }
+    Instance& instance() { return *session->instance; }
+
+    StubEnvironment env;
+    std::optional<Session> session;
+    int child = 0;
+    Image source{8, 4, PixelDepth::Byte, Components::RGBA};
+    Image output{8, 4, PixelDepth::Byte, Components::RGBA};
+};
+} // namespace
+
 TEST(PluginHang, StoppedChildFailsRendersOnAbortAndChangesAtTheirDeadline)
 {
-    StubEnvironment env;
-    env.set("PELQA_PARAM_TIMEOUT_S", "1");
-    Session session(makeBundle(env.dir.path(), stubChildPath()));
-    const std::vector<int> pids = launches(env.record);
-    ASSERT_EQ(pids.size(), 1u);
-    ASSERT_EQ(::kill(pids[0], SIGSTOP), 0);
-
-    Image source(8, 4, PixelDepth::Byte, Components::RGBA);
-    Image output(8, 4, PixelDepth::Byte, Components::RGBA);
-    const std::vector<uint8_t> before = output.storage();
+    StoppedChildSession s("PELQA_PARAM_TIMEOUT_S");
+    ASSERT_GT(s.child, 0);
+    const std::vector<uint8_t> before = s.output.storage();
     const auto t0 = std::chrono::steady_clock::now();
-    session.instance->effect().abortCheck = [&] {
+    s.instance().effect().abortCheck = [&] {
         return std::chrono::steady_clock::now() - t0 > std::chrono::milliseconds(300);
     };
-    EXPECT_EQ(session.instance->render(source, output), kOfxStatFailed);
+    EXPECT_EQ(s.instance().render(s.source, s.output), kOfxStatFailed);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
-    EXPECT_EQ(output.storage(), before);
+    EXPECT_EQ(s.output.storage(), before);
 
     const auto t1 = std::chrono::steady_clock::now();
-    EXPECT_EQ(session.instance->edit("P_1", "Soft"), kOfxStatFailed);
+    EXPECT_EQ(s.instance().edit("P_1", "Soft"), kOfxStatFailed);
     EXPECT_LT(std::chrono::steady_clock::now() - t1, std::chrono::seconds(4));
-    EXPECT_NE(messagesOf(session.host).find("did not answer"), std::string::npos)
-        << messagesOf(session.host);
-    ::kill(pids[0], SIGCONT);
+    EXPECT_NE(messagesOf(s.session->host).find("did not answer"), std::string::npos)
+        << messagesOf(s.session->host);
+}
+
+// A render that the host does not abort ends at its own deadline, and the user is told that the
+// frame took too long, with the limit and what sets it.
+TEST(PluginHang, RenderPastItsDeadlineSaysSo)
+{
+    StoppedChildSession s("PELQA_RENDER_TIMEOUT_S");
+    ASSERT_GT(s.child, 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(s.instance().render(s.source, s.output), kOfxStatFailed);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(4));
+    EXPECT_NE(messagesOf(s.session->host).find(
+                  "Drawing the frame took longer than its limit of 1 s (set by PELQA_RENDER_TIMEOUT_S)"),
+              std::string::npos)
+        << messagesOf(s.session->host);
 }
 
 TEST(PluginChanges, BlocksForwardOneIdOrMinusOne)
