@@ -2,6 +2,7 @@
 
 #include "tools/picturefiles/ByteOrder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -41,41 +42,54 @@ std::string missingBmp(QIODevice& device)
 // "GIF87a" or "GIF89a", a 7-byte screen descriptor whose byte 4 flags a global colour table of
 // 3 * 2^(n+1) bytes; then extensions (0x21, a label, sub-blocks) before the first picture (0x2C,
 // a 9-byte descriptor, a local table flagged the same way in its last byte, the LZW code size and
-// sub-blocks). Sub-blocks are a length byte and that many bytes; a length of 0 ends them.
+// sub-blocks). Sub-blocks are a length byte and that many bytes; a length of 0 ends them. Read in
+// order, through the device's own buffer.
 std::string missingGif(QIODevice& device)
 {
-    const int64_t size = device.size();
-    auto byteAt = [&](int64_t at) -> int {
+    char scratch[768];
+    const auto skip = [&](int64_t bytes) {
+        for (int64_t piece; bytes > 0; bytes -= piece) {
+            piece = std::min<int64_t>(bytes, sizeof scratch);
+            if (device.read(scratch, piece) != piece)
+                return false;
+        }
+        return true;
+    };
+    const auto next = [&]() -> int {
         char c;
-        return device.seek(at) && device.getChar(&c) ? uint8_t(c) : -1;
+        return device.getChar(&c) ? uint8_t(c) : -1;
     };
-    auto table = [](int flags) { return flags & 0x80 ? 3 * (int64_t(2) << (flags & 7)) : 0; };
-    auto afterSubBlocks = [&](int64_t at) -> int64_t {
-        for (int length; (length = byteAt(at)) > 0;)
-            at += 1 + length;
-        return byteAt(at) == 0 ? at + 1 : -1;
+    const auto table = [](int flags) { return flags & 0x80 ? 3 * (int64_t(2) << (flags & 7)) : 0; };
+    // Whether the terminating 0 comes.
+    const auto subBlocks = [&] {
+        for (;;) {
+            const int length = next();
+            if (length <= 0)
+                return length == 0;
+            if (!skip(length))
+                return false;
+        }
     };
-    const int screen = byteAt(10);
-    if (screen < 0)
+    if (!device.seek(0) || !skip(10))
         return {};
-    for (int64_t at = 13 + table(screen); at < size;) {
-        const int block = byteAt(at);
+    const int screen = next();
+    if (screen < 0 || !skip(2 + table(screen)))
+        return {};
+    const std::string cut = "its picture's data ends before the picture does";
+    for (int block; (block = next()) >= 0;) {
         if (block == 0x21) {
-            at = afterSubBlocks(at + 2);
+            if (next() < 0 || !subBlocks())
+                return cut;
         } else if (block == 0x2C) {
-            const int flags = byteAt(at + 9);
-            if (flags < 0)
-                break;
-            return afterSubBlocks(at + 10 + table(flags) + 1) < 0
-                ? "its picture's data ends before the picture does"
-                : std::string();
+            if (!skip(8))
+                return cut;
+            const int flags = next();
+            return flags < 0 || !skip(table(flags) + 1) || !subBlocks() ? cut : std::string();
         } else {
             return {}; // the trailer or a damaged block: the reader says so itself
         }
-        if (at < 0)
-            break;
     }
-    return "its picture's data ends before the picture does";
+    return cut;
 }
 
 } // namespace

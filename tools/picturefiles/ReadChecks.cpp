@@ -180,10 +180,12 @@ std::string unreadable(const QImageReader& reader, const QByteArray& format)
 
 CheckedPicture check(PictureSource& source, const std::string& path, Budget& budget, int depth)
 {
-    QIODevice& device = source.device();
-    if (device.peek(2) == kGzipMagic)
+    const bool compressed = source.device().peek(2) == kGzipMagic;
+    if (compressed)
         inflateSource(source, path);
     const QByteArray format = QImageReader::imageFormat(&source.device());
+    if (compressed && format != "svg")
+        cannotRead(path, "it is compressed with gzip, and what it holds is no SVG document");
     if (format == "svg")
         checkSvg(source, path, budget, depth);
     else if (format == "png")
