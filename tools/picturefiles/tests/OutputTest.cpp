@@ -141,6 +141,7 @@ TEST(OutputTarget, EveryLinkOnTheWayIsGuarded)
     otherLink("../real/a.png", "open/a.png");
     otherLink("../real/a.png", "shut/a.png");
     fs::create_symlink(root / "sticky/a.png", root / "own.png"); // the user's own, to another's
+    fs::create_symlink("real/gone.png", root / "dangling.png");
     const struct {
         std::string name;
         bool refused;
@@ -152,6 +153,7 @@ TEST(OutputTarget, EveryLinkOnTheWayIsGuarded)
         {"open/a.png", false, root / "real/a.png"},
         {"shut/a.png", false, root / "real/a.png"},
         {"real/../real/c.png", false, root / "real/c.png"},
+        {"dangling.png", false, root / "dangling.png"}, // replaced by the picture
     };
     for (const auto& c : cases) {
         const std::string path = (root / c.name).string();
@@ -196,26 +198,38 @@ TEST_P(DrawingTooLargeForItsFormat, IsRefusedBeforeItIsDrawn)
     EXPECT_FALSE(fs::exists(out));
 }
 
-// One pixel wide and more rows than libpng writes (1,000,000 a side), as a 24-bit BMP.
-std::string tallPicture(const Scratch& scratch)
+// A grey 24-bit BMP of width x height, named name.
+std::string grayBmp(const Scratch& scratch, const std::string& name, uint32_t width, uint32_t height)
 {
-    constexpr uint32_t height = 1000001, rowBytes = 4;
+    const uint32_t rowBytes = (3 * width + 3) / 4 * 4;
     std::string file = "BM";
     le32(file, 14 + 40 + rowBytes * height);
     le32(file, 0);
     le32(file, 14 + 40);
     le32(file, 40);
-    le32(file, 1);
+    le32(file, width);
     le32(file, height);
     le16(file, 1);
     le16(file, 24);
     le32(file, 0);
     le32(file, rowBytes * height);
     file.append(16, '\0');
-    file.append(rowBytes * height, char(0x80));
-    const std::string path = scratch / "tall.bmp";
+    file.append(size_t(rowBytes) * height, char(0x80));
+    const std::string path = scratch / name;
     writeFile(path, file);
     return path;
+}
+
+// One pixel wide and more rows than libpng writes (1,000,000 a side).
+std::string tallPicture(const Scratch& scratch)
+{
+    return grayBmp(scratch, "tall.bmp", 1, 1000001);
+}
+
+// One row wider than libjpeg writes (65,500 a side).
+std::string widePicture(const Scratch& scratch)
+{
+    return grayBmp(scratch, "wide.bmp", 65501, 1);
 }
 
 std::string smallPicture(const Scratch& scratch)
@@ -228,6 +242,8 @@ std::vector<FitCase> fitCases()
     std::vector<FitCase> rows = perTool<FitCase>({
         {"png_taller_than_libpng_writes", tallPicture, "tall.png", "",
          "a PNG holds at most 1000000 pixels a side, and the drawing is 1x1000001"},
+        {"jpeg_wider_than_libjpeg_writes", widePicture, "wide.jpg", "",
+         "a JPEG holds at most 65500 pixels a side, and the drawing is 65501x1"},
         {"icon_larger_than_256", smallPicture, "icon.ico", "",
          "an icon holds at most 256 pixels a side, and the drawing is 300x200"},
     });
