@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <map>
 #include <optional>
 
 namespace Pelqa::PictureFiles {
@@ -91,16 +92,20 @@ void inflateSource(PictureSource& source, const std::string& path)
     source = PictureSource::ofBytes(std::move(document));
 }
 
+void takeInsidePixels(Budget& budget, int64_t pixels, const std::string& path)
+{
+    if (pixels > budget.insidePixels)
+        cannotRead(path, "the pictures it embeds or names hold more pixels together than one frame can");
+    budget.insidePixels -= pixels;
+}
+
 // A picture inside an SVG document, checked as a picture of its own, whose pixels count toward
 // what the document may hold.
 void checkInside(PictureSource& inner, const std::string& name, const std::string& path, Budget& budget,
                  int depth)
 {
     const CheckedPicture picture = check(inner, name, budget, depth + 1);
-    const int64_t pixels = int64_t(picture.size.width()) * picture.size.height();
-    if (pixels > budget.insidePixels)
-        cannotRead(path, "the pictures it embeds or names hold more pixels together than one frame can");
-    budget.insidePixels -= pixels;
+    takeInsidePixels(budget, int64_t(picture.size.width()) * picture.size.height(), path);
 }
 
 // Where Qt's reader would find a file the document names, when it is there; throws when it is
@@ -155,18 +160,32 @@ void checkSvg(PictureSource& source, const std::string& path, Budget& budget, in
         PictureSource inner = PictureSource::ofBytes(contents.embedded[i]);
         checkInside(inner, path + " (embedded picture " + std::to_string(i + 1) + ")", path, budget, depth);
     }
+    // A file named again is read again by the reader, and kept again, but looked into once here.
+    struct Taken {
+        int64_t pixels;
+        int64_t metadataBytes;
+    };
+    std::map<QString, Taken> seen;
     for (const QString& name : contents.named) {
         // Resolved as the reader resolves it: against the document's folder when it reads the
         // document from its file.
-        const std::optional<QString> file = namedFile(QUrl(name).isRelative() && !source.nameBase().isEmpty()
-                                                          ? QDir(source.nameBase()).absoluteFilePath(name)
-                                                          : name,
-                                                      path);
-        // The reader takes no SVG document that another names.
-        if (!file || QImageReader::imageFormat(*file).startsWith("svg"))
+        const QString resolved = QUrl(name).isRelative() && !source.nameBase().isEmpty()
+            ? QDir(source.nameBase()).absoluteFilePath(name)
+            : name;
+        if (const auto again = seen.find(resolved); again != seen.end()) {
+            takeInsidePixels(budget, again->second.pixels, path);
+            takeMetadata(budget, again->second.metadataBytes, path);
             continue;
-        PictureSource inner = PictureSource::open(file->toStdString());
-        checkInside(inner, file->toStdString() + " (named in " + path + ")", path, budget, depth);
+        }
+        const Budget before = budget;
+        // The reader takes no SVG document that another names.
+        if (const std::optional<QString> file = namedFile(resolved, path);
+            file && !QImageReader::imageFormat(*file).startsWith("svg")) {
+            PictureSource inner = PictureSource::open(file->toStdString());
+            checkInside(inner, file->toStdString() + " (named in " + path + ")", path, budget, depth);
+        }
+        seen[resolved] = {before.insidePixels - budget.insidePixels,
+                          before.metadataBytes - budget.metadataBytes};
     }
 }
 
