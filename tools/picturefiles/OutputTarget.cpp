@@ -2,7 +2,9 @@
 
 #include "tools/picturefiles/Refusal.h"
 
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +39,12 @@ void pushParts(std::vector<Part>& pending, const fs::path& relative, bool origin
 // The kernel's rule for following a link (fs.protected_symlinks = 1): always in a folder that
 // is not both sticky and writable by others; there, only a link of the user's own or of the
 // folder's owner.
+bool onProc(const fs::path& folder)
+{
+    struct statfs f {};
+    return ::statfs(folder.c_str(), &f) == 0 && f.f_type == PROC_SUPER_MAGIC;
+}
+
 bool guardAllows(const struct stat& link, const fs::path& folder)
 {
     struct stat f {};
@@ -78,13 +86,8 @@ OutputTarget outputTarget(const std::string& path)
         if (::lstat(next.c_str(), &s) != 0) {
             if (errno != ENOENT)
                 cannotWrite(path, "cannot look into " + at.string() + ": " + systemReason(errno));
-            if (finalLink) {
-                // What the kernel still follows (/dev/stdout to a pipe: its target is no name)
-                // is written as the kernel opens it.
-                struct stat followed {};
-                const bool direct = ::stat(finalLink->c_str(), &followed) == 0 && !S_ISDIR(followed.st_mode);
-                return {finalLink->string(), direct, direct};
-            }
+            if (finalLink)
+                return {finalLink->string(), false, false};
             fs::path rest = next;
             for (auto it = pending.rbegin(); it != pending.rend(); ++it)
                 rest /= it->name;
@@ -103,6 +106,10 @@ OutputTarget outputTarget(const std::string& path)
                             "write; it is not followed");
         if (originalLeft == 0 && !finalLink)
             finalLink = next;
+        // /dev/stdout, /dev/fd/N: a link of /proc names an open file, which may be a pipe, a
+        // socket or a file already deleted; only the kernel can follow it to what is open.
+        if (pending.empty() && onProc(at))
+            return {next.string(), true, true};
         const fs::path target = fs::read_symlink(next, ec);
         if (ec)
             cannotWrite(path, "cannot read the link " + next.string() + ": " + ec.message());

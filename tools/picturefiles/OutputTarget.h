@@ -14,9 +14,10 @@ struct OutputTarget {
     // The file a rename replaces: the name with every link resolved, as an absolute path; for a
     // name that is a dangling link, the link itself.
     std::string file;
-    // What is there is a pipe, a device or a socket: opened and written, never replaced.
+    // What is there is a pipe, a device or a socket, or an open file named through /proc
+    // (/dev/stdout): opened and written, never replaced.
     bool direct = false;
-    // file is a link only the kernel can follow (/dev/stdout to a pipe names no file).
+    // file is a link of /proc, which only the kernel can follow.
     bool throughLink = false;
 };
 

@@ -145,6 +145,13 @@ void writePicture(const QImage& image, const std::string& path)
                               O_WRONLY | O_CLOEXEC | (output.target.throughLink ? 0 : O_NOFOLLOW));
         if (fd < 0)
             cannotWrite(path, systemReason(errno));
+        // A file reached through /proc is written over, as a shell's > would.
+        struct stat s {};
+        if (::fstat(fd, &s) == 0 && S_ISREG(s.st_mode) && ::ftruncate(fd, 0) != 0) {
+            const int error = errno;
+            ::close(fd);
+            cannotWrite(path, systemReason(error));
+        }
         try {
             encodeInto(fd, image, output.format, path);
         } catch (...) {

@@ -8,6 +8,8 @@
 #include "tools/picturefiles/OutputTarget.h"
 #include "tools/picturefiles/tests/TestFiles.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -259,8 +261,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, DrawingTooLargeForItsFormat, testing::ValuesIn(fi
 
 struct DirectCase {
     std::string name;
-    // A pipe of the test's own, read as the tool writes; else /dev/null.
-    bool pipe;
+    enum Kind {
+        DevNull,
+        // A pipe of the test's own, read as the tool writes.
+        Pipe,
+        // /dev/stdout, which the shell has sent into a file holding something else.
+        StdoutToAFile,
+    } kind;
     Tool tool = Tool::OfxRender;
 };
 
@@ -275,29 +282,37 @@ TEST_P(WrittenDirectly, AsPngWithoutASuffix)
 {
     const DirectCase& c = GetParam();
     Scratch scratch;
-    const std::string in = smallPicture(scratch);
-    std::string out = "/dev/null", written;
+    const std::string in = smallPicture(scratch), file = scratch / "drawing";
+    std::string command = toolCommandLine(c.tool, in, "/dev/null"), written;
     std::thread reader;
-    if (c.pipe) {
-        out = scratch / "drawing";
-        ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
-        reader = std::thread([&] { written = fileBytes(out); });
+    if (c.kind == DirectCase::Pipe) {
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        reader = std::thread([&] { written = fileBytes(file); });
+        command = toolCommandLine(c.tool, in, file);
+    } else if (c.kind == DirectCase::StdoutToAFile) {
+        writeFile(file, std::string(1 << 20, 'x'));
+        command = "sh -c \"" + toolCommandLine(c.tool, in, "/dev/stdout") + " > " + file + "\"";
     }
-    const ToolRun r = run(toolCommandLine(c.tool, in, out));
+    const ToolRun r = run(command);
     if (reader.joinable()) {
         if (r.code != 0)
-            writeFile(out, ""); // the writer the reader still waits for
+            writeFile(file, ""); // the writer the reader still waits for
         reader.join();
     }
     EXPECT_EQ(r.code, 0) << r.out;
-    if (c.pipe) {
+    if (c.kind == DirectCase::StdoutToAFile)
+        written = fileBytes(file);
+    if (c.kind != DirectCase::DevNull) {
         EXPECT_EQ(written.substr(0, 8), kPngSignature);
+        EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(written)).size(), QSize(300, 200));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, WrittenDirectly,
-                         testing::ValuesIn(perTool<DirectCase>({{"dev_null", false},
-                                                                {"pipe_without_suffix", true}})),
+                         testing::ValuesIn(perTool<DirectCase>({{"dev_null", DirectCase::DevNull},
+                                                                {"pipe_without_suffix", DirectCase::Pipe},
+                                                                {"stdout_into_a_file",
+                                                                 DirectCase::StdoutToAFile}})),
                          rowName<DirectCase>);
 
 // --- A deep drawing ----------------------------------------------------------------------------
