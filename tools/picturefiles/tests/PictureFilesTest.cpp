@@ -205,6 +205,37 @@ TEST(ReadPicture, PicturesAnSvgNamesAreChecked)
     }
 }
 
+// Frames are read on several threads at once (ofx-render): a decoder's word that its data ended
+// early is heard by the read on its own thread only.
+TEST(ReadPicture, ACutShortPictureIsRefusedOnItsOwnThreadOnly)
+{
+    Scratch scratch;
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "jpeg").write(noise(200, 150));
+    const std::string whole = scratch / "whole.jpg", cut = scratch / "cut.jpg";
+    writeFile(whole, jpeg.toStdString());
+    writeFile(cut, jpeg.left(jpeg.size() / 2).toStdString());
+    std::vector<std::future<int>> readers;
+    for (int t = 0; t < 6; ++t)
+        readers.push_back(std::async(std::launch::async, [&, t] {
+            int wrong = 0;
+            for (int i = 0; i < 10; ++i) {
+                const bool cutShort = (t + i) % 2 == 0;
+                try {
+                    Pelqa::PictureFiles::readPicture(cutShort ? cut : whole, 1000000);
+                    wrong += cutShort;
+                } catch (const std::runtime_error&) {
+                    wrong += !cutShort;
+                }
+            }
+            return wrong;
+        }));
+    for (auto& reader : readers)
+        EXPECT_EQ(reader.get(), 0);
+}
+
 struct FullCase {
     const char* name;
     Tool tool;
