@@ -15,10 +15,12 @@ std::optional<int64_t> number(const QByteArray& text, int& at)
 {
     if (at >= text.size() || !std::isdigit(uint8_t(text[at])))
         return std::nullopt;
+    constexpr int64_t most = std::numeric_limits<int64_t>::max();
     int64_t value = 0;
-    for (; at < text.size() && std::isdigit(uint8_t(text[at])); ++at)
-        value = value > std::numeric_limits<int64_t>::max() / 10 ? std::numeric_limits<int64_t>::max()
-                                                                 : value * 10 + (text[at] - '0');
+    for (; at < text.size() && std::isdigit(uint8_t(text[at])); ++at) {
+        const int digit = text[at] - '0';
+        value = value > (most - digit) / 10 ? most : value * 10 + digit;
+    }
     return value;
 }
 

@@ -13,9 +13,10 @@ namespace {
 // follow as 32-bit big-endian numbers at offsets 16 and 20.
 constexpr char kPngStart[] = "\x89PNG\r\n\x1a\n";
 
+// Only within the file: a memory device warns of a seek beyond its end.
 bool readAt(QIODevice& file, int64_t offset, char* into, int64_t size)
 {
-    return file.seek(offset) && file.read(into, size) == size;
+    return offset + size <= file.size() && file.seek(offset) && file.read(into, size) == size;
 }
 
 PictureSize larger(PictureSize a, PictureSize b)

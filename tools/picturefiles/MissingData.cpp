@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace Pelqa::PictureFiles {
 
@@ -34,8 +35,13 @@ std::string missingBmp(QIODevice& device)
         return {};
     if (width == 0 || height == 0 || bits == 0)
         return {};
+    // At most 2^31 x 2^16 bits a row; the rows together may pass what 64 bits hold, and
+    // saturate.
     const int64_t stride = (width * bits + 31) / 32 * 4;
-    const int64_t needed = le32(head + 10) + stride * (height - 1) + (width * bits + 7) / 8;
+    const int64_t before = int64_t(le32(head + 10)) + (width * bits + 7) / 8;
+    const int64_t needed = height - 1 > (std::numeric_limits<int64_t>::max() - before) / stride
+        ? std::numeric_limits<int64_t>::max()
+        : before + stride * (height - 1);
     return device.size() < needed ? endsAt(device.size(), needed) : std::string();
 }
 

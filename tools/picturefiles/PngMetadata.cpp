@@ -47,7 +47,8 @@ int64_t pngMetadataBytes(QIODevice& device, int64_t offset, int64_t limit)
     // After the eight-byte signature: chunks of a length, a type, the data and a CRC.
     for (int64_t at = offset + 8; total <= limit;) {
         char head[8];
-        if (!device.seek(at) || device.read(head, 8) != 8)
+        // Only within the file: a memory device warns of a seek beyond its end.
+        if (at + 8 > device.size() || !device.seek(at) || device.read(head, 8) != 8)
             break;
         const int64_t length = be32(head);
         const char* type = head + 4;
