@@ -28,9 +28,18 @@ using namespace Pelqa::PictureTest;
 using Pelqa::PluginTest::Tool;
 using Pelqa::PluginTest::toolCommandLine;
 
-// Owners that are neither the test nor root: made by lchown, which needs root.
+// Owners that are neither the test nor root, given by lchown.
 constexpr uid_t kOtherUser = 12345;
 constexpr uid_t kVictim = 23456;
+
+// Gives path itself (a link, not what it leads to) to owner; false where this process may not:
+// not root, or root of a user namespace that maps no such user.
+bool giveTo(const std::string& path, uid_t owner)
+{
+    return ::lchown(path.c_str(), owner, owner) == 0;
+}
+
+const char kCannotGive[] = "files cannot be given to other users here (lchown needs root and a mapped user)";
 
 template <typename Case>
 std::vector<Case> perTool(const std::vector<Case>& cases)
@@ -79,21 +88,22 @@ class StickyFolderLink : public testing::TestWithParam<LinkCase> {};
 TEST_P(StickyFolderLink, IsFollowedAsTheKernelWould)
 {
     const LinkCase& c = GetParam();
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "links of other users are made by lchown, which needs root";
     Scratch scratch;
     const std::string in = writeNoise(scratch, "in.png", 64, 48);
     const std::string sticky = scratch / "sticky", victim = scratch / "victim", notes = victim + "/notes.txt";
     fs::create_directory(sticky);
     fs::create_directory(victim);
     ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
-    ASSERT_EQ(::chown(sticky.c_str(), c.folderOwner, c.folderOwner), 0);
+    if (!giveTo(sticky, c.folderOwner))
+        GTEST_SKIP() << kCannotGive;
     if (!c.dangling)
         writeFile(notes, "the victim's notes");
-    ASSERT_EQ(::chown(victim.c_str(), kVictim, kVictim), 0);
+    if (!giveTo(victim, kVictim))
+        GTEST_SKIP() << kCannotGive;
     const std::string link = sticky + "/render.png";
     fs::create_symlink("../victim/notes.txt", link);
-    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+    if (!giveTo(link, c.linkOwner))
+        GTEST_SKIP() << kCannotGive;
 
     const ToolRun r = run(toolCommandLine(c.tool, in, link));
     if (!c.followed) {
@@ -124,8 +134,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, StickyFolderLink,
 // link in a folder on the way, and where the guard has no say.
 TEST(OutputTarget, EveryLinkOnTheWayIsGuarded)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "links of other users are made by lchown, which needs root";
     Scratch scratch;
     const fs::path root = scratch.path();
     for (const char* folder : {"sticky", "open", "shut", "real"})
@@ -136,12 +144,11 @@ TEST(OutputTarget, EveryLinkOnTheWayIsGuarded)
     ASSERT_EQ(::chmod((root / "shut").c_str(), 01755), 0); // sticky, not writable by others
     const auto otherLink = [&](const std::string& target, const std::string& at) {
         fs::create_symlink(target, root / at);
-        ASSERT_EQ(::lchown((root / at).c_str(), kOtherUser, kOtherUser), 0);
+        return giveTo((root / at).string(), kOtherUser);
     };
-    otherLink("../real", "sticky/dir");
-    otherLink("../real/a.png", "sticky/a.png");
-    otherLink("../real/a.png", "open/a.png");
-    otherLink("../real/a.png", "shut/a.png");
+    if (!otherLink("../real", "sticky/dir") || !otherLink("../real/a.png", "sticky/a.png") ||
+        !otherLink("../real/a.png", "open/a.png") || !otherLink("../real/a.png", "shut/a.png"))
+        GTEST_SKIP() << kCannotGive;
     fs::create_symlink(root / "sticky/a.png", root / "own.png"); // the user's own, to another's
     fs::create_symlink("real/gone.png", root / "dangling.png");
     const struct {
