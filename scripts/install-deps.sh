@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config python3
-  qtbase5-dev libqt5svg5-dev qttools5-dev-tools libxcb1-dev
+  qtbase5-dev libqt5svg5-dev qttools5-dev-tools libxcb1-dev zlib1g-dev
   libboost-dev libboost-random-dev
   libgtest-dev libgmock-dev
   xvfb xauth

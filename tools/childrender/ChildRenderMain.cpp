@@ -181,20 +181,23 @@ std::vector<uint8_t> argbRows(const QImage& image, bool deep)
     return rows;
 }
 
+// A deep drawing keeps 16 bits per channel (0..32768 to 0..65535), which PNG writes as they are.
 QImage imageOfRows(const uint8_t* rows, int width, int height, bool deep)
 {
-    QImage image(width, height, QImage::Format_ARGB32);
-    auto channel = [&](size_t i) {
-        if (!deep)
-            return int(rows[i]);
+    QImage image(width, height, deep ? QImage::Format_RGBA64 : QImage::Format_ARGB32);
+    auto deepChannel = [&](size_t i) {
         const uint32_t d = uint32_t(rows[2 * i]) | uint32_t(rows[2 * i + 1]) << 8;
-        return int((std::min<uint32_t>(d, 32768) * 255 + 16384) / 32768);
+        return quint16((std::min<uint32_t>(d, 32768) * 65535 + 16384) / 32768);
     };
     for (int y = 0; y < height; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const size_t i = 4 * (size_t(y) * width + x);
-            line[x] = qRgba(channel(i + 1), channel(i + 2), channel(i + 3), channel(i));
+            if (deep)
+                reinterpret_cast<QRgba64*>(image.scanLine(y))[x] = QRgba64::fromRgba64(
+                    deepChannel(i + 1), deepChannel(i + 2), deepChannel(i + 3), deepChannel(i));
+            else
+                reinterpret_cast<QRgb*>(image.scanLine(y))[x] =
+                    qRgba(rows[i + 1], rows[i + 2], rows[i + 3], rows[i]);
         }
     }
     return image;
@@ -245,7 +248,7 @@ int run(const Options& o)
     QImage picture;
     try {
         picture = PictureFiles::readPicture(o.in, PictureFiles::kLargestFramePixels);
-        PictureFiles::prepareOutput(o.out);
+        PictureFiles::prepareOutput(o.out, o.width > 0 ? QSize(o.width, o.height) : picture.size());
     } catch (const std::exception& e) {
         return refuse(e.what());
     }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace Pelqa::PictureFiles {
 
@@ -26,9 +27,16 @@ struct PictureSize {
 // Whether format (the one Qt told from the content) is an icon file: "ico", "cur" or "icns".
 bool isIconFormat(const QByteArray& format);
 
-// The largest picture (by pixels) the icon file holds, from the headers of the pictures inside
-// it and from its directory, whichever is larger; nothing for a format that is no icon. Reads
-// only headers, never pixels.
-PictureSize largestPictureInIcon(QIODevice& file, const QByteArray& format);
+struct IconPictures {
+    // The largest picture (by pixels), from the headers of the pictures inside and from the
+    // directory, whichever is larger.
+    PictureSize largest;
+    // Where the PNGs inside start: each has text chunks of its own to bound.
+    std::vector<int64_t> pngOffsets;
+};
+
+// What the icon file holds; nothing for a format that is no icon. Reads only headers, never
+// pixels.
+IconPictures picturesInIcon(QIODevice& file, const QByteArray& format);
 
 } // namespace Pelqa::PictureFiles

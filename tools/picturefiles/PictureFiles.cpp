@@ -1,10 +1,12 @@
 #include "tools/picturefiles/PictureFiles.h"
 
+#include "tools/picturefiles/DecoderReport.h"
 #include "tools/picturefiles/DescriptorDevice.h"
-#include "tools/picturefiles/IconContents.h"
+#include "tools/picturefiles/OutputFormat.h"
+#include "tools/picturefiles/OutputTarget.h"
+#include "tools/picturefiles/ReadChecks.h"
+#include "tools/picturefiles/Refusal.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 
@@ -24,70 +26,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// ".bmp, .jpg or .png"
-std::string suffixList(const QList<QByteArray>& formats)
-{
-    std::string list;
-    for (int i = 0; i < formats.size(); ++i)
-        list += (i == 0 ? "." : i + 1 == formats.size() ? " or ." : ", .") + formats[i].toStdString();
-    return list;
-}
-
-[[noreturn]] void refuseLarge(const std::string& path, int64_t width, int64_t height)
-{
-    throw std::runtime_error("the picture " + path + " (" + std::to_string(width) + "x" +
-                             std::to_string(height) +
-                             ") is larger than one frame can be for the drawing process");
-}
-
-[[noreturn]] void cannotWrite(const std::string& path, const std::string& reason)
-{
-    throw std::runtime_error("cannot write the picture " + path + ": " + reason);
-}
-
-// The format the name's suffix names, when Qt writes it.
-QByteArray outputFormat(const std::string& path)
-{
-    const QByteArray suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower().toLatin1();
-    const QList<QByteArray> formats = QImageWriter::supportedImageFormats();
-    if (suffix.isEmpty())
-        cannotWrite(path, "its name has no suffix to say the format; end it with " + suffixList(formats));
-    if (!formats.contains(suffix))
-        cannotWrite(path,
-                    std::string("\"").append(suffix.constData()) +
-                        "\" names no format that can be written here; end the name with " +
-                        suffixList(formats));
-    return suffix;
-}
-
-std::string systemReason(int error)
-{
-    return std::strerror(error);
-}
-
-// A target that exists and is no regular file (a pipe, a device) cannot be replaced by a rename:
-// it is written directly.
-bool writtenDirectly(const std::string& path)
-{
-    struct stat s {};
-    return ::stat(path.c_str(), &s) == 0 && !S_ISREG(s.st_mode) && !S_ISDIR(s.st_mode);
-}
-
 // A picture that is there and that the user may not write: a rename in its folder could replace
 // it, so it is refused as writing into it would be.
-void refuseUnwritable(const std::string& path)
+void refuseUnwritable(const std::string& file, const std::string& path)
 {
-    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
+    if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0)
         cannotWrite(path, systemReason(errno));
 }
 
-// The file a rename replaces: through symbolic links, so that a link keeps pointing at the
-// picture rather than being replaced by it.
-std::string renameTarget(const std::string& path)
+// Where the picture goes and in what format, refused as it would be when written.
+struct Output {
+    OutputTarget target;
+    QByteArray format;
+};
+
+Output checkedOutput(const std::string& path, QSize drawing)
 {
-    std::error_code ec;
-    const fs::path target = fs::canonical(path, ec);
-    return ec ? path : target.string();
+    Output output{outputTarget(path), {}};
+    output.format = outputFormat(path, output.target.direct);
+    checkFitsFormat(path, output.format, drawing);
+    struct stat s {};
+    if (::stat(output.target.file.c_str(), &s) == 0 && S_ISDIR(s.st_mode))
+        cannotWrite(path, "it is a folder");
+    refuseUnwritable(output.target.file, path);
+    return output;
 }
 
 // A name of this process's own beside the target (several frames may be written at once),
@@ -120,67 +82,44 @@ void encodeInto(int fd, const QImage& image, const QByteArray& format, const std
         cannotWrite(path, writer.errorString().toStdString());
 }
 
-// The largest picture the icon file at path holds, read from a second look at the file. It is
-// opened without waiting, so that a pipe the reader has emptied cannot hold the tool until
-// another writer comes; a file that cannot be looked into again (a pipe, a device) holds
-// pictures of sizes nobody checked and is refused.
-PictureSize largestPictureInIconFile(const std::string& path, const QByteArray& format)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throw std::runtime_error("cannot read the picture " + path + ": " + systemReason(errno));
-    struct stat s {};
-    QFile file;
-    if (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode) ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw std::runtime_error("cannot read the picture " + path +
-                                 ": an icon is read only from a regular file, whose pictures can be "
-                                 "measured before they are decoded");
-    }
-    return largestPictureInIcon(file, format);
-}
-
 } // namespace
 
 QImage readPicture(const std::string& path, int64_t maxPixels)
 {
-    QImageReader reader(QString::fromStdString(path));
-    // The format comes from the content, whatever the name says; asked before the size, since
-    // the reader no longer tells it once its handler has read the header.
-    const QByteArray format = reader.format();
-    const QSize size = reader.size();
-    if (!size.isValid())
-        throw std::runtime_error("cannot read the picture " + path + ": " +
-                                 reader.errorString().toStdString());
-    if (int64_t(size.width()) * size.height() > maxPixels)
-        refuseLarge(path, size.width(), size.height());
-    if (isIconFormat(format)) {
-        const PictureSize inside = largestPictureInIconFile(path, format);
-        if (inside.pixels() > maxPixels)
-            refuseLarge(path, inside.width, inside.height);
+    // Listening from the start: the pictures an SVG document holds are decoded while its size is
+    // read.
+    DecoderReport report;
+    try {
+        PictureSource source = PictureSource::open(path);
+        CheckedPicture checked = checkPicture(source, path, maxPixels);
+        const QImage picture = checked.reader->read();
+        if (!report.endedEarly().empty())
+            cannotRead(path, "it ends before the picture does (\"" + report.endedEarly() + "\")");
+        if (picture.isNull())
+            cannotRead(path, checked.reader->errorString().toStdString());
+        if (int64_t(picture.width()) * picture.height() > maxPixels)
+            refuseLarge(path, picture.width(), picture.height());
+        return picture;
+    } catch (const std::bad_alloc&) {
+        cannotRead(path, "there is not enough memory to decode it");
     }
-    QImage picture = reader.read();
-    if (picture.isNull())
-        throw std::runtime_error("cannot read the picture " + path + ": " +
-                                 reader.errorString().toStdString());
-    if (int64_t(picture.width()) * picture.height() > maxPixels)
-        refuseLarge(path, picture.width(), picture.height());
-    return picture;
 }
 
-void prepareOutput(const std::string& path)
+QSize checkPicture(const std::string& path, int64_t maxPixels)
 {
-    outputFormat(path);
-    std::error_code ec;
-    if (fs::is_directory(path, ec))
-        cannotWrite(path, "it is a folder");
-    refuseUnwritable(path);
-    if (writtenDirectly(path))
+    PictureSource source = PictureSource::open(path);
+    return checkPicture(source, path, maxPixels).size;
+}
+
+void prepareOutput(const std::string& path, QSize drawing)
+{
+    const Output output = checkedOutput(path, drawing);
+    if (output.target.direct)
         return;
-    const fs::path target = renameTarget(path);
+    const fs::path target = output.target.file;
     const fs::path folder = target.parent_path();
-    if (!folder.empty() && !fs::is_directory(folder, ec)) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
         fs::create_directories(folder, ec);
         if (ec)
             cannotWrite(path, "cannot make the folder " + folder.string() + ": " + ec.message());
@@ -191,23 +130,30 @@ void prepareOutput(const std::string& path)
     const std::string probe = temporaryName(target, "probe");
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        cannotWrite(path,
-                    "cannot write into the folder " + (folder.empty() ? std::string(".") : folder.string()) +
-                        ": " + systemReason(errno));
+        cannotWrite(path, "cannot write into the folder " + folder.string() + ": " + systemReason(errno));
     ::close(fd);
     ::unlink(probe.c_str());
 }
 
 void writePicture(const QImage& image, const std::string& path)
 {
-    const QByteArray format = outputFormat(path);
-    refuseUnwritable(path);
-    if (writtenDirectly(path)) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    const Output output = checkedOutput(path, image.size());
+    if (output.target.direct) {
+        // A target resolved to no link is opened as no link, so that one put there since is not
+        // followed; a name the kernel alone can follow (/dev/stdout) is opened as it is.
+        const int fd = ::open(output.target.file.c_str(),
+                              O_WRONLY | O_CLOEXEC | (output.target.throughLink ? 0 : O_NOFOLLOW));
         if (fd < 0)
             cannotWrite(path, systemReason(errno));
+        // A file reached through /proc is written over, as a shell's > would.
+        struct stat s {};
+        if (::fstat(fd, &s) == 0 && S_ISREG(s.st_mode) && ::ftruncate(fd, 0) != 0) {
+            const int error = errno;
+            ::close(fd);
+            cannotWrite(path, systemReason(error));
+        }
         try {
-            encodeInto(fd, image, format, path);
+            encodeInto(fd, image, output.format, path);
         } catch (...) {
             ::close(fd);
             throw;
@@ -218,13 +164,13 @@ void writePicture(const QImage& image, const std::string& path)
     }
 
     static std::atomic<unsigned> serial{0};
-    const fs::path target = renameTarget(path);
+    const fs::path target = output.target.file;
     const std::string temporary = temporaryName(target, std::to_string(serial++));
     const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         cannotWrite(path, systemReason(errno));
     try {
-        encodeInto(fd, image, format, path);
+        encodeInto(fd, image, output.format, path);
     } catch (...) {
         ::close(fd);
         ::unlink(temporary.c_str());
@@ -269,7 +215,8 @@ std::string formatsHelp()
         "  written in the format the output name's suffix names: " +
         list(QImageWriter::supportedImageFormats()) +
         "\n"
-        "  (any other suffix is refused before drawing; PNG keeps 16 bits per channel of a deep frame).\n"
+        "  (any other suffix is refused before drawing, and so is a drawing larger than the format holds;\n"
+        "  PNG keeps 16 bits per channel of a deep frame; a pipe or a device without a suffix gets PNG).\n"
         "  A missing output folder is made. A picture larger than one frame (" +
         std::to_string(kLargestFramePixels) + " pixels) is refused.\n";
 }

@@ -5,6 +5,7 @@
 #include "channel/PumpHeader.h"
 
 #include <QImage>
+#include <QSize>
 
 #include <cstdint>
 #include <string>
@@ -14,18 +15,25 @@ namespace Pelqa::PictureFiles {
 // The most pixels one frame can have: its 8-bit A, R, G, B rows must fit one channel message.
 inline constexpr int64_t kLargestFramePixels = int64_t(Pelqa::VRPC::MAX_PAYLOAD) / 4;
 
-// Reads a picture, whatever its name says: the format is told by the content. The size the
-// file claims is checked before anything is decoded, the size of every picture an icon file holds
-// included (an icon's directory may say 256x256 for a PNG inside that decodes to gigabytes).
-// Throws std::runtime_error "the picture <path> (<w>x<h>) is larger than one frame can be for the
-// drawing process" above maxPixels, and "cannot read the picture <path>: <reason>".
+// Reads a picture, whatever its name says: the format is told by the content. Everything that
+// decoding it could take is checked before it is decoded (ReadChecks.h): the size its header
+// claims, at most maxPixels, the pictures inside an icon or an SVG document, what compressed
+// data inflates to. A picture the decoder reports as ending early is refused. Throws
+// std::runtime_error "the picture <path> (<w>x<h>) is larger than one frame can be for the
+// drawing process" and "cannot read the picture <path>: <reason>".
 QImage readPicture(const std::string& path, int64_t maxPixels);
 
+// The same checks without decoding: the size the picture will have, for a tool that checks
+// every input before it draws the first.
+QSize checkPicture(const std::string& path, int64_t maxPixels);
+
 // Readies path for writePicture before anything is drawn: its suffix must name a format Qt
-// writes, it must not be a folder, its folder is made when missing and must be writable. Throws
-// std::runtime_error "cannot write the picture <path>: <reason>" (for a suffix, the reason names
-// the formats that can be written).
-void prepareOutput(const std::string& path);
+// writes (a pipe or a device without one gets PNG), a drawing of that size must fit the format,
+// it must not be a folder, its folder is made when missing and must be writable, and the links
+// in it are followed only as the kernel's guard for shared folders allows (OutputTarget.h).
+// Throws std::runtime_error "cannot write the picture <path>: <reason>" (for a suffix, the
+// reason names the formats that can be written).
+void prepareOutput(const std::string& path, QSize drawing);
 
 // Writes a picture in the format its name's suffix names. The file is written beside the target
 // and renamed over it only when complete, so that a failed write (a full disk) never replaces a

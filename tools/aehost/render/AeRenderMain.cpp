@@ -198,16 +198,16 @@ int drive(AeHost& host, const Options& o)
     QImage image;
     try {
         image = Pelqa::PictureFiles::readPicture(o.input, Pelqa::PictureFiles::kLargestFramePixels);
-        Pelqa::PictureFiles::prepareOutput(o.output);
+        if (o.downsample > 1)
+            image = image.scaled(std::max(1, image.width() / o.downsample),
+                                 std::max(1, image.height() / o.downsample), Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
+        Pelqa::PictureFiles::prepareOutput(o.output, image.size());
         if (!o.alsoDeep.empty())
-            Pelqa::PictureFiles::prepareOutput(o.alsoDeep);
+            Pelqa::PictureFiles::prepareOutput(o.alsoDeep, image.size());
     } catch (const std::exception& e) {
         return refuse(e.what());
     }
-    if (o.downsample > 1)
-        image = image.scaled(std::max(1, image.width() / o.downsample),
-                             std::max(1, image.height() / o.downsample), Qt::IgnoreAspectRatio,
-                             Qt::SmoothTransformation);
     RenderSettings settings;
     settings.downsampleX = settings.downsampleY = PF_RationalScale{1, A_u_long(o.downsample)};
     settings.time = o.time;

@@ -3,6 +3,8 @@
 #include "tools/commandline/ExitStatus.h"
 #include "tools/ofxhost/ImageFiles.h"
 
+#include <QSize>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -28,13 +30,19 @@ int renderFrames(Instance& instance, const RenderOptions& options, std::ostream&
     const auto outputPath = [&](int frame) {
         return sequence || isPattern(options.output) ? framePath(options.output, frame) : options.output;
     };
-    // One source shared by every frame unless the input names a file per frame; the output's
-    // name and folder are checked (the folder made) before the first frame is drawn.
+    // One source shared by every frame unless the input names a file per frame. Every frame's
+    // picture and output name are checked (the output's folder made) before the first frame is
+    // drawn: a frame missing at the end must not leave the sequence half written.
     std::unique_ptr<Image> shared;
     try {
         if (!isPattern(options.input))
             shared = std::make_unique<Image>(readImage(options.input, options.depth, options.components));
-        PictureFiles::prepareOutput(outputPath(options.first));
+        for (int frame = options.first; frame <= options.last; ++frame) {
+            const QSize size = shared
+                ? QSize(shared->width(), shared->height())
+                : PictureFiles::checkPicture(framePath(options.input, frame), kLargestFramePixels);
+            PictureFiles::prepareOutput(outputPath(frame), size);
+        }
     } catch (const std::exception& e) {
         progress << "ofx-render: " << e.what() << "\n";
         return kRefused;

@@ -1,31 +1,27 @@
 // ofx-render, ae-render and child-render with pictures a user could give them: a small file that
 // would decode into a huge picture is refused before it is decoded, whatever its format and
-// name, and a write that fails for want of room names the cause and leaves the previous picture
-// whole. One table per shape, a row per tool and case.
+// name, while whole pictures of every kind the checks look into are read; and a write that fails
+// for want of room names the cause and leaves the previous picture whole. One table per shape, a
+// row per tool and case.
 
-#include "plugins/testsupport/ShellRun.h"
+#include "tools/picturefiles/PictureFiles.h"
 #include "plugins/testsupport/ToolCommands.h"
 #include "tools/picturefiles/IconContents.h"
-#include "tools/picturefiles/PictureFiles.h"
+#include "tools/picturefiles/tests/TestFiles.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -34,229 +30,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace Pelqa::PictureTest;
 using Pelqa::PluginTest::Tool;
 using Pelqa::PluginTest::toolCommandLine;
-
-struct ToolRun : Pelqa::PluginTest::ShellRun {
-    // Peak resident memory of the tool and what it started, in MiB.
-    long peakMiB = 0;
-};
-
-ToolRun run(const std::string& command, const std::string& shellPrefix = {})
-{
-    ToolRun r{Pelqa::PluginTest::runShell(shellPrefix + " " + command + " 2>&1")};
-    rusage after{};
-    ::getrusage(RUSAGE_CHILDREN, &after);
-    r.peakMiB = after.ru_maxrss / 1024;
-    return r;
-}
-
-std::string fileBytes(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-class Scratch {
-public:
-    Scratch()
-    {
-        std::string pattern = (fs::temp_directory_path() / "picturefiles-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~Scratch()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string operator/(const char* name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
-
-// A picture of noise: its drawing is a large file.
-std::string writePicture(const Scratch& scratch, const char* name, int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    uint32_t state = 12345;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            state = state * 1664525u + 1013904223u;
-            image.setPixel(x, y, qRgba(state >> 24, (state >> 16) & 0xFF, (state >> 8) & 0xFF, 255));
-        }
-    const std::string path = scratch / name;
-    image.save(QString::fromStdString(path));
-    return path;
-}
-
-void be32(std::string& out, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out += char((v >> shift) & 0xFF);
-}
-
-void le16(std::string& out, uint32_t v)
-{
-    out += char(v & 0xFF);
-    out += char((v >> 8) & 0xFF);
-}
-
-void le32(std::string& out, uint32_t v)
-{
-    le16(out, v & 0xFFFF);
-    le16(out, v >> 16);
-}
-
-uint32_t crc32(const std::string& bytes)
-{
-    static const auto table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-            t[n] = c;
-        }
-        return t;
-    }();
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char b : bytes)
-        crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
-
-// Bits packed from the least significant end of each byte, as deflate packs them.
-class BitWriter {
-public:
-    void put(uint32_t value, int count)
-    {
-        for (int i = 0; i < count; ++i)
-            bit((value >> i) & 1u);
-    }
-    // A Huffman code goes most significant bit first.
-    void code(uint32_t value, int length)
-    {
-        for (int i = length - 1; i >= 0; --i)
-            bit((value >> i) & 1u);
-    }
-    void zeroBits(uint64_t count)
-    {
-        for (; count > 0 && used_ % 8 != 0; --count)
-            bit(0);
-        bytes_.append(size_t(count / 8), '\0');
-        used_ += count / 8 * 8;
-        for (count %= 8; count > 0; --count)
-            bit(0);
-    }
-    const std::string& bytes() const { return bytes_; }
-
-private:
-    void bit(uint32_t b)
-    {
-        if (used_ % 8 == 0)
-            bytes_ += '\0';
-        bytes_.back() = char(uint8_t(bytes_.back()) | b << (used_ % 8));
-        ++used_;
-    }
-    std::string bytes_;
-    uint64_t used_ = 0;
-};
-
-// A zlib stream of count zero bytes, about a thousandth of their size: one deflate block with
-// its own codes (RFC 1951), in which a literal 0 is followed by copies of 258 bytes at distance 1
-// of two bits each. Writing it takes milliseconds where a compressor would read every byte.
-std::string zlibOfZeros(uint64_t count)
-{
-    BitWriter w;
-    w.put(1, 1);  // the last block
-    w.put(2, 2);  // with codes of its own
-    w.put(29, 5); // 286 literal and length codes
-    w.put(0, 5);  // one distance code
-    w.put(14, 4); // 18 code length codes
-    // Code length codes in the order the format lists them: 18 gets 1 bit, 2 and 1 get 2 bits.
-    for (int symbol : {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1})
-        w.put(symbol == 18 ? 1 : symbol == 2 || symbol == 1 ? 2 : 0, 3);
-    // Their codes: 18 -> 0, 1 -> 10, 2 -> 11. Code lengths: the literal 0 and the block's end get
-    // 2 bits, the length 258 (285) 1 bit, the one distance code 1 bit, everything else none.
-    const auto length2 = [&] { w.code(3, 2); };
-    const auto length1 = [&] { w.code(2, 2); };
-    const auto zeros = [&](int n) { w.code(0, 1), w.put(uint32_t(n - 11), 7); };
-    length2();              // literal 0
-    zeros(138), zeros(117); // literals 1 to 255
-    length2();              // the block's end (256)
-    zeros(28);              // lengths 257 to 284
-    length1();              // length 258 (285)
-    length1();              // distance 1
-    // Their codes: 285 -> 0, literal 0 -> 10, the end -> 11; the distance code is 0.
-    w.code(2, 2);
-    const uint64_t copies = (count - 1) / 258;
-    w.zeroBits(2 * copies);
-    for (uint64_t i = 0; i < (count - 1) % 258; ++i)
-        w.code(2, 2);
-    w.code(3, 2);
-    std::string stream = "\x78\x01" + w.bytes();
-    const uint32_t adler = uint32_t(count % 65521) << 16 | 1u; // the Adler-32 of zero bytes
-    be32(stream, adler);
-    return stream;
-}
-
-std::string pngChunk(const std::string& type, const std::string& data)
-{
-    std::string chunk;
-    be32(chunk, uint32_t(data.size()));
-    chunk += type + data;
-    be32(chunk, crc32(type + data));
-    return chunk;
-}
-
-// A width x height 8-bit RGBA PNG of transparent black; with pixels false only its header and the
-// start of its data: a small file that claims a huge picture.
-std::string pngOf(uint32_t width, uint32_t height, bool pixels)
-{
-    std::string header;
-    be32(header, width);
-    be32(header, height);
-    header += std::string("\x08\x06\x00\x00\x00", 5);
-    const uint64_t rows = uint64_t(height) * (1 + 4 * uint64_t(width)); // a filter byte a row
-    const std::string data = pixels ? zlibOfZeros(rows)
-                                    : std::string("x\x9c"
-                                                  "c`\x80\x01\x00\x00\n\x00\x01",
-                                                  11);
-    return "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("IDAT", data) + pngChunk("IEND", "");
-}
-
-// An icon file whose one entry says 256x256 (a 0 in the directory) and holds image.
-std::string icoHolding(const std::string& image)
-{
-    std::string file;
-    le16(file, 0);
-    le16(file, 1); // an icon
-    le16(file, 1); // one entry
-    file += std::string("\0\0\0\0", 4);
-    le16(file, 1);  // planes
-    le16(file, 32); // bits per pixel
-    le32(file, uint32_t(image.size()));
-    le32(file, 22);
-    return file + image;
-}
-
-// A bitmap header as an icon holds it (its height counts the mask's rows too) and a few pixels.
-std::string iconBitmap(uint32_t width, uint32_t height)
-{
-    std::string header;
-    le32(header, 40);
-    le32(header, width);
-    le32(header, 2 * height);
-    le16(header, 1);
-    le16(header, 32);
-    header.append(24, '\0');
-    return header + std::string(64, '\0');
-}
 
 struct HugeCase {
     std::string name;
@@ -278,9 +54,7 @@ TEST_P(HugePicture, IsRefusedBeforeItIsDecoded)
     Scratch scratch;
     const std::string picture = scratch / c.file;
     std::ofstream(picture, std::ios::binary) << c.bytes;
-    const auto start = std::chrono::steady_clock::now();
     const ToolRun r = run(toolCommandLine(c.tool, picture, scratch / "out.png"));
-    const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_NE(r.out.find("the picture " + picture + " (20000x20000) is larger than one frame can be"),
               std::string::npos)
@@ -288,11 +62,7 @@ TEST_P(HugePicture, IsRefusedBeforeItIsDecoded)
     // Decoding it would take 1.6 GB and seconds: the tool (and the child it may have started) stay
     // far below. The sanitizers' own reservations are not resident memory; their start is slow.
     EXPECT_LT(r.peakMiB, 500) << r.out;
-#ifdef PELQA_SANITIZED
-    EXPECT_LT(took, std::chrono::seconds(30));
-#else
-    EXPECT_LT(took, std::chrono::seconds(5));
-#endif
+    EXPECT_LT(r.seconds, secondsAllowed());
     EXPECT_FALSE(fs::exists(scratch / "out.png"));
 }
 
@@ -347,7 +117,7 @@ TEST(IconContents, TheLargestPictureInsideCounts)
         QBuffer buffer(&bytes);
         ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
         const Pelqa::PictureFiles::PictureSize size =
-            Pelqa::PictureFiles::largestPictureInIcon(buffer, c.format);
+            Pelqa::PictureFiles::picturesInIcon(buffer, c.format).largest;
         EXPECT_EQ(size.width, c.width) << c.format;
         EXPECT_EQ(size.height, c.height) << c.format;
     }
@@ -361,13 +131,109 @@ TEST(ReadPicture, FromAPipeIsReadOnce)
     const std::string pipe = scratch / "frame.png";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     std::thread writer([&] { std::ofstream(pipe, std::ios::binary) << pngOf(4, 3, true); });
-    auto reading = std::async(std::launch::async, [&] { return Pelqa::PictureFiles::readPicture(pipe, 1000); });
+    auto reading =
+        std::async(std::launch::async, [&] { return Pelqa::PictureFiles::readPicture(pipe, 1000); });
     const bool done = reading.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     writer.join();
     if (!done)
         std::ofstream(pipe, std::ios::binary).close(); // the second writer the reader waits for
     ASSERT_TRUE(done) << "the reader waits for a second writer";
     EXPECT_EQ(reading.get().size(), QSize(4, 3));
+}
+
+// Pictures the checks before decoding must let through, each read whole to its own size.
+TEST(ReadPicture, WholePicturesAreRead)
+{
+    Scratch scratch;
+    const std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"40\" height=\"30\">";
+    writeFile(scratch / "beside.png", pngOf(8, 8, true));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter progressive(&buffer, "jpeg");
+    progressive.setProgressiveScanWrite(true);
+    progressive.write(noise(64, 48));
+    const struct {
+        const char* name;
+        std::string bytes;
+        QSize size;
+    } cases[] = {
+        {"drawing.svgz", gzipOf(svg + "<rect width=\"10\" height=\"10\"/></svg>", ' ', 1000), {40, 30}},
+        {"embedding.svg",
+         svg + "<image width=\"8\" height=\"8\" xlink:href=\"data:image/png;base64," +
+             QByteArray::fromStdString(pngOf(8, 8, true)).toBase64().toStdString() + "\"/></svg>",
+         {40, 30}},
+        {"naming.svg", svg + "<image width=\"8\" height=\"8\" xlink:href=\"beside.png\"/></svg>", {40, 30}},
+        {"ramp.gif", gifOf(200, 100), {200, 100}},
+        {"progressive.jpg", jpeg.toStdString(), {64, 48}},
+        // A megabyte of text: more than any real picture's, well below the bound.
+        {"text.png",
+         pngOf(4, 4, true, pngChunk("zTXt", std::string("Comment\0\0", 9) + zlibOf({}, 'a', 1 << 20))),
+         {4, 4}},
+    };
+    for (const auto& c : cases) {
+        const std::string path = scratch / c.name;
+        writeFile(path, c.bytes);
+        EXPECT_EQ(Pelqa::PictureFiles::readPicture(path, 1000000).size(), c.size) << c.name;
+    }
+    const std::string bmp = writeNoise(scratch, "noise.bmp", 33, 17); // rows padded to four bytes
+    EXPECT_EQ(Pelqa::PictureFiles::readPicture(bmp, 1000000).size(), QSize(33, 17));
+}
+
+// A picture an SVG document names is found where its reader finds it, beside the document or by
+// its full name, and checked as a picture of its own.
+TEST(ReadPicture, PicturesAnSvgNamesAreChecked)
+{
+    Scratch scratch;
+    writeFile(scratch / "huge.png", pngOf(20000, 20000, false));
+    for (const std::string& name : {std::string("huge.png"), scratch / "huge.png"}) {
+        const std::string svg = scratch / "naming.svg";
+        writeFile(svg,
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                  "width=\"40\" height=\"30\"><image width=\"8\" height=\"8\" xlink:href=\"" +
+                      name + "\"/></svg>");
+        try {
+            Pelqa::PictureFiles::readPicture(svg, 1000000);
+            ADD_FAILURE() << name << " was not checked";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "the picture " + scratch / "huge.png" + " (named in " + svg +
+                          ") (20000x20000) is larger than one frame can be for the drawing process");
+        }
+    }
+}
+
+// Frames are read on several threads at once (ofx-render): a decoder's word that its data ended
+// early is heard by the read on its own thread only.
+TEST(ReadPicture, ACutShortPictureIsRefusedOnItsOwnThreadOnly)
+{
+    Scratch scratch;
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "jpeg").write(noise(200, 150));
+    const std::string whole = scratch / "whole.jpg", cut = scratch / "cut.jpg";
+    writeFile(whole, jpeg.toStdString());
+    writeFile(cut, jpeg.left(jpeg.size() / 2).toStdString());
+    std::vector<std::future<int>> readers;
+    for (int t = 0; t < 6; ++t)
+        readers.push_back(std::async(std::launch::async, [&, t] {
+            int wrong = 0;
+            for (int i = 0; i < 10; ++i) {
+                const bool cutShort = (t + i) % 2 == 0;
+                try {
+                    Pelqa::PictureFiles::readPicture(cutShort ? cut : whole, 1000000);
+                    wrong += cutShort;
+                } catch (const std::runtime_error&) {
+                    wrong += !cutShort;
+                }
+            }
+            return wrong;
+        }));
+    for (auto& reader : readers)
+        EXPECT_EQ(reader.get(), 0);
 }
 
 struct FullCase {
@@ -393,8 +259,8 @@ TEST_P(NoRoom, TheCauseIsNamed)
     if (c.fileSystem && !root)
         GTEST_SKIP() << "a small file system of its own to fill needs root";
     Scratch scratch;
-    const std::string in = writePicture(scratch, "in.png", 512, 512);
-    const std::string previous = writePicture(scratch, "previous.png", 16, 16);
+    const std::string in = writeNoise(scratch, "in.png", 512, 512);
+    const std::string previous = writeNoise(scratch, "previous.png", 16, 16);
     const std::string full = scratch / "full";
     fs::create_directory(full);
     const std::string out = full + "/out.png";

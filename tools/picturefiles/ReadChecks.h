@@ -1,0 +1,56 @@
+#pragma once
+// The checks a picture passes before Qt decodes it. Qt's readers decode whatever a file claims:
+// a header's size, a PNG's compressed text, a gzip-compressed SVG, the pictures an SVG embeds;
+// a file of a megabyte can take gigabytes and minutes, and then fail without a word about the
+// file. What each may take is bounded here, by reading headers, walking chunks and inflating
+// against a limit, before the reader sees any of it.
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QImageReader>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Pelqa::PictureFiles {
+
+// The bytes of one input as the reader will take them: a regular file where it lies; a pipe or
+// a device read whole first, so that it can be looked into before it is decoded; what a gzip
+// wrapper holds once it has been inflated.
+class PictureSource {
+public:
+    // Throws std::runtime_error "cannot read the picture <path>: <reason>" for a name that is
+    // missing, a folder, or cannot be opened, and for a stream of more than any picture.
+    static PictureSource open(const std::string& path);
+    static PictureSource ofBytes(QByteArray bytes);
+
+    QIODevice& device() { return *device_; }
+    // The folder against which Qt's SVG reader resolves the relative picture names of a document
+    // it reads from this source: the file's own, or none (the working folder) for bytes.
+    const QString& nameBase() const { return nameBase_; }
+
+private:
+    std::unique_ptr<QIODevice> device_;
+    QString nameBase_;
+};
+
+// A picture that passed: its format (told by its content), its size, and a reader that has read
+// its header and decodes the rest.
+struct CheckedPicture {
+    QByteArray format;
+    QSize size;
+    std::unique_ptr<QImageReader> reader;
+};
+
+// Checks what source holds, path naming it in refusals: the size its header claims, at most
+// maxPixels; for a gzip wrapper, what it inflates to; for an SVG document, its markup and every
+// picture it embeds or names, checked the same way; for a PNG (an icon's included), the text and
+// profiles it inflates; for an icon, every picture inside. Throws std::runtime_error "the
+// picture <path> (<w>x<h>) is larger than one frame can be for the drawing process" or "cannot
+// read the picture <path>: <reason>".
+CheckedPicture checkPicture(PictureSource& source, const std::string& path, int64_t maxPixels);
+
+} // namespace Pelqa::PictureFiles

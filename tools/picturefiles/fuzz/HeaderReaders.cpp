@@ -1,0 +1,56 @@
+#include "tools/picturefiles/fuzz/HeaderReaders.h"
+
+#include "tools/picturefiles/BoundedInflate.h"
+#include "tools/picturefiles/HeaderClaims.h"
+#include "tools/picturefiles/IconContents.h"
+#include "tools/picturefiles/MissingData.h"
+#include "tools/picturefiles/PngMetadata.h"
+#include "tools/picturefiles/SvgContents.h"
+
+#include <QBuffer>
+
+#include <stdexcept>
+
+namespace Pelqa::PictureFiles::Fuzz {
+
+namespace {
+
+// Small bounds, so that an input that inflates far is caught at once and cheaply.
+constexpr int64_t kLimit = 1 << 20;
+
+} // namespace
+
+void headerReaders(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    for (const char* format : {"ico", "icns"}) {
+        const IconPictures icon = picturesInIcon(device, format);
+        for (int64_t offset : icon.pngOffsets)
+            if (pngMetadataBytes(device, offset, kLimit) > kLimit + 1)
+                throw std::logic_error("a PNG's metadata counted past its bound");
+    }
+    if (pngMetadataBytes(device, 0, kLimit) > kLimit + 1)
+        throw std::logic_error("a PNG's metadata counted past its bound");
+    for (const char* format : {"bmp", "pbm", "ppm", "xpm"}) {
+        const std::optional<PictureSize> claim = claimedSize(device, format);
+        if (claim && (claim->width < 0 || claim->height < 0))
+            throw std::logic_error("a header claimed a negative side");
+    }
+    for (const char* format : {"bmp", "gif"})
+        missingData(device, format);
+    const SvgContents svg = svgContents(bytes);
+    if (svg.markupBytes < 0 || svg.markupBytes > int64_t(size))
+        throw std::logic_error("an SVG's markup counted outside the document");
+    for (const auto wrapper : {BoundedInflate::Wrapper::Gzip, BoundedInflate::Wrapper::Zlib}) {
+        QByteArray inflated;
+        BoundedInflate inflate(wrapper, kLimit, &inflated);
+        inflate.feed(bytes.constData(), bytes.size());
+        if (inflated.size() > kLimit || inflate.inflated() > kLimit + 1)
+            throw std::logic_error("inflated past its bound");
+    }
+}
+
+} // namespace Pelqa::PictureFiles::Fuzz
