@@ -367,13 +367,6 @@ std::string startFailureReason(const std::string& executable, const std::string&
     return listed ? changedListedFile(*listed) : problem;
 }
 
-bool loaderMayHaveRefused(int waitStatus)
-{
-    if (WIFEXITED(waitStatus))
-        return WEXITSTATUS(waitStatus) == 127 || WEXITSTATUS(waitStatus) == 1;
-    return WIFSIGNALED(waitStatus) && WTERMSIG(waitStatus) == SIGBUS;
-}
-
 std::string loadFailureReason(const std::string& executable, const std::string& machineGlibc, uint64_t* bytesUsed)
 {
     ReadBudget budget(kLoadCheckBudget);

@@ -15,12 +15,6 @@
 
 namespace Pelqa::VRPC {
 
-// Whether the dynamic loader may have ended a program with this wait status before it ran: exit
-// status 127 when a library is missing or cannot be used, 1 when a library lacks a symbol version
-// the program needs (a C library older than the one it was built for), SIGBUS when a library is
-// shorter than the parts of it the loader maps.
-bool loaderMayHaveRefused(int waitStatus);
-
 // What one diagnosis may read and keep, in bytes, and how many files it looks at.
 constexpr uint64_t kLoadCheckBudget = 4 << 20;
 constexpr int kLoadCheckMaxFiles = 256;

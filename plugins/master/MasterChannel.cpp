@@ -3,7 +3,6 @@
 #include "channel/ProcessOwner.h"
 #include "channel/RpcLog.h"
 #include "plugins/master/ChannelFolder.h"
-#include "plugins/master/ChildLoadCheck.h"
 #include "plugins/master/ChildTask.h"
 
 #include <dirent.h>
@@ -52,7 +51,6 @@ struct MasterState {
     std::mutex mutex; // guards the fields; the child task has its own lock
     ChannelFolder folder;
     std::shared_ptr<ChildTask> child;
-    std::string childPath; // of the last child started
     std::string appLog;
     bool logsChosen = false;
     ChildWatch watch;
@@ -260,7 +258,6 @@ bool initChild(const std::string& path)
     {
         std::lock_guard lock(s.mutex);
         s.child = child;
-        s.childPath = path;
     }
     const bool running = child->isRunning();
     rpcTrace("initChild() result: %d\n", int(running));
@@ -299,15 +296,6 @@ std::string childEndDescription()
     const std::optional<int> status = child ? child->waitStatus() : std::nullopt;
     if (!status)
         return {};
-    if (loaderMayHaveRefused(*status)) {
-        std::string path;
-        {
-            std::lock_guard lock(state().mutex);
-            path = state().childPath;
-        }
-        if (std::string reason = loadFailureReason(path, machineGlibcVersion()); !reason.empty())
-            return reason;
-    }
     if (WIFSIGNALED(*status))
         return "was killed by signal " + std::to_string(WTERMSIG(*status));
     const int code = WEXITSTATUS(*status);
