@@ -11,6 +11,11 @@ function(pelqa_check_target_name name kind)
   endif()
 endfunction()
 
+# The failure pattern of a test judged by what it prints: PASS_REGULAR_EXPRESSION makes ctest
+# ignore the exit status, so a sanitizer's report (which ends the process with an error) must fail
+# the test by its text.
+set(PELQA_FAILED_OUTPUT "\\[  FAILED  \\]|ERROR: [A-Za-z]+Sanitizer|WARNING: ThreadSanitizer|runtime error:")
+
 # pelqa_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>] [LABELS <labels...>])
 # One executable per folder's test group; every test case becomes its own ctest entry
 # (and so runs in its own process).
