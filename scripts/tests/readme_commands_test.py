@@ -189,6 +189,9 @@ class ReadmeCommands(unittest.TestCase):
                     if kind == "xvfb" and not shutil.which("xvfb-run"):
                         print("%s\n    not here: no xvfb-run on this machine" % where)
                         continue
+                    if kind == "xvfb" and os.environ.get("PELQA_SANITIZE") == "thread":
+                        print("%s\n    not here: Qt's X11 libraries report their own locking under the thread sanitizer" % where)
+                        continue
                     if kind == "ctest":
                         self.check_ctest(checkout, line)
                         continue
