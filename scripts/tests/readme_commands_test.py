@@ -19,6 +19,7 @@ records its arguments, the build being made already.
 import os
 import re
 import shutil
+import signal
 import stat
 import subprocess
 import sys
@@ -151,8 +152,18 @@ class Checkout:
         self.stand_in_env = dict(self.env, PATH="%s:%s" % (bin_dir, self.env["PATH"]))
 
     def run(self, line, stand_in_cmake=False, timeout=300):
-        return subprocess.run(["bash", "-c", line], cwd=self.repo, capture_output=True, text=True, timeout=timeout,
-                              env=self.stand_in_env if stand_in_cmake else self.env)
+        """Runs line with bash in a process group of its own: past timeout every process of the
+        line (a tool and the child program it started too) is killed, and TimeoutExpired raised."""
+        with subprocess.Popen(["bash", "-c", line], cwd=self.repo, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              text=True, env=self.stand_in_env if stand_in_cmake else self.env,
+                              start_new_session=True) as process:
+            try:
+                out, err = process.communicate(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.communicate()
+                raise
+        return subprocess.CompletedProcess(process.args, process.returncode, out, err)
 
     def cmake_calls(self):
         log = self.dir / "cmake.log"

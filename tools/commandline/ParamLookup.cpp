@@ -1,7 +1,5 @@
 #include "tools/commandline/ParamLookup.h"
 
-#include <charconv>
-
 namespace Pelqa::ToolCommandLine {
 
 namespace {
@@ -43,8 +41,7 @@ std::string nameOf(const ToolParam& param)
 const ToolParam* findParam(const std::vector<ToolParam>& params, const std::string& key, std::string& error)
 {
     long number = 0;
-    const auto [end, failure] = std::from_chars(key.data(), key.data() + key.size(), number);
-    const bool isNumber = !key.empty() && failure == std::errc() && end == key.data() + key.size();
+    const bool isNumber = parseWholeNumber(key, number);
 
     std::vector<const ToolParam*> found;
     const auto collect = [&](auto&& matches) {

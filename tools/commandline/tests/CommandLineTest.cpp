@@ -69,9 +69,11 @@ class ToolCommandLine : public testing::TestWithParam<Case> {};
 TEST_P(ToolCommandLine, ActsAsTheConventionSays)
 {
     const Case& c = GetParam();
+    // The test's own settings folder (the test main's), which the tool's child reads; a row of
+    // another language run before this one in the same process must not leave its language here.
+    const fs::path settings = fs::path(std::getenv("XDG_CONFIG_HOME")) / "PELQA";
+    fs::remove(settings / "Grafel Video.conf");
     if (c.language) {
-        // The test's own settings folder (the test main's), which the tool's child reads.
-        const fs::path settings = fs::path(std::getenv("XDG_CONFIG_HOME")) / "PELQA";
         fs::create_directories(settings);
         std::ofstream(settings / "Grafel Video.conf") << "[General]\nLangNo=" << c.language << "\n";
     }
