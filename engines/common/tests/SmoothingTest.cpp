@@ -6,7 +6,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers' own count of the bytes in use (their runtime has it; GCC ships no header).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace Pelqa {
 namespace {
@@ -76,6 +87,38 @@ TEST(BoxMean, KeepsLargeConstantPlaneConstant)
     BoxMean(25, w, h, src.data(), dst.data());
     for (float v : dst)
         ASSERT_NEAR(v, 173.25f, 1e-3f);
+}
+
+// Bytes the process has allocated and not freed, by whichever allocator the build uses.
+std::int64_t heapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return std::int64_t(__sanitizer_get_current_allocated_bytes());
+#else
+    struct mallinfo2 const m = mallinfo2();
+    return std::int64_t(m.uordblks + m.hblkhd);
+#endif
+}
+
+// A thread keeps its band buffers from one call to the next, but not those of a very wide plane:
+// a frame one row high and millions of pixels wide would otherwise leave them with every thread
+// that ran one of its bands, for the life of the process.
+TEST(BoxMean, GivesBackTheBuffersOfAVeryWidePlane)
+{
+    std::int64_t const before = heapInUse();
+    // Through a volatile pointer, which the compiler cannot drop as an unused allocation.
+    void* volatile held = std::malloc(std::size_t(16) << 20);
+    std::int64_t const grown = heapInUse() - before;
+    std::free(held);
+    ASSERT_GE(grown, std::int64_t(16) << 20) << "the allocator's count does not see allocations";
+    // 400,000 columns: some 11 MB of sums and rows, for one band of three rows.
+    int const w = 400'000, h = 3;
+    std::vector<float> const src(std::size_t(w) * h, 2.0f);
+    std::vector<float> dst(src.size());
+    std::int64_t const planes = heapInUse();
+    BoxMean(1, w, h, src.data(), dst.data());
+    EXPECT_LT(heapInUse() - planes, std::int64_t(1) << 20);
+    EXPECT_EQ(dst[std::size_t(w) + 12345], 2.0f);
 }
 
 // Guided filter of one plane guided by itself, in double, from brute-force box means.
