@@ -58,10 +58,19 @@ UserAlertHook& alertHook()
 }
 std::atomic<char> sideLetter{'S'};
 
+// Every write of this file goes through here, the trace log's lines and the notices on standard
+// error alike: either may be a file at the host's file size limit, and then loses the text with
+// EFBIG instead of ending the host with SIGXFSZ.
+ssize_t writeOnce(int fd, const char* text, size_t len)
+{
+    const FileSizeSignalHold hold;
+    return ::write(fd, text, len);
+}
+
 void writeAll(int fd, const char* text, size_t len)
 {
     while (len > 0) {
-        ssize_t n = ::write(fd, text, len);
+        ssize_t n = writeOnce(fd, text, len);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -114,11 +123,9 @@ void emit(const char* text, size_t len)
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         reportUnwritable(path, "not a regular file");
-    } else {
+    } else if (errno = 0; writeOnce(fd, text, len) != ssize_t(len)) {
         // A log grown to the process's file size limit loses the line, not the process.
-        const FileSizeSignalHold hold;
-        if (errno = 0; ::write(fd, text, len) != ssize_t(len))
-            reportUnwritable(path, errno != 0 ? std::strerror(errno) : "written only in part");
+        reportUnwritable(path, errno != 0 ? std::strerror(errno) : "written only in part");
     }
     ::close(fd);
 }

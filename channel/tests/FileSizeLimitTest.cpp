@@ -1,7 +1,8 @@
 // The channel's own writes under the process's file size limit (`ulimit -f`, inherited from the
-// host): a slot file that cannot be reserved and a trace line that does not fit fail with EFBIG
-// and never raise SIGXFSZ, whose default action would end the host. The host's own handling of
-// that signal stays as it was: its disposition, its thread's mask, and nothing left pending.
+// host): a slot file that cannot be reserved and a trace line or a notice on standard error that
+// does not fit fail with EFBIG and never raise SIGXFSZ, whose default action would end the host.
+// The host's own handling of that signal stays as it was: its disposition, its thread's mask, and
+// nothing left pending.
 
 #include "channel/FileSizeLimit.h"
 #include "channel/Pump.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -76,6 +78,17 @@ TEST(FileSizeLimit, WritesOverItFailWithoutTheSignalAndLeaveTheHostsHandlingAsIt
              const std::string log = dir.file("PelqaRPC_1.log");
              setThunkLogPath(log);
              rpcLog("one line too many\n");
+             return sizeOf(log) == kLimit;
+         }},
+        {"the notices on a standard error at the limit",
+         [](const TempDir& dir) {
+             const std::string log = dir.file("PelqaRPC_1.log");
+             const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND);
+             if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0)
+                 return false;
+             // Without a log path every line becomes a notice there, and an error is shown there too.
+             setThunkLogPath("");
+             rpcError("an error for the user");
              return sizeOf(log) == kLimit;
          }},
     };

@@ -4,9 +4,7 @@
 #include "plugins/master/ElfNeeds.h"
 
 #include <gnu/libc-version.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -343,28 +341,32 @@ std::string changedListedFile(const Listed& l)
     return {};
 }
 
+// bundleProblem, keeping the list it read (none when there is none or it is damaged).
+std::string folderEntriesProblem(const fs::path& program, std::optional<Listed>& listed)
+{
+    if (std::string problem = programProblem(program); !problem.empty())
+        return problem;
+    std::string problem;
+    listed = readListed(program, problem);
+    return listed ? listedFilesProblem(*listed) : problem;
+}
+
 } // namespace
 
 std::string bundleProblem(const std::string& executable)
 {
-    const fs::path program(executable);
-    if (std::string problem = programProblem(program); !problem.empty())
-        return problem;
-    std::string problem;
-    if (const std::optional<Listed> listed = readListed(program, problem))
-        return listedFilesProblem(*listed);
-    return problem;
+    std::optional<Listed> listed;
+    return folderEntriesProblem(fs::path(executable), listed);
 }
 
 std::string startFailureReason(const std::string& executable, const std::string& machineGlibc)
 {
-    if (std::string problem = bundleProblem(executable); !problem.empty())
+    std::optional<Listed> listed;
+    if (std::string problem = folderEntriesProblem(fs::path(executable), listed); !problem.empty())
         return problem;
     if (std::string reason = loadFailureReason(executable, machineGlibc); !reason.empty())
         return reason;
-    std::string problem;
-    const std::optional<Listed> listed = readListed(fs::path(executable), problem);
-    return listed ? changedListedFile(*listed) : problem;
+    return listed ? changedListedFile(*listed) : std::string();
 }
 
 std::string loadFailureReason(const std::string& executable, const std::string& machineGlibc, uint64_t* bytesUsed)

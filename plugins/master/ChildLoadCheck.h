@@ -6,8 +6,8 @@
 //
 // The reading is bounded whatever the files hold: a few megabytes read and kept for the programs'
 // and libraries' headers and tables (the libraries the program needs, followed through their own
-// needs, as the loader follows them, a bounded number of files), the files of a packaged bundle's
-// list (plugins/master/BundleManifest.h) read at most once each up to a fixed total, and never a
+// needs, as the loader follows them, a bounded number of files), the contents of the files a
+// packaged bundle lists (plugins/master/BundleManifest.h) up to a fixed total in all, and never a
 // wait on a file that is not a regular one.
 
 #include <cstdint>

@@ -13,9 +13,9 @@ namespace Pelqa::VRPC {
 
 namespace {
 
-// Whole seconds from the environment, up to a week; nothing for an unset or malformed value.
 constexpr const char* kRenderTimeoutVariable = "PELQA_RENDER_TIMEOUT_S";
 
+// Whole seconds from the environment, up to a week; nothing for an unset or malformed value.
 std::optional<std::chrono::seconds> secondsFromEnv(const char* name)
 {
     const char* text = std::getenv(name);

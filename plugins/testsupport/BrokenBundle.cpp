@@ -2,18 +2,14 @@
 
 #include "plugins/testsupport/ShellRun.h"
 
-#include <elf.h>
-
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
-#include <utility>
 
 namespace Pelqa::PluginTest {
 
@@ -94,21 +90,36 @@ std::vector<unsigned char> withLoader(std::vector<unsigned char> bytes, const st
 
 namespace {
 
-// Where the program header of a file's dynamic segment lies, and what it says.
-std::pair<uint64_t, Elf64_Phdr> dynamicSegmentOf(const std::vector<unsigned char>& bytes)
+// The ELF-64 layout as the System V ABI's generic ELF chapter sets it out, written here rather
+// than taken from <elf.h>, which the reader under test uses: ELF header fields e_phoff (8 bytes at
+// 32), e_phentsize (2 bytes at 54) and e_phnum (2 bytes at 56); a program header's p_type (4 bytes
+// at 0), p_offset (8 bytes at 8) and p_filesz (8 bytes at 32); PT_NULL 0, PT_DYNAMIC 2.
+constexpr size_t kElfHeaderBytes = 64;
+constexpr uint32_t kPtDynamic = 2;
+
+// A little-endian field of `bytes` at `at`.
+uint64_t field(const std::vector<unsigned char>& bytes, uint64_t at, unsigned size)
 {
-    Elf64_Ehdr header{};
-    if (bytes.size() < sizeof header)
+    if (at > bytes.size() || bytes.size() - at < size)
+        throw std::runtime_error("an ELF field lies outside the file");
+    uint64_t value = 0;
+    for (unsigned i = 0; i < size; ++i)
+        value |= uint64_t(bytes[at + i]) << (8 * i);
+    return value;
+}
+
+// Where the program header of a file's dynamic segment lies.
+uint64_t dynamicSegmentHeader(const std::vector<unsigned char>& bytes)
+{
+    if (bytes.size() < kElfHeaderBytes)
         throw std::runtime_error("not an ELF file");
-    std::memcpy(&header, bytes.data(), sizeof header);
-    for (uint64_t i = 0; i < header.e_phnum; ++i) {
-        const uint64_t at = header.e_phoff + i * sizeof(Elf64_Phdr);
-        Elf64_Phdr segment{};
-        if (at + sizeof segment > bytes.size())
-            break;
-        std::memcpy(&segment, bytes.data() + at, sizeof segment);
-        if (segment.p_type == PT_DYNAMIC)
-            return {at, segment};
+    const uint64_t first = field(bytes, 32, 8);
+    const uint64_t entryBytes = field(bytes, 54, 2);
+    const uint64_t count = field(bytes, 56, 2);
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint64_t at = first + i * entryBytes;
+        if (field(bytes, at, 4) == kPtDynamic)
+            return at;
     }
     throw std::runtime_error("the file has no dynamic segment");
 }
@@ -117,18 +128,19 @@ std::pair<uint64_t, Elf64_Phdr> dynamicSegmentOf(const std::vector<unsigned char
 
 std::vector<unsigned char> withoutDynamicSegment(std::vector<unsigned char> bytes)
 {
-    auto [at, segment] = dynamicSegmentOf(bytes);
-    segment.p_type = PT_NULL;
-    std::memcpy(bytes.data() + at, &segment, sizeof segment);
+    // Its p_type made PT_NULL.
+    std::fill_n(bytes.begin() + long(dynamicSegmentHeader(bytes)), 4, 0);
     return bytes;
 }
 
 std::vector<unsigned char> withDynamicSegmentBlanked(std::vector<unsigned char> bytes)
 {
-    const Elf64_Phdr segment = dynamicSegmentOf(bytes).second;
-    if (segment.p_offset > bytes.size() || bytes.size() - segment.p_offset < segment.p_filesz)
+    const uint64_t at = dynamicSegmentHeader(bytes);
+    const uint64_t offset = field(bytes, at + 8, 8);
+    const uint64_t size = field(bytes, at + 32, 8);
+    if (offset > bytes.size() || bytes.size() - offset < size)
         throw std::runtime_error("the dynamic segment lies outside the file");
-    std::fill_n(bytes.begin() + long(segment.p_offset), segment.p_filesz, 0);
+    std::fill_n(bytes.begin() + long(offset), size, 0);
     return bytes;
 }
 
