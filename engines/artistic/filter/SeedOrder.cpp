@@ -55,7 +55,8 @@ void swapInOrder(int32_t* order, int32_t const* picks, int32_t from, int32_t to)
 
 int32_t waitFor(std::atomic<int32_t> const& ready, int32_t needed)
 {
-    // Pairs with the release in drawPicks: the picks below the published count are written.
+    // Pairs with the release in drawPicks: the picks below the published count are written. The
+    // wait always ends: drawPicks neither throws nor waits for anything.
     int32_t have = 0;
     waitUntil([&] { return (have = ready.load(std::memory_order_acquire)) >= needed; });
     return have;

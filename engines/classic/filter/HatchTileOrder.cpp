@@ -151,7 +151,10 @@ void drawTileSteps(HatchTiling const& tiling, std::function<bool(int32_t)> const
         int32_t tile;
         bool operator<(Ready const& o) const { return step != o.step ? step > o.step : rank > o.rank; }
     };
+    // A tile is queued at most once at a time: with room for all of them, queuing never
+    // allocates, so that a step is the only thing in the workers' loop that can throw.
     std::vector<Ready> ready;
+    ready.reserve(static_cast<std::size_t>(n));
     int32_t left = n;
     auto offer = [&](int32_t t) {
         Tile& tile = tiles[static_cast<std::size_t>(t)];

@@ -2,8 +2,7 @@
 
 #include "engines/common/ParallelMeter.h"
 #include "engines/common/bench/BenchChild.h"
-#include "engines/common/pool/UsableCpus.h"
-#include "engines/common/pool/WorkerPool.h"
+#include "engines/common/pool/JobsPool.h"
 
 #include <QImage>
 #include <QString>
@@ -310,7 +309,7 @@ int runFilterBench(int argc, char** argv, FilterBenchEngine const& engine)
     if (hashes)
         return printHashes(engine, looks, sizes, column);
     // The pool's own count: PELQA_WORKERS, or the CPUs this process may use.
-    int const all = chooseWorkerCount(std::getenv("PELQA_WORKERS"), usableCpus());
+    int const all = JobsPool::maxWorkers();
 
     std::printf("%s, %d frame(s) per configuration, all workers = %d\n", engine.filterName, frames, all);
     // CPU ms: the processor time of all threads per frame; on a machine shared with other work it

@@ -17,6 +17,22 @@ namespace Pelqa {
 
 namespace {
 
+// What is read of each file: the kernel's own, but nothing here needs more, and a mount table
+// of many thousand entries lists the cgroup mounts, made at boot, near its start.
+constexpr std::size_t kMostMountBytes = 1 << 20;
+constexpr std::size_t kMostCgroupBytes = 64 << 10;
+constexpr std::size_t kMostValueBytes = 256;
+
+// The first `most` bytes of a file (fewer when it is shorter); empty when it cannot be read.
+std::string head(std::string const& file, std::size_t most)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string text(most, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(most));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+}
+
 std::vector<std::string> splitOn(std::string const& text, char separator)
 {
     std::vector<std::string> parts;
@@ -67,7 +83,7 @@ bool listsCpu(std::string const& commaList)
 Hierarchies mountedHierarchies(std::string const& root)
 {
     Hierarchies found;
-    std::ifstream in(root + "/proc/self/mountinfo");
+    std::istringstream in(head(root + "/proc/self/mountinfo", kMostMountBytes));
     std::string line;
     while (std::getline(in, line)) {
         std::vector<std::string> fields;
@@ -89,22 +105,34 @@ Hierarchies mountedHierarchies(std::string const& root)
     return found;
 }
 
+// Whether a cgroup path climbs with "..": a process whose cgroup lies outside its cgroup
+// namespace sees it so.
+bool climbs(std::string const& path)
+{
+    for (std::string const& part : splitOn(path, '/'))
+        if (part == "..")
+            return true;
+    return false;
+}
+
 // The folder of the process's cgroup under a mount of its hierarchy.
 std::string cgroupFolder(std::string const& root, Mount const& mount, std::string const& path)
 {
+    if (!climbs(path)) {
+        if (mount.root == "/")
+            return root + mount.point + (path == "/" ? "" : path);
+        if (path.compare(0, mount.root.size(), mount.root) == 0 &&
+            (path.size() == mount.root.size() || path[mount.root.size()] == '/'))
+            return root + mount.point + path.substr(mount.root.size());
+    }
     // A cgroup outside the mounted part of the hierarchy (a container whose mount shows only its
-    // own cgroup): the mount point is that cgroup.
-    if (mount.root == "/")
-        return root + mount.point + (path == "/" ? "" : path);
-    if (path.compare(0, mount.root.size(), mount.root) == 0 &&
-        (path.size() == mount.root.size() || path[mount.root.size()] == '/'))
-        return root + mount.point + path.substr(mount.root.size());
+    // own cgroup): the mount point is that cgroup. Nothing outside the mount is read.
     return root + mount.point;
 }
 
 std::optional<std::string> firstLine(std::string const& file)
 {
-    std::ifstream in(file);
+    std::istringstream in(head(file, kMostValueBytes));
     std::string line;
     if (!std::getline(in, line))
         return std::nullopt;
@@ -194,7 +222,7 @@ unsigned cgroupCpuLimit(std::string const& root)
     Hierarchies const mounts = mountedHierarchies(root);
     if (!mounts.v2 && !mounts.v1Cpu)
         return 0;
-    std::ifstream in(root + "/proc/self/cgroup");
+    std::istringstream in(head(root + "/proc/self/cgroup", kMostCgroupBytes));
     std::string line;
     unsigned tightest = 0;
     auto take = [&](unsigned limit) {

@@ -32,6 +32,9 @@ public:
     using RangeFunction = std::function<void(uint32_t from, uint32_t to)>;
     using Task = std::function<void()>;
 
+    // Call groups in the ring. A call holds its slot until it returns, so the calls in flight at
+    // once (one per waiting caller: the workers and the render threads, each times its depth of
+    // nested calls) are far fewer: finding a free slot never waits long.
     static constexpr int32_t kGroupSlots = 16384;
 
     // Starts `workers` threads named "JobsPool #00", "JobsPool #01"... The count also sets

@@ -168,8 +168,9 @@ TEST(JobsPool, ExceptionIsRethrownOnlyAfterAllPiecesFinished)
     EXPECT_THROW(pool.parallelFor(5, 4, [](uint32_t, uint32_t) {}, 1, 0), std::invalid_argument);
 }
 
-// More pieces than a call group's ring, from the outer caller and from every worker at once:
-// nothing may wait for room that only the waiting callers could make.
+// Calls of more pieces each than the ring has call groups, from the outer caller and from every
+// worker at once: a call's pieces take no room of their own, so nothing may wait for room that
+// only the waiting callers could make.
 TEST(JobsPool, ManyPiecesFromNestedProducers)
 {
     WorkerPool pool(2);

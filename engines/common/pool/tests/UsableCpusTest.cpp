@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 struct QuotaCase {
     char const* what;
-    char const* mountinfo;
+    std::string mountinfo;
     char const* cgroup;
     std::map<std::string, std::string> files; // path -> first line
     unsigned cpus;
@@ -27,6 +27,13 @@ constexpr char const* kV2Mount = "30 22 0:26 / /sys/fs/cgroup rw,nosuid - cgroup
 constexpr char const* kV1Mounts = "31 22 0:28 / /sys/fs/cgroup tmpfs rw - tmpfs tmpfs rw\n"
                                   "32 31 0:29 / /sys/fs/cgroup/cpu,cpuacct rw - cgroup cgroup rw,cpu,cpuacct\n"
                                   "33 31 0:30 / /sys/fs/cgroup/cpuset rw - cgroup cgroup rw,cpuset\n";
+// A mount table longer than what is read of it: 30000 mounts of other kinds.
+std::string const kManyMounts = [] {
+    std::string table;
+    for (int k = 0; k < 30000; ++k)
+        table += "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n";
+    return table;
+}();
 constexpr char const* kHybridMounts = "32 31 0:29 / /sys/fs/cgroup/cpu rw - cgroup cgroup rw,cpu\n"
                                       "41 31 0:38 / /sys/fs/cgroup/unified rw - cgroup2 cgroup2 rw\n";
 
@@ -44,6 +51,12 @@ TEST(UsableCpus, CgroupQuotaIsTheTightestAlongThePathRoundedUp)
          "0::/kube/pod/box\n", {{"/sys/fs/cgroup/box/cpu.max", "300000 100000"}}, 3},
         {"v2 path outside the mount", "30 22 0:26 /kube/pod /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n",
          "0::/elsewhere\n", {{"/sys/fs/cgroup/cpu.max", "100000 50000"}}, 2},
+        {"v2 path climbing out of its namespace: nothing outside the mount is read", kV2Mount, "0::/../other\n",
+         {{"/sys/fs/other/cpu.max", "100000 100000"}, {"/sys/fs/cgroup/cpu.max", "300000 100000"}}, 3},
+        {"v2 mount early in a long mount table", kV2Mount + kManyMounts, "0::/a\n",
+         {{"/sys/fs/cgroup/a/cpu.max", "200000 100000"}}, 2},
+        {"v2 mount past what is read of the table", kManyMounts + kV2Mount, "0::/a\n",
+         {{"/sys/fs/cgroup/a/cpu.max", "200000 100000"}}, 0},
         {"v2 mount point with a space", "30 22 0:26 / /sys/fs/cg\\040x rw - cgroup2 cgroup2 rw\n", "0::/a\n",
          {{"/sys/fs/cg x/a/cpu.max", "700000 100000"}}, 7},
         {"v1 cpu controller", kV1Mounts, "4:cpuset:/\n3:cpu,cpuacct:/kube/pod\n",
