@@ -16,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <optional>
@@ -49,6 +50,20 @@ std::string mebibytes(int64_t bytes)
     return std::to_string(bytes / kMiB) + " MiB";
 }
 
+// What device holds, read up to limit + 1 bytes: a longer result tells the caller there was more.
+// Read in pieces, so that a large bound costs memory only as far as the bytes that come.
+QByteArray readAtMost(QIODevice& device, int64_t limit)
+{
+    QByteArray bytes;
+    while (bytes.size() <= limit) {
+        const QByteArray piece = device.read(std::min<int64_t>(kMiB, limit + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    return bytes;
+}
+
 // What one input, with the pictures inside it, may still take.
 struct Budget {
     int64_t maxPixels;
@@ -73,7 +88,7 @@ void takeMetadata(Budget& budget, int64_t bytes, const std::string& path)
 // document (svgz).
 void inflateSource(PictureSource& source, const std::string& path)
 {
-    const QByteArray compressed = source.device().read(kLargestDocumentBytes + 1);
+    const QByteArray compressed = readAtMost(source.device(), kLargestDocumentBytes);
     if (compressed.size() > kLargestDocumentBytes)
         cannotRead(path,
                    "it is compressed with gzip, and more than " + mebibytes(kLargestDocumentBytes) +
@@ -124,10 +139,10 @@ std::optional<QString> namedFile(const QString& file, const std::string& path)
 // them.
 void checkSvg(PictureSource& source, const std::string& path, Budget& budget, int depth)
 {
-    QIODevice& device = source.device();
-    if (device.size() > kLargestDocumentBytes)
+    const QByteArray document = readAtMost(source.device(), kLargestDocumentBytes);
+    if (document.size() > kLargestDocumentBytes)
         cannotRead(path, "it is an SVG document of more than " + mebibytes(kLargestDocumentBytes));
-    const SvgContents contents = svgContents(device.readAll());
+    const SvgContents contents = svgContents(document);
     const std::string markupRefusal =
         "its SVG markup and style sheets (embedded pictures aside) take more than " +
         mebibytes(kMostMarkupBytes);
@@ -142,7 +157,7 @@ void checkSvg(PictureSource& source, const std::string& path, Budget& budget, in
             continue;
         QFile sheet(*file);
         const QByteArray css =
-            sheet.open(QIODevice::ReadOnly) ? sheet.read(budget.markupBytes + 1) : QByteArray();
+            sheet.open(QIODevice::ReadOnly) ? readAtMost(sheet, budget.markupBytes) : QByteArray();
         if (css.size() > budget.markupBytes)
             cannotRead(path, markupRefusal);
         budget.markupBytes -= css.size();
@@ -257,13 +272,7 @@ PictureSource PictureSource::open(const std::string& path)
         source.device_ = std::move(file);
         return source;
     }
-    QByteArray bytes;
-    while (bytes.size() <= kLargestStreamBytes) {
-        const QByteArray piece = file->read(kMiB);
-        if (piece.isEmpty())
-            break;
-        bytes += piece;
-    }
+    QByteArray bytes = readAtMost(*file, kLargestStreamBytes);
     if (bytes.size() > kLargestStreamBytes)
         cannotRead(path,
                    "it sends more than " + mebibytes(kLargestStreamBytes) +
