@@ -8,6 +8,7 @@
 #include "plugins/testsupport/ToolCommands.h"
 #include "tools/picturefiles/IconContents.h"
 #include "tools/picturefiles/tests/TestFiles.h"
+#include "tools/picturefiles/tests/ToolRows.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -36,9 +37,9 @@ using Pelqa::PluginTest::toolCommandLine;
 
 struct HugeCase {
     std::string name;
-    Tool tool;
     const char* file;
     std::string bytes;
+    Tool tool = Tool::OfxRender;
 };
 
 void PrintTo(const HugeCase& c, std::ostream* out)
@@ -71,23 +72,18 @@ std::vector<HugeCase> hugeCases()
     const std::string claim = pngOf(20000, 20000, false);
     const std::string icon = icoHolding(pngOf(20000, 20000, true));
     const std::string bitmap = icoHolding(iconBitmap(20000, 20000));
-    std::vector<HugeCase> cases;
-    for (const auto& [tool, name] :
-         {std::pair{Tool::OfxRender, std::string("ofx")}, std::pair{Tool::AeRender, std::string("ae")},
-          std::pair{Tool::ChildRender, std::string("child")}}) {
+    return perTool<HugeCase>({
         // The size a PNG's header claims.
-        cases.push_back({name + "_png_claim", tool, "huge.png", claim});
+        {"png_claim", "huge.png", claim},
         // An icon whose directory says 256x256, holding a PNG that decodes to 20000x20000.
-        cases.push_back({name + "_icon_holding_png", tool, "huge.ico", icon});
-        cases.push_back({name + "_icon_named_png", tool, "icon.png", icon});
+        {"icon_holding_png", "huge.ico", icon},
+        {"icon_named_png", "icon.png", icon},
         // An icon's bitmap whose own header says 20000x20000.
-        cases.push_back({name + "_icon_holding_bitmap", tool, "bitmap.ico", bitmap});
-    }
-    return cases;
+        {"icon_holding_bitmap", "bitmap.ico", bitmap},
+    });
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, HugePicture, testing::ValuesIn(hugeCases()),
-                         [](const testing::TestParamInfo<HugeCase>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, HugePicture, testing::ValuesIn(hugeCases()), rowName<HugeCase>);
 
 // Icon files as the check reads them, ICNS included, which only an image plug-in not every
 // machine has reads: the largest picture inside, by its own header.
@@ -237,10 +233,10 @@ TEST(ReadPicture, ACutShortPictureIsRefusedOnItsOwnThreadOnly)
 }
 
 struct FullCase {
-    const char* name;
-    Tool tool;
+    std::string name;
     // A small file system of the test's own (needs root), or a device that takes nothing.
     bool fileSystem;
+    Tool tool = Tool::OfxRender;
 };
 
 void PrintTo(const FullCase& c, std::ostream* out)
@@ -293,14 +289,8 @@ TEST_P(NoRoom, TheCauseIsNamed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, NoRoom,
-                         testing::Values(FullCase{"ofx_small_file_system", Tool::OfxRender, true},
-                                         FullCase{"ae_small_file_system", Tool::AeRender, true},
-                                         FullCase{"child_small_file_system", Tool::ChildRender, true},
-                                         FullCase{"ofx_device_without_room", Tool::OfxRender, false},
-                                         FullCase{"ae_device_without_room", Tool::AeRender, false},
-                                         FullCase{"child_device_without_room", Tool::ChildRender, false}),
-                         [](const testing::TestParamInfo<FullCase>& row) {
-                             return std::string(row.param.name);
-                         });
+                         testing::ValuesIn(perTool<FullCase>({{"small_file_system", true},
+                                                              {"device_without_room", false}})),
+                         rowName<FullCase>);
 
 } // namespace
