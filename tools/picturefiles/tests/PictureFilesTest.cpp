@@ -201,6 +201,45 @@ TEST(ReadPicture, PicturesAnSvgNamesAreChecked)
     }
 }
 
+// A file an SVG document names that is no regular file would be read for ever (/dev/zero) or
+// would hold the read until a writer came (a pipe): refused at once, naming it.
+TEST(ReadPicture, NamedFilesThatAreNoRegularFileAreRefused)
+{
+    Scratch scratch;
+    const std::string pipe = scratch / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string svgStart =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"40\" height=\"30\">";
+    const auto styleSheet = [&](const std::string& file) {
+        return "<?xml-stylesheet type=\"text/css\" href=\"" + file + "\"?>" + svgStart + "</svg>";
+    };
+    const auto picture = [&](const std::string& file) {
+        return svgStart + "<image width=\"8\" height=\"8\" xlink:href=\"" + file + "\"/></svg>";
+    };
+    const struct {
+        std::string document;
+        std::string named;
+    } cases[] = {
+        {styleSheet("/dev/zero"), "/dev/zero"},
+        {styleSheet(pipe), pipe},
+        {picture("/dev/zero"), "/dev/zero"},
+        {picture(pipe), pipe},
+        {picture(scratch.path().string()), scratch.path().string()}, // a folder
+    };
+    const std::string svg = scratch / "naming.svg";
+    for (const auto& c : cases) {
+        writeFile(svg, c.document);
+        try {
+            Pelqa::PictureFiles::readPicture(svg, 1000000);
+            ADD_FAILURE() << c.document << " was read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "cannot read the picture " + svg + ": it names " + c.named + ", which is no regular file");
+        }
+    }
+}
+
 // Frames are read on several threads at once (ofx-render): a decoder's word that its data ended
 // early is heard by the read on its own thread only.
 TEST(ReadPicture, ACutShortPictureIsRefusedOnItsOwnThreadOnly)
