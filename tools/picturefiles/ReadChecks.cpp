@@ -26,8 +26,9 @@ namespace Pelqa::PictureFiles {
 namespace {
 
 constexpr int64_t kMiB = int64_t(1) << 20;
-// A pipe or a device is read whole before it is looked into: no picture a frame can be takes
-// more, even as 16-bit RGB without compression (226 MB).
+// A pipe or a device is read whole before it is looked into, up to this much: any picture a frame
+// can be, 8-bit RGBA without compression (150 MB) or 16-bit RGB (226 MB), but not every one (16-bit
+// RGBA without compression takes 301 MB, a PPM written as text more): those are given as files.
 constexpr int64_t kLargestStreamBytes = 256 * kMiB;
 // An SVG document, as stored or once inflated.
 constexpr int64_t kLargestDocumentBytes = 32 * kMiB;
@@ -276,7 +277,7 @@ PictureSource PictureSource::open(const std::string& path)
     if (bytes.size() > kLargestStreamBytes)
         cannotRead(path,
                    "it sends more than " + mebibytes(kLargestStreamBytes) +
-                       ", more than any picture a frame can be");
+                       ", more than a picture read from a pipe or a device may take");
     return ofBytes(std::move(bytes));
 }
 

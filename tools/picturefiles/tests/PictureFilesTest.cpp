@@ -137,6 +137,19 @@ TEST(ReadPicture, FromAPipeIsReadOnce)
     EXPECT_EQ(reading.get().size(), QSize(4, 3));
 }
 
+// A device that never ends is read only as far as its bound, and refused naming it.
+TEST(ReadPicture, FromADeviceThatNeverEndsIsRefused)
+{
+    try {
+        Pelqa::PictureFiles::readPicture("/dev/zero", 1000);
+        ADD_FAILURE() << "/dev/zero was read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "cannot read the picture /dev/zero: it sends more than 256 MiB, more "
+                  "than a picture read from a pipe or a device may take");
+    }
+}
+
 // Pictures the checks before decoding must let through, each read whole to its own size.
 TEST(ReadPicture, WholePicturesAreRead)
 {
@@ -235,7 +248,8 @@ TEST(ReadPicture, NamedFilesThatAreNoRegularFileAreRefused)
             ADD_FAILURE() << c.document << " was read";
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(std::string(e.what()),
-                      "cannot read the picture " + svg + ": it names " + c.named + ", which is no regular file");
+                      "cannot read the picture " + svg + ": it names " + c.named +
+                          ", which is no regular file");
         }
     }
 }
