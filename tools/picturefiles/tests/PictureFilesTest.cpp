@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -283,6 +284,57 @@ TEST(ReadPicture, ACutShortPictureIsRefusedOnItsOwnThreadOnly)
         }));
     for (auto& reader : readers)
         EXPECT_EQ(reader.get(), 0);
+}
+
+// A picture written over another keeps the other's permissions, whatever the umask takes; a new
+// one gets what the umask leaves.
+TEST(WritePicture, KeepsThePermissionsOfThePictureItReplaces)
+{
+    Scratch scratch;
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    const QImage drawing = noise(32, 24);
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0664), mode_t(0604)}) {
+        const std::string out = scratch / "out.png";
+        writeFile(out, "the previous picture");
+        ASSERT_EQ(::chmod(out.c_str(), mode), 0);
+        Pelqa::PictureFiles::writePicture(drawing, out);
+        struct stat s {};
+        ASSERT_EQ(::stat(out.c_str(), &s), 0);
+        EXPECT_EQ(s.st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(QImage(QString::fromStdString(out)).size(), drawing.size());
+        fs::remove(out);
+    }
+    // While a large drawing is written over a private picture, the file it is written into is
+    // watched: it is never open to others.
+    const std::string out = scratch / "private.png";
+    writeFile(out, "the previous picture");
+    ASSERT_EQ(::chmod(out.c_str(), 0600), 0);
+    std::atomic<bool> writing{true};
+    std::atomic<int> seen{0}, open{0};
+    std::thread watcher([&] {
+        while (writing) {
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(scratch.path(), ec)) {
+                struct stat s {};
+                if (entry.path().extension() == ".part" && ::stat(entry.path().c_str(), &s) == 0) {
+                    ++seen;
+                    open += (s.st_mode & 077) != 0;
+                }
+            }
+        }
+    });
+    Pelqa::PictureFiles::writePicture(noise(2000, 1500), out);
+    writing = false;
+    watcher.join();
+    EXPECT_GT(seen, 0) << "the file written into was never seen";
+    EXPECT_EQ(open, 0);
+
+    const std::string fresh = scratch / "fresh.png";
+    Pelqa::PictureFiles::writePicture(drawing, fresh);
+    struct stat s {};
+    ASSERT_EQ(::stat(fresh.c_str(), &s), 0);
+    EXPECT_EQ(s.st_mode & 07777, 0666 & ~umask);
 }
 
 struct FullCase {
