@@ -166,7 +166,12 @@ void writePicture(const QImage& image, const std::string& path)
     static std::atomic<unsigned> serial{0};
     const fs::path target = output.target.file;
     const std::string temporary = temporaryName(target, std::to_string(serial++));
-    const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // A picture that replaces another keeps its permissions, from its first byte on: one that
+    // replaces a private picture is never open to others while it is written.
+    struct stat previous {};
+    const bool replaces = ::stat(target.c_str(), &previous) == 0;
+    const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
+                          replaces ? previous.st_mode & 0777 : 0666);
     if (fd < 0)
         cannotWrite(path, systemReason(errno));
     try {
@@ -176,9 +181,8 @@ void writePicture(const QImage& image, const std::string& path)
         ::unlink(temporary.c_str());
         throw;
     }
-    // A picture that replaces another keeps its permissions.
-    struct stat previous {};
-    if (::stat(target.c_str(), &previous) == 0)
+    // What the umask took from them when the file was made.
+    if (replaces)
         ::fchmod(fd, previous.st_mode & 07777);
     // Written through before it replaces the previous picture; a file system that cannot sync
     // says so with EINVAL, which is no failure of the picture.

@@ -16,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <optional>
@@ -25,8 +26,9 @@ namespace Pelqa::PictureFiles {
 namespace {
 
 constexpr int64_t kMiB = int64_t(1) << 20;
-// A pipe or a device is read whole before it is looked into: no picture a frame can be takes
-// more, even as 16-bit RGB without compression (226 MB).
+// A pipe or a device is read whole before it is looked into, up to this much: any picture a frame
+// can be, 8-bit RGBA without compression (150 MB) or 16-bit RGB (226 MB), but not every one (16-bit
+// RGBA without compression takes 301 MB, a PPM written as text more): those are given as files.
 constexpr int64_t kLargestStreamBytes = 256 * kMiB;
 // An SVG document, as stored or once inflated.
 constexpr int64_t kLargestDocumentBytes = 32 * kMiB;
@@ -47,6 +49,20 @@ const char kGzipMagic[] = "\x1f\x8b";
 std::string mebibytes(int64_t bytes)
 {
     return std::to_string(bytes / kMiB) + " MiB";
+}
+
+// What device holds, read up to limit + 1 bytes: a longer result tells the caller there was more.
+// Read in pieces, so that a large bound costs memory only as far as the bytes that come.
+QByteArray readAtMost(QIODevice& device, int64_t limit)
+{
+    QByteArray bytes;
+    while (bytes.size() <= limit) {
+        const QByteArray piece = device.read(std::min<int64_t>(kMiB, limit + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    return bytes;
 }
 
 // What one input, with the pictures inside it, may still take.
@@ -73,7 +89,7 @@ void takeMetadata(Budget& budget, int64_t bytes, const std::string& path)
 // document (svgz).
 void inflateSource(PictureSource& source, const std::string& path)
 {
-    const QByteArray compressed = source.device().read(kLargestDocumentBytes + 1);
+    const QByteArray compressed = readAtMost(source.device(), kLargestDocumentBytes);
     if (compressed.size() > kLargestDocumentBytes)
         cannotRead(path,
                    "it is compressed with gzip, and more than " + mebibytes(kLargestDocumentBytes) +
@@ -124,10 +140,10 @@ std::optional<QString> namedFile(const QString& file, const std::string& path)
 // them.
 void checkSvg(PictureSource& source, const std::string& path, Budget& budget, int depth)
 {
-    QIODevice& device = source.device();
-    if (device.size() > kLargestDocumentBytes)
+    const QByteArray document = readAtMost(source.device(), kLargestDocumentBytes);
+    if (document.size() > kLargestDocumentBytes)
         cannotRead(path, "it is an SVG document of more than " + mebibytes(kLargestDocumentBytes));
-    const SvgContents contents = svgContents(device.readAll());
+    const SvgContents contents = svgContents(document);
     const std::string markupRefusal =
         "its SVG markup and style sheets (embedded pictures aside) take more than " +
         mebibytes(kMostMarkupBytes);
@@ -142,7 +158,7 @@ void checkSvg(PictureSource& source, const std::string& path, Budget& budget, in
             continue;
         QFile sheet(*file);
         const QByteArray css =
-            sheet.open(QIODevice::ReadOnly) ? sheet.read(budget.markupBytes + 1) : QByteArray();
+            sheet.open(QIODevice::ReadOnly) ? readAtMost(sheet, budget.markupBytes) : QByteArray();
         if (css.size() > budget.markupBytes)
             cannotRead(path, markupRefusal);
         budget.markupBytes -= css.size();
@@ -257,17 +273,11 @@ PictureSource PictureSource::open(const std::string& path)
         source.device_ = std::move(file);
         return source;
     }
-    QByteArray bytes;
-    while (bytes.size() <= kLargestStreamBytes) {
-        const QByteArray piece = file->read(kMiB);
-        if (piece.isEmpty())
-            break;
-        bytes += piece;
-    }
+    QByteArray bytes = readAtMost(*file, kLargestStreamBytes);
     if (bytes.size() > kLargestStreamBytes)
         cannotRead(path,
                    "it sends more than " + mebibytes(kLargestStreamBytes) +
-                       ", more than any picture a frame can be");
+                       ", more than a picture read from a pipe or a device may take");
     return ofBytes(std::move(bytes));
 }
 

@@ -23,7 +23,8 @@ namespace Pelqa::PictureFiles {
 class PictureSource {
 public:
     // Throws std::runtime_error "cannot read the picture <path>: <reason>" for a name that is
-    // missing, a folder, or cannot be opened, and for a stream of more than any picture.
+    // missing, a folder, or cannot be opened, and for a pipe or a device that sends more than
+    // 256 MiB (/dev/zero).
     static PictureSource open(const std::string& path);
     static PictureSource ofBytes(QByteArray bytes);
 

@@ -1,6 +1,7 @@
 #pragma once
 // An OpenFX instance's parameters as ofx-render's command line names and values them (its id is
-// the parameter's name, "P_7" also answering to 7; English names with translated labels), and a checked value made as a user edit.
+// the parameter's name, "P_7" also answering to 7; English names with translated labels), and a
+// checked value made as a user edit.
 
 #include "tools/commandline/ToolParam.h"
 #include "tools/commandline/ValueCheck.h"

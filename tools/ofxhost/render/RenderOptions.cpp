@@ -47,7 +47,8 @@ std::string renderUsage()
            "  --help                    print this and exit\n\n" +
         ToolCommandLine::parameterHelp("the name --list shows first (P_7), its number alone (7)",
                                        "; r,g,b for a colour") +
-        "\n" + PictureFiles::formatsHelp() + "\n" + ToolCommandLine::exitStatusHelp({ToolCommandLine::kViolations, ToolCommandLine::kTimedOut});
+        "\n" + PictureFiles::formatsHelp() + "\n" +
+        ToolCommandLine::exitStatusHelp({ToolCommandLine::kViolations, ToolCommandLine::kTimedOut});
 }
 
 bool isPattern(const std::string& path)

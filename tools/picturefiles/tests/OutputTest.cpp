@@ -7,6 +7,7 @@
 #include "plugins/testsupport/ToolCommands.h"
 #include "tools/picturefiles/OutputTarget.h"
 #include "tools/picturefiles/tests/TestFiles.h"
+#include "tools/picturefiles/tests/ToolRows.h"
 
 #include <QImage>
 
@@ -40,27 +41,6 @@ bool giveTo(const std::string& path, uid_t owner)
 }
 
 const char kCannotGive[] = "files cannot be given to other users here (lchown needs root and a mapped user)";
-
-template <typename Case>
-std::vector<Case> perTool(const std::vector<Case>& cases)
-{
-    std::vector<Case> rows;
-    for (const auto& [tool, name] :
-         {std::pair{Tool::OfxRender, std::string("ofx")}, std::pair{Tool::AeRender, std::string("ae")},
-          std::pair{Tool::ChildRender, std::string("child")}})
-        for (Case c : cases) {
-            c.tool = tool;
-            c.name = name + "_" + c.name;
-            rows.push_back(c);
-        }
-    return rows;
-}
-
-template <typename Case>
-std::string rowName(const testing::TestParamInfo<Case>& row)
-{
-    return row.param.name;
-}
 
 const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
 

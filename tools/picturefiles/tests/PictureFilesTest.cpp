@@ -8,6 +8,7 @@
 #include "plugins/testsupport/ToolCommands.h"
 #include "tools/picturefiles/IconContents.h"
 #include "tools/picturefiles/tests/TestFiles.h"
+#include "tools/picturefiles/tests/ToolRows.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -36,9 +38,9 @@ using Pelqa::PluginTest::toolCommandLine;
 
 struct HugeCase {
     std::string name;
-    Tool tool;
     const char* file;
     std::string bytes;
+    Tool tool = Tool::OfxRender;
 };
 
 void PrintTo(const HugeCase& c, std::ostream* out)
@@ -71,23 +73,18 @@ std::vector<HugeCase> hugeCases()
     const std::string claim = pngOf(20000, 20000, false);
     const std::string icon = icoHolding(pngOf(20000, 20000, true));
     const std::string bitmap = icoHolding(iconBitmap(20000, 20000));
-    std::vector<HugeCase> cases;
-    for (const auto& [tool, name] :
-         {std::pair{Tool::OfxRender, std::string("ofx")}, std::pair{Tool::AeRender, std::string("ae")},
-          std::pair{Tool::ChildRender, std::string("child")}}) {
+    return perTool<HugeCase>({
         // The size a PNG's header claims.
-        cases.push_back({name + "_png_claim", tool, "huge.png", claim});
+        {"png_claim", "huge.png", claim},
         // An icon whose directory says 256x256, holding a PNG that decodes to 20000x20000.
-        cases.push_back({name + "_icon_holding_png", tool, "huge.ico", icon});
-        cases.push_back({name + "_icon_named_png", tool, "icon.png", icon});
+        {"icon_holding_png", "huge.ico", icon},
+        {"icon_named_png", "icon.png", icon},
         // An icon's bitmap whose own header says 20000x20000.
-        cases.push_back({name + "_icon_holding_bitmap", tool, "bitmap.ico", bitmap});
-    }
-    return cases;
+        {"icon_holding_bitmap", "bitmap.ico", bitmap},
+    });
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, HugePicture, testing::ValuesIn(hugeCases()),
-                         [](const testing::TestParamInfo<HugeCase>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, HugePicture, testing::ValuesIn(hugeCases()), rowName<HugeCase>);
 
 // Icon files as the check reads them, ICNS included, which only an image plug-in not every
 // machine has reads: the largest picture inside, by its own header.
@@ -139,6 +136,19 @@ TEST(ReadPicture, FromAPipeIsReadOnce)
         std::ofstream(pipe, std::ios::binary).close(); // the second writer the reader waits for
     ASSERT_TRUE(done) << "the reader waits for a second writer";
     EXPECT_EQ(reading.get().size(), QSize(4, 3));
+}
+
+// A device that never ends is read only as far as its bound, and refused naming it.
+TEST(ReadPicture, FromADeviceThatNeverEndsIsRefused)
+{
+    try {
+        Pelqa::PictureFiles::readPicture("/dev/zero", 1000);
+        ADD_FAILURE() << "/dev/zero was read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "cannot read the picture /dev/zero: it sends more than 256 MiB, more "
+                  "than a picture read from a pipe or a device may take");
+    }
 }
 
 // Pictures the checks before decoding must let through, each read whole to its own size.
@@ -205,6 +215,46 @@ TEST(ReadPicture, PicturesAnSvgNamesAreChecked)
     }
 }
 
+// A file an SVG document names that is no regular file would be read for ever (/dev/zero) or
+// would hold the read until a writer came (a pipe): refused at once, naming it.
+TEST(ReadPicture, NamedFilesThatAreNoRegularFileAreRefused)
+{
+    Scratch scratch;
+    const std::string pipe = scratch / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string svgStart =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"40\" height=\"30\">";
+    const auto styleSheet = [&](const std::string& file) {
+        return "<?xml-stylesheet type=\"text/css\" href=\"" + file + "\"?>" + svgStart + "</svg>";
+    };
+    const auto picture = [&](const std::string& file) {
+        return svgStart + "<image width=\"8\" height=\"8\" xlink:href=\"" + file + "\"/></svg>";
+    };
+    const struct {
+        std::string document;
+        std::string named;
+    } cases[] = {
+        {styleSheet("/dev/zero"), "/dev/zero"},
+        {styleSheet(pipe), pipe},
+        {picture("/dev/zero"), "/dev/zero"},
+        {picture(pipe), pipe},
+        {picture(scratch.path().string()), scratch.path().string()}, // a folder
+    };
+    const std::string svg = scratch / "naming.svg";
+    for (const auto& c : cases) {
+        writeFile(svg, c.document);
+        try {
+            Pelqa::PictureFiles::readPicture(svg, 1000000);
+            ADD_FAILURE() << c.document << " was read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "cannot read the picture " + svg + ": it names " + c.named +
+                          ", which is no regular file");
+        }
+    }
+}
+
 // Frames are read on several threads at once (ofx-render): a decoder's word that its data ended
 // early is heard by the read on its own thread only.
 TEST(ReadPicture, ACutShortPictureIsRefusedOnItsOwnThreadOnly)
@@ -236,11 +286,62 @@ TEST(ReadPicture, ACutShortPictureIsRefusedOnItsOwnThreadOnly)
         EXPECT_EQ(reader.get(), 0);
 }
 
+// A picture written over another keeps the other's permissions, whatever the umask takes; a new
+// one gets what the umask leaves.
+TEST(WritePicture, KeepsThePermissionsOfThePictureItReplaces)
+{
+    Scratch scratch;
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    const QImage drawing = noise(32, 24);
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0664), mode_t(0604)}) {
+        const std::string out = scratch / "out.png";
+        writeFile(out, "the previous picture");
+        ASSERT_EQ(::chmod(out.c_str(), mode), 0);
+        Pelqa::PictureFiles::writePicture(drawing, out);
+        struct stat s {};
+        ASSERT_EQ(::stat(out.c_str(), &s), 0);
+        EXPECT_EQ(s.st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(QImage(QString::fromStdString(out)).size(), drawing.size());
+        fs::remove(out);
+    }
+    // While a large drawing is written over a private picture, the file it is written into is
+    // watched: it is never open to others.
+    const std::string out = scratch / "private.png";
+    writeFile(out, "the previous picture");
+    ASSERT_EQ(::chmod(out.c_str(), 0600), 0);
+    std::atomic<bool> writing{true};
+    std::atomic<int> seen{0}, open{0};
+    std::thread watcher([&] {
+        while (writing) {
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(scratch.path(), ec)) {
+                struct stat s {};
+                if (entry.path().extension() == ".part" && ::stat(entry.path().c_str(), &s) == 0) {
+                    ++seen;
+                    open += (s.st_mode & 077) != 0;
+                }
+            }
+        }
+    });
+    Pelqa::PictureFiles::writePicture(noise(2000, 1500), out);
+    writing = false;
+    watcher.join();
+    EXPECT_GT(seen, 0) << "the file written into was never seen";
+    EXPECT_EQ(open, 0);
+
+    const std::string fresh = scratch / "fresh.png";
+    Pelqa::PictureFiles::writePicture(drawing, fresh);
+    struct stat s {};
+    ASSERT_EQ(::stat(fresh.c_str(), &s), 0);
+    EXPECT_EQ(s.st_mode & 07777, 0666 & ~umask);
+}
+
 struct FullCase {
-    const char* name;
-    Tool tool;
+    std::string name;
     // A small file system of the test's own (needs root), or a device that takes nothing.
     bool fileSystem;
+    Tool tool = Tool::OfxRender;
 };
 
 void PrintTo(const FullCase& c, std::ostream* out)
@@ -293,14 +394,8 @@ TEST_P(NoRoom, TheCauseIsNamed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, NoRoom,
-                         testing::Values(FullCase{"ofx_small_file_system", Tool::OfxRender, true},
-                                         FullCase{"ae_small_file_system", Tool::AeRender, true},
-                                         FullCase{"child_small_file_system", Tool::ChildRender, true},
-                                         FullCase{"ofx_device_without_room", Tool::OfxRender, false},
-                                         FullCase{"ae_device_without_room", Tool::AeRender, false},
-                                         FullCase{"child_device_without_room", Tool::ChildRender, false}),
-                         [](const testing::TestParamInfo<FullCase>& row) {
-                             return std::string(row.param.name);
-                         });
+                         testing::ValuesIn(perTool<FullCase>({{"small_file_system", true},
+                                                              {"device_without_room", false}})),
+                         rowName<FullCase>);
 
 } // namespace

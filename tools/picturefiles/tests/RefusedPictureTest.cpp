@@ -7,6 +7,7 @@
 
 #include "plugins/testsupport/ToolCommands.h"
 #include "tools/picturefiles/tests/TestFiles.h"
+#include "tools/picturefiles/tests/ToolRows.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -27,12 +28,12 @@ using Pelqa::PluginTest::toolCommandLine;
 
 struct RefusedCase {
     std::string name;
-    Tool tool;
     std::string file;
     // The file's bytes; none for a folder.
     std::string bytes;
     // What the one line says once the tool has named itself.
     std::string said;
+    Tool tool = Tool::OfxRender;
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* out)
@@ -117,42 +118,30 @@ std::vector<RefusedCase> refusedCases()
     const std::string xpm =
         "/* XPM */\nstatic char *x[] = {\n\"100000 100000 1 1\",\n\"a c #000000\",\n\"aaaa\"\n};\n";
 
-    std::vector<RefusedCase> cases;
-    for (const auto& [tool, name] :
-         {std::pair{Tool::OfxRender, std::string("ofx")}, std::pair{Tool::AeRender, std::string("ae")},
-          std::pair{Tool::ChildRender, std::string("child")}}) {
-        const std::string large = "the picture PATH (100000x100000) is larger than one frame can be";
-        cases.push_back(
-            {name + "_svgz_bomb", tool, "bomb.svgz", svgzBomb,
-             "cannot read the picture PATH: it is compressed with gzip and inflates to more than"});
-        cases.push_back(
-            {name + "_svgz_bomb_named_png", tool, "bomb.png", svgzBomb,
-             "cannot read the picture PATH: it is compressed with gzip and inflates to more than"});
-        cases.push_back(
-            {name + "_svg_embedding_a_png_of_zeros", tool, "embedding.svg", embeddedPng,
-             "the picture PATH (embedded picture 1) (10000x10000) is larger than one frame can be"});
-        cases.push_back({name + "_png_text_bomb", tool, "text.png", pngOf(4, 4, true, texts),
-                         "cannot read the picture PATH: its text and colour profiles take more than"});
-        cases.push_back(
-            {name + "_svg_style_matches", tool, "styled.svg", styled,
-             "cannot read the picture PATH: its 10000 style selectors would each be matched against"});
-        cases.push_back({name + "_huge_bmp_header", tool, "huge.bmp", bmpHeader(100000, 100000), large});
-        cases.push_back({name + "_huge_ppm_header", tool, "huge.ppm",
-                         "P6\n100000 100000\n255\n" + std::string(64, '\0'), large});
-        cases.push_back({name + "_huge_xpm_header", tool, "huge.xpm", xpm, large});
-        cases.push_back(
-            {name + "_folder", tool, "pictures", "", "cannot read the picture PATH: it is a folder"});
-        cases.push_back({name + "_jpeg_cut_short", tool, "cut.jpg", firstHalf("jpeg"),
-                         "cannot read the picture PATH: it ends before the picture does"});
-        cases.push_back({name + "_bmp_cut_short", tool, "cut.bmp", firstHalf("bmp"),
-                         "cannot read the picture PATH: it ends after"});
-        cases.push_back({name + "_gif_cut_short", tool, "cut.gif", gif.substr(0, gif.size() / 2),
-                         "cannot read the picture PATH: its picture's data ends before the picture does"});
-    }
-    return cases;
+    const std::string large = "the picture PATH (100000x100000) is larger than one frame can be";
+    return perTool<RefusedCase>({
+        {"svgz_bomb", "bomb.svgz", svgzBomb,
+         "cannot read the picture PATH: it is compressed with gzip and inflates to more than"},
+        {"svgz_bomb_named_png", "bomb.png", svgzBomb,
+         "cannot read the picture PATH: it is compressed with gzip and inflates to more than"},
+        {"svg_embedding_a_png_of_zeros", "embedding.svg", embeddedPng,
+         "the picture PATH (embedded picture 1) (10000x10000) is larger than one frame can be"},
+        {"png_text_bomb", "text.png", pngOf(4, 4, true, texts),
+         "cannot read the picture PATH: its text and colour profiles take more than"},
+        {"svg_style_matches", "styled.svg", styled,
+         "cannot read the picture PATH: its 10000 style selectors would each be matched against"},
+        {"huge_bmp_header", "huge.bmp", bmpHeader(100000, 100000), large},
+        {"huge_ppm_header", "huge.ppm", "P6\n100000 100000\n255\n" + std::string(64, '\0'), large},
+        {"huge_xpm_header", "huge.xpm", xpm, large},
+        {"folder", "pictures", "", "cannot read the picture PATH: it is a folder"},
+        {"jpeg_cut_short", "cut.jpg", firstHalf("jpeg"),
+         "cannot read the picture PATH: it ends before the picture does"},
+        {"bmp_cut_short", "cut.bmp", firstHalf("bmp"), "cannot read the picture PATH: it ends after"},
+        {"gif_cut_short", "cut.gif", gif.substr(0, gif.size() / 2),
+         "cannot read the picture PATH: its picture's data ends before the picture does"},
+    });
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RefusedPicture, testing::ValuesIn(refusedCases()),
-                         [](const testing::TestParamInfo<RefusedCase>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, RefusedPicture, testing::ValuesIn(refusedCases()), rowName<RefusedCase>);
 
 } // namespace
