@@ -1,7 +1,7 @@
 #include "channel/Pump.h"
 
 #include "channel/ChannelTimeouts.h"
-#include "channel/FileSizeLimit.h"
+#include "channel/WriteSignalHold.h"
 #include "channel/ProcessOwner.h"
 #include "channel/RpcLog.h"
 #include "channel/SlotSemaphore.h"
@@ -56,7 +56,7 @@ int createSlotFile(const std::string& path, off_t size)
     // fails with EFBIG, not with the signal that would end the host.
     int err = 0;
     {
-        const FileSizeSignalHold hold;
+        const WriteSignalHold hold;
         err = ::posix_fallocate(fd, 0, size);
     }
     if (err != 0) {

@@ -1,6 +1,6 @@
 #include "channel/RpcLog.h"
 
-#include "channel/FileSizeLimit.h"
+#include "channel/WriteSignalHold.h"
 
 #include <algorithm>
 #include <atomic>
@@ -59,11 +59,12 @@ UserAlertHook& alertHook()
 std::atomic<char> sideLetter{'S'};
 
 // Every write of this file goes through here, the trace log's lines and the notices on standard
-// error alike: either may be a file at the host's file size limit, and then loses the text with
-// EFBIG instead of ending the host with SIGXFSZ.
+// error alike: either may be a file at the host's file size limit, and standard error a pipe
+// whose reader has gone; the text is then lost with EFBIG or EPIPE instead of ending the host
+// with SIGXFSZ or SIGPIPE.
 ssize_t writeOnce(int fd, const char* text, size_t len)
 {
-    const FileSizeSignalHold hold;
+    const WriteSignalHold hold;
     return ::write(fd, text, len);
 }
 

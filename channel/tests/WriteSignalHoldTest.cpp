@@ -1,10 +1,9 @@
 // The channel's own writes under the process's file size limit (`ulimit -f`, inherited from the
-// host): a slot file that cannot be reserved and a trace line or a notice on standard error that
-// does not fit fail with EFBIG and never raise SIGXFSZ, whose default action would end the host.
-// The host's own handling of that signal stays as it was: its disposition, its thread's mask, and
-// nothing left pending.
+// host) and into a pipe nobody reads: a slot file that cannot be reserved, and a trace line or a
+// notice on standard error that does not fit or has no reader, fail with EFBIG or EPIPE and never
+// raise SIGXFSZ or SIGPIPE, whose default actions would end the host. The host's own handling of
+// those signals stays as it was: its dispositions, its thread's mask, and nothing left pending.
 
-#include "channel/FileSizeLimit.h"
 #include "channel/Pump.h"
 #include "channel/PumpHeader.h"
 #include "channel/RpcLog.h"
@@ -39,23 +38,25 @@ uintmax_t sizeOf(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 ? uintmax_t(st.st_size) : 0;
 }
 
-bool blocksFileSizeSignal()
+constexpr int kWriteSignals[] = {SIGXFSZ, SIGPIPE};
+
+bool blocks(int signal)
 {
     sigset_t mask;
     ::pthread_sigmask(SIG_SETMASK, nullptr, &mask);
-    return sigismember(&mask, SIGXFSZ) == 1;
+    return sigismember(&mask, signal) == 1;
 }
 
-bool fileSizeSignalPending()
+bool pending(int signal)
 {
-    sigset_t pending;
-    ::sigpending(&pending);
-    return sigismember(&pending, SIGXFSZ) == 1;
+    sigset_t set;
+    ::sigpending(&set);
+    return sigismember(&set, signal) == 1;
 }
 
 } // namespace
 
-TEST(FileSizeLimit, WritesOverItFailWithoutTheSignalAndLeaveTheHostsHandlingAsItWas)
+TEST(WriteSignalHold, WritesThatCannotBeDoneFailWithoutTheSignalAndLeaveTheHostsHandlingAsItWas)
 {
     struct Writer {
         const char* what;
@@ -91,10 +92,19 @@ TEST(FileSizeLimit, WritesOverItFailWithoutTheSignalAndLeaveTheHostsHandlingAsIt
              rpcError("an error for the user");
              return sizeOf(log) == kLimit;
          }},
+        {"the notices on a standard error whose reader has gone",
+         [](const TempDir&) {
+             int ends[2];
+             if (::pipe(ends) != 0 || ::close(ends[0]) != 0 || ::dup2(ends[1], STDERR_FILENO) < 0)
+                 return false;
+             setThunkLogPath("");
+             rpcError("an error for the user");
+             return true;
+         }},
     };
     for (const Writer& writer : writers) {
         for (const bool hostBlocks : {false, true}) {
-            SCOPED_TRACE(std::string(writer.what) + (hostBlocks ? ", the host's thread blocking the signal" : ""));
+            SCOPED_TRACE(std::string(writer.what) + (hostBlocks ? ", the host's thread blocking the signals" : ""));
             TempDir dir;
             // Made before the limit: a log that has reached it.
             const std::string log = dir.file("PelqaRPC_1.log");
@@ -107,25 +117,28 @@ TEST(FileSizeLimit, WritesOverItFailWithoutTheSignalAndLeaveTheHostsHandlingAsIt
                 if (hostBlocks) {
                     sigset_t set;
                     sigemptyset(&set);
-                    sigaddset(&set, SIGXFSZ);
+                    for (int s : kWriteSignals)
+                        sigaddset(&set, s);
                     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
                 }
                 const rlimit small{kLimit, kLimit};
                 if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
                     ::_exit(100);
                 int faults = writer.write(dir) ? 0 : 1;
-                struct sigaction now {};
-                ::sigaction(SIGXFSZ, nullptr, &now);
-                faults |= now.sa_handler == SIG_DFL ? 0 : 2;
-                faults |= blocksFileSizeSignal() == hostBlocks ? 0 : 4;
-                faults |= fileSizeSignalPending() ? 8 : 0;
+                for (int s : kWriteSignals) {
+                    struct sigaction now {};
+                    ::sigaction(s, nullptr, &now);
+                    faults |= now.sa_handler == SIG_DFL ? 0 : 2;
+                    faults |= blocks(s) == hostBlocks ? 0 : 4;
+                    faults |= pending(s) ? 8 : 0;
+                }
                 ::_exit(faults);
             }
             int status = 0;
             ASSERT_EQ(::waitpid(copy, &status, 0), copy);
             ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
             EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not refused as it should be, 2: disposition changed, "
-                                                 "4: mask changed, 8: the signal left pending";
+                                                 "4: mask changed, 8: a signal left pending";
         }
     }
 }
