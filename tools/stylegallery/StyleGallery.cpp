@@ -58,12 +58,14 @@ std::string usage()
            "                     (default: the current folder)\n"
            "  --scales LIST      interface scales separated by commas (default 1.0,1.5,2.0); a\n"
            "                     scale the screen cannot show is drawn at the largest it can\n"
-           "  --style NAME       " + styleNames() + " (default PelqaStyle)\n"
-           "  -h, --help         print this and exit\n\n"
-           "Without a display it draws offscreen, on an 800 x 600 screen that shows no scale\n"
-           "above 1.0. For larger scales give it a large screen under Xvfb:\n"
-           "  QT_QPA_PLATFORM=xcb xvfb-run -a -s \"-screen 0 3840x2160x24\" pelqa_stylegallery --out DIR\n\n"
-           "Exit status: 0 every picture written; 1 the command line refused, or a picture not written.\n";
+           "  --style NAME       " +
+        styleNames() +
+        " (default PelqaStyle)\n"
+        "  -h, --help         print this and exit\n\n"
+        "Without a display it draws offscreen, on an 800 x 600 screen that shows no scale\n"
+        "above 1.0. For larger scales give it a large screen under Xvfb:\n"
+        "  QT_QPA_PLATFORM=xcb xvfb-run -a -s \"-screen 0 3840x2160x24\" pelqa_stylegallery --out DIR\n\n"
+        "Exit status: 0 every picture written; 1 the command line refused, or a picture not written.\n";
 }
 
 bool parse(int argc, char** argv, Options& o, std::string& error)
@@ -123,8 +125,9 @@ std::string choosePlatform()
     return note.empty() ? "no display (DISPLAY and WAYLAND_DISPLAY are unset): drawing offscreen" : note;
 }
 
-// One line on what offscreen drawing cannot show. Only the scale: at 1.0 the offscreen pictures
-// are those of an X screen, fonts included (one font configuration serves both platforms).
+// One line on what offscreen drawing cannot show: the larger scales. At 1.0 the offscreen
+// pictures are those of an X screen, fonts included (one font configuration serves both
+// platforms), but for the focus frame of its always active window (styles/README.md).
 void reportOffscreen(const std::string& reason)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -169,7 +172,8 @@ int main(int argc, char** argv)
     Options options;
     std::string error;
     if (!parse(argc, argv, options, error)) {
-        std::fprintf(stderr, "pelqa_stylegallery: %s\n(pelqa_stylegallery --help tells more)\n", error.c_str());
+        std::fprintf(stderr, "pelqa_stylegallery: %s\n(pelqa_stylegallery --help tells more)\n",
+                     error.c_str());
         return kRefused;
     }
     if (options.help) {
@@ -203,12 +207,16 @@ int main(int argc, char** argv)
         const QString suffix = QString::number(used, 'f', 1);
         {
             Pelqa::Child::VideoAbout0 about;
-            ok = render(about, QDir(options.out).filePath(prefix + QStringLiteral("about-%1.png").arg(suffix)), false) &&
-                 ok;
+            ok =
+                render(about, QDir(options.out).filePath(prefix + QStringLiteral("about-%1.png").arg(suffix)),
+                       false) &&
+                ok;
         }
         const std::unique_ptr<QWidget> gallery = buildGallery();
-        ok = render(*gallery, QDir(options.out).filePath(prefix + QStringLiteral("gallery-%1.png").arg(suffix)), true) &&
-             ok;
+        ok =
+            render(*gallery,
+                   QDir(options.out).filePath(prefix + QStringLiteral("gallery-%1.png").arg(suffix)), true) &&
+            ok;
     }
     return ok ? kDone : kRefused;
 }

@@ -41,8 +41,9 @@ struct GalleryRun {
 };
 
 // Runs the tool in `folder` with the display variables removed and `variables` set on top.
-GalleryRun runGallery(const fs::path& folder, const fs::path& scratch, const std::vector<std::string>& arguments,
-               const std::map<std::string, std::string>& variables)
+GalleryRun runGallery(const fs::path& folder, const fs::path& scratch,
+                      const std::vector<std::string>& arguments,
+                      const std::map<std::string, std::string>& variables)
 {
     std::map<std::string, std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
@@ -74,8 +75,10 @@ GalleryRun runGallery(const fs::path& folder, const fs::path& scratch, const std
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     GalleryRun run;
     pid_t pid = 0;
     if (posix_spawn(&pid, PELQA_STYLEGALLERY, &actions, nullptr, argv.data(), envp.data()) == 0)
@@ -131,21 +134,63 @@ const std::string kOffscreenLine = "drawing offscreen, whose 800x600 screen show
 
 const GalleryCase kCases[] = {
     // As the README gives it, with the log let through so that where it goes shows.
-    {"NoDisplay", {"--out", "OUT"}, {{"PELQA_LOG_RULES", "lib.kernel=debug"}}, 0,
-     {"scale 2.0 capped to 1.00 by the screen"}, {"no display (DISPLAY and WAYLAND_DISPLAY are unset)"}, true,
+    {"NoDisplay",
+     {"--out", "OUT"},
+     {{"PELQA_LOG_RULES", "lib.kernel=debug"}},
+     0,
+     {"scale 2.0 capped to 1.00 by the screen"},
+     {"no display (DISPLAY and WAYLAND_DISPLAY are unset)"},
+     true,
      {"out/about-1.0.png", "out/gallery-1.0.png", "out/stylegallery.log"}},
     // An ssh session whose X server has gone.
-    {"StaleDisplay", {"--out", "OUT", "--scales", "1.0"}, {{"DISPLAY", ":977"}}, 0, {},
-     {"no display answers (DISPLAY=\":977\""}, true, {"out/about-1.0.png", "out/gallery-1.0.png"}},
-    {"Help", {"--help"}, {}, 0, {"usage: pelqa_stylegallery", "PelqaStyle, ModernStyle or ModernGray"}, {}, false, {}},
+    {"StaleDisplay",
+     {"--out", "OUT", "--scales", "1.0"},
+     {{"DISPLAY", ":977"}},
+     0,
+     {},
+     {"no display answers (DISPLAY=\":977\""},
+     true,
+     {"out/about-1.0.png", "out/gallery-1.0.png"}},
+    {"Help",
+     {"--help"},
+     {},
+     0,
+     {"usage: pelqa_stylegallery", "PelqaStyle, ModernStyle or ModernGray"},
+     {},
+     false,
+     {}},
     {"ShortHelp", {"--out", "OUT", "-h"}, {}, 0, {"usage: pelqa_stylegallery", "--scales"}, {}, false, {}},
-    {"UnknownStyle", {"--out", "OUT", "--style", "Fusion"}, {}, 1, {},
-     {"unknown style \"Fusion\": the gallery draws PelqaStyle, ModernStyle or ModernGray"}, false, {}},
-    {"PelqaStyle", {"--out", "OUT", "--style", "PelqaStyle"}, {}, 0, {"about-1.0.png (", "gallery-1.0.png ("}, {},
-     true, {"out/about-1.0.png", "out/gallery-1.0.png"}},
-    {"ModernStyle", {"--out", "OUT", "--style", "ModernStyle"}, {}, 0, {"modernstyle-gallery-1.0.png ("}, {}, true,
+    {"UnknownStyle",
+     {"--out", "OUT", "--style", "Fusion"},
+     {},
+     1,
+     {},
+     {"unknown style \"Fusion\": the gallery draws PelqaStyle, ModernStyle or ModernGray"},
+     false,
+     {}},
+    {"PelqaStyle",
+     {"--out", "OUT", "--style", "PelqaStyle"},
+     {},
+     0,
+     {"about-1.0.png (", "gallery-1.0.png ("},
+     {},
+     true,
+     {"out/about-1.0.png", "out/gallery-1.0.png"}},
+    {"ModernStyle",
+     {"--out", "OUT", "--style", "ModernStyle"},
+     {},
+     0,
+     {"modernstyle-gallery-1.0.png ("},
+     {},
+     true,
      {"out/modernstyle-about-1.0.png", "out/modernstyle-gallery-1.0.png"}},
-    {"ModernGray", {"--out", "OUT", "--style", "ModernGray"}, {}, 0, {"moderngray-gallery-1.0.png ("}, {}, true,
+    {"ModernGray",
+     {"--out", "OUT", "--style", "ModernGray"},
+     {},
+     0,
+     {"moderngray-gallery-1.0.png ("},
+     {},
+     true,
      {"out/moderngray-about-1.0.png", "out/moderngray-gallery-1.0.png"}},
 };
 
@@ -191,6 +236,8 @@ TEST_P(StyleGalleryWithoutDisplay, EndsSaysAndWritesAsExpected)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StyleGalleryWithoutDisplay, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<GalleryCase>& row) { return std::string(row.param.name); });
+                         [](const testing::TestParamInfo<GalleryCase>& row) {
+                             return std::string(row.param.name);
+                         });
 
 } // namespace
