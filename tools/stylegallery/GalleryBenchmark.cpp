@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QStringList styles{QStringLiteral("PelqaStyle"), QStringLiteral("ModernStyle"), QStringLiteral("ModernGray")};
+    QStringList styles = Pelqa::Gallery::galleryStyles();
     QStringList scales{QStringLiteral("1.0"), QStringLiteral("2.0")};
     int rounds = 20;
     const QStringList args = app.arguments();

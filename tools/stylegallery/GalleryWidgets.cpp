@@ -309,6 +309,11 @@ QWidget* modernBoxes()
 
 } // namespace
 
+QStringList galleryStyles()
+{
+    return {QStringLiteral("PelqaStyle"), QStringLiteral("ModernStyle"), QStringLiteral("ModernGray")};
+}
+
 const std::vector<GalleryRow>& galleryRows()
 {
     static const std::vector<GalleryRow> rows = {

@@ -23,6 +23,10 @@ struct GalleryRow {
     std::function<QWidget*()> make;
 };
 
+// The styles the gallery is made for, by the names createStyle takes: PelqaStyle and the modern
+// look in its two colourings.
+QStringList galleryStyles();
+
 const std::vector<GalleryRow>& galleryRows();
 const GalleryRow* findGalleryRow(const QString& name);
 
