@@ -1,5 +1,6 @@
 #include "channel/RpcLog.h"
 
+#include "channel/StandardError.h"
 #include "channel/WriteSignalHold.h"
 
 #include <algorithm>
@@ -58,28 +59,12 @@ UserAlertHook& alertHook()
 }
 std::atomic<char> sideLetter{'S'};
 
-// Every write of this file goes through here, the trace log's lines and the notices on standard
-// error alike: either may be a file at the host's file size limit, and standard error a pipe
-// whose reader has gone; the text is then lost with EFBIG or EPIPE instead of ending the host
-// with SIGXFSZ or SIGPIPE.
+// The trace log may be a file at the host's file size limit: a line that does not fit is lost
+// with EFBIG instead of ending the host with SIGXFSZ. Standard error has its own writer.
 ssize_t writeOnce(int fd, const char* text, size_t len)
 {
     const WriteSignalHold hold;
     return ::write(fd, text, len);
-}
-
-void writeAll(int fd, const char* text, size_t len)
-{
-    while (len > 0) {
-        ssize_t n = writeOnce(fd, text, len);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        text += n;
-        len -= size_t(n);
-    }
 }
 
 // A log that cannot be written loses its lines. Standard error says so once per log path and
@@ -102,7 +87,7 @@ void reportUnwritable(const std::string& path, const char* why)
     }
     const std::string notice = std::string("!!! [") + logSide() + "] Cannot write the log file " + path + ": " + why +
                                "; its lines are lost !!!\n";
-    writeAll(STDERR_FILENO, notice.data(), notice.size());
+    writeStandardError(notice);
 }
 
 // One open, one write, one close per line: O_APPEND makes the single write land whole at the
@@ -111,7 +96,7 @@ void emit(const char* text, size_t len)
 {
     std::string path = thunkLogPath();
     if (path.empty()) {
-        writeAll(STDERR_FILENO, kNoPathNotice, sizeof kNoPathNotice - 1);
+        writeStandardError(kNoPathNotice);
         return;
     }
     // The path comes from the command line or the environment: a link planted there must not
@@ -201,7 +186,7 @@ void showStringToUser(const std::string& text)
 {
     rpcTrace("Show string to user: %s\n", text.c_str());
     std::string shown = "VRPC Error: " + text + "\n";
-    writeAll(STDERR_FILENO, shown.data(), shown.size());
+    writeStandardError(shown);
     UserAlertHook hook;
     {
         std::lock_guard lock(settingsMutex());

@@ -192,6 +192,11 @@ int VMain(int argc, char** argv)
     // settings): a write past it is to fail with EFBIG, not end the drawing with SIGXFSZ. This is
     // the child's own process; the host's disposition stays as it is.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Its standard error is the host's, which may be a pipe whose reader has gone (a host started
+    // from a shell pipeline that ended, a logger that quit). A log line written there is to be
+    // lost with EPIPE, not end the child before the frame it is drawing is sent back. Its channel
+    // to the plug-in is shared memory, not a pipe, so the signal tells it nothing it needs.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
         const std::string platformNote = chooseQtPlatform();
         if (argc < 4) {

@@ -179,6 +179,29 @@ TEST(ChildProgram, LogsAtTheFileSizeLimitLoseLinesNotTheChild)
         EXPECT_EQ(std::filesystem::file_size(master.dir() + log), uintmax_t(kLimit)) << log;
 }
 
+// The child shares its host's standard error, which may be a pipe whose reader has gone. The
+// log lines it writes there (all of them, with the rules below) are lost; the frame is drawn and
+// the child ends as usual, not by SIGPIPE, which the host that spawned it left at its default.
+TEST(ChildProgram, AStandardErrorWithoutReaderLosesLinesNotTheChild)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    const int saved = ::dup(STDERR_FILENO);
+    ASSERT_GE(saved, 0);
+    ::dup2(ends[1], STDERR_FILENO);
+    ::close(ends[1]);
+    TestMaster master;
+    master.spawn(testChild, {"PELQA_LOG_RULES=*=debug"});
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+
+    ASSERT_EQ(master.handshake().type, V::S2M_Started);
+    expectInvertedFrame(master);
+    master.post(V::M2S_Quit);
+    EXPECT_EQ(master.waitExit(5s + kExitSlack), 0);
+}
+
 TEST(ChildProgram, AboutBoxWithoutDisplayIsAnsweredAtOnce)
 {
     // Nobody could close a box on the offscreen platform: the host's button press must return.

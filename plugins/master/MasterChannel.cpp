@@ -2,6 +2,7 @@
 
 #include "channel/ProcessOwner.h"
 #include "channel/RpcLog.h"
+#include "channel/StandardError.h"
 #include "plugins/master/ChannelFolder.h"
 #include "plugins/master/ChildTask.h"
 
@@ -392,7 +393,7 @@ void initLogFiles()
     const std::string thunk = thunkLogPath();
     const std::string app = s.appLog;
     lock.unlock();
-    std::fprintf(stderr, "\n* * *\nThunk log: %s\nAppLog: %s\n* * *\n", thunk.c_str(), app.c_str());
+    writeStandardError("\n* * *\nThunk log: " + thunk + "\nAppLog: " + app + "\n* * *\n");
 }
 
 std::string appLogPath()

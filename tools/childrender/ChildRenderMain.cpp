@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -287,6 +288,10 @@ int run(const Options& o)
 
 int main(int argc, char** argv)
 {
+    // A limit on the size of the files this program writes (`ulimit -f`) that its standard error
+    // or a picture runs into: the write fails with EFBIG and the run ends with its own status
+    // and reason, instead of the signal ending it without one.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object.
     QCoreApplication app(argc, argv);
     Options options;

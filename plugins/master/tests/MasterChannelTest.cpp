@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -330,4 +332,59 @@ TEST(MasterChild, MissingProgramIsNamed)
         EXPECT_EQ(std::string(e.what()), "Main module '" + missing + "' not found!");
     }
     EXPECT_EQ(childPid(), 0);
+}
+
+// The banner naming the two logs goes to the host's standard error, whatever that is: a file
+// gets it whole; a pipe whose reader has gone, or a file at the host's file size limit, loses it,
+// and the host, which keeps the default handling of SIGPIPE and SIGXFSZ, goes on running.
+TEST(LogFiles, TheBannerNeverEndsTheHost)
+{
+    enum class StandardError { File, PipeWithoutReader, FileAtTheSizeLimit };
+    const struct Case {
+        const char* name;
+        StandardError stderrIs;
+    } cases[] = {
+        {"a file", StandardError::File},
+        {"a pipe whose reader has gone", StandardError::PipeWithoutReader},
+        {"a file at the size limit", StandardError::FileAtTheSizeLimit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir home;
+        const Pelqa::Testing::ScopedEnv data("XDG_DATA_HOME", home.path().string());
+        const fs::path err = home.path() / "stderr.txt";
+        std::ofstream{err};
+        const Pelqa::PluginTest::ForkedRun run = Pelqa::PluginTest::runInForkedCopy(
+            [&] {
+                for (const int s : {SIGPIPE, SIGXFSZ})
+                    ::signal(s, SIG_DFL);
+                int fd = -1;
+                if (c.stderrIs == StandardError::PipeWithoutReader) {
+                    int ends[2];
+                    if (::pipe(ends) != 0 || ::close(ends[0]) != 0)
+                        return 100;
+                    fd = ends[1];
+                } else {
+                    fd = ::open(err.c_str(), O_WRONLY | O_APPEND);
+                }
+                if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0)
+                    return 101;
+                if (c.stderrIs == StandardError::FileAtTheSizeLimit) {
+                    const rlimit none{0, 0};
+                    if (::setrlimit(RLIMIT_FSIZE, &none) != 0)
+                        return 102;
+                }
+                initLogFiles();
+                return 0;
+            },
+            std::chrono::seconds(20));
+        EXPECT_EQ(run.status, 0) << "the banner ended the host";
+        std::ifstream in(err);
+        const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string logs = (home.path() / "PELQA/Logs").string();
+        EXPECT_EQ(written, c.stderrIs == StandardError::File ? "\n* * *\nThunk log: " + logs +
+                                                                   "/PelqaRPC_1.log\nAppLog: " + logs +
+                                                                   "/Pelqa_1.log\n* * *\n"
+                                                             : "");
+    }
 }

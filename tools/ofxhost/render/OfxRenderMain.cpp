@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <iostream>
 
 using namespace Pelqa::OfxTestHost;
@@ -123,6 +124,13 @@ int run(const RenderOptions& options)
 
 int main(int argc, char** argv)
 {
+    // A limit on the size of the files this program writes (`ulimit -f`) that its standard error
+    // or a picture runs into: the write fails with EFBIG and the run ends with its own status
+    // and reason, instead of the signal ending it without one.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // The progress lines go to standard error in every run: with its reader gone (a pipeline that
+    // ended) they are lost, and the frames are still drawn and written.
+    std::signal(SIGPIPE, SIG_IGN);
     // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object.
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(qtMessages);
