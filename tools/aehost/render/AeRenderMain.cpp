@@ -11,9 +11,9 @@
 #include "tools/commandline/ParamLookup.h"
 #include "tools/commandline/UsageText.h"
 #include "tools/commandline/ValueCheck.h"
+#include "tools/picturefiles/PictureApplication.h"
 #include "tools/picturefiles/PictureFiles.h"
 
-#include <QCoreApplication>
 #include <QImage>
 
 #include <cstdio>
@@ -236,8 +236,9 @@ int drive(AeHost& host, const Options& o)
 
 int main(int argc, char** argv)
 {
-    // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object.
-    QCoreApplication app(argc, argv);
+    // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object;
+    // an SVG document's text needs one with fonts.
+    Pelqa::PictureFiles::PictureApplication app(argv[0]);
     Options o;
     std::string why;
     if (!parse(argc, argv, o, why)) {

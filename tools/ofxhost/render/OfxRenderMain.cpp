@@ -7,8 +7,8 @@
 #include "tools/ofxhost/render/OfxParams.h"
 #include "tools/ofxhost/render/RenderOptions.h"
 #include "tools/ofxhost/render/SequenceRenderer.h"
+#include "tools/picturefiles/PictureApplication.h"
 
-#include <QCoreApplication>
 
 #include <iostream>
 
@@ -123,8 +123,9 @@ int run(const RenderOptions& options)
 
 int main(int argc, char** argv)
 {
-    // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object.
-    QCoreApplication app(argc, argv);
+    // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object;
+    // an SVG document's text needs one with fonts.
+    Pelqa::PictureFiles::PictureApplication app(argv[0]);
     qInstallMessageHandler(qtMessages);
     std::vector<std::string> args(argv + 1, argv + argc);
     RenderOptions options;
