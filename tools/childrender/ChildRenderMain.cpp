@@ -15,9 +15,9 @@
 #include "tools/commandline/ParamLines.h"
 #include "tools/commandline/UsageText.h"
 #include "tools/commandline/ValueCheck.h"
+#include "tools/picturefiles/PictureApplication.h"
 #include "tools/picturefiles/PictureFiles.h"
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QString>
 
@@ -292,8 +292,9 @@ int main(int argc, char** argv)
     // or a picture runs into: the write fails with EFBIG and the run ends with its own status
     // and reason, instead of the signal ending it without one.
     std::signal(SIGXFSZ, SIG_IGN);
-    // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object.
-    QCoreApplication app(argc, argv);
+    // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object;
+    // an SVG document's text needs one with fonts.
+    Pelqa::PictureFiles::PictureApplication app(argv[0]);
     Options options;
     std::string error;
     if (!parse(argc, argv, options, error)) {

@@ -3,6 +3,7 @@
 #include "tools/picturefiles/ByteOrder.h"
 
 #include <cctype>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 
@@ -49,6 +50,26 @@ std::optional<PictureSize> twoNumbers(const QByteArray& text, int at, bool comme
     return PictureSize{*width, *height};
 }
 
+// The number of the first line "#define <name><side> <number>".
+std::optional<int64_t> xbmDefine(const QByteArray& text, const char* side)
+{
+    for (int line = text.indexOf("#define"); line >= 0; line = text.indexOf("#define", line + 1)) {
+        const int end = text.indexOf('\n', line);
+        const QByteArray define = text.mid(line, end < 0 ? -1 : end - line);
+        int at = define.indexOf(side);
+        if (at < 0)
+            continue;
+        at += int(std::strlen(side));
+        const int name = at;
+        skipBlanks(define, at, false);
+        if (at == name)
+            continue;
+        if (const std::optional<int64_t> value = number(define, at))
+            return value;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<PictureSize> claimedSize(QIODevice& device, const QByteArray& format)
@@ -67,6 +88,19 @@ std::optional<PictureSize> claimedSize(QIODevice& device, const QByteArray& form
         return PictureSize{std::abs(int64_t(int32_t(le32(head.constData() + 18)))),
                            std::abs(int64_t(int32_t(le32(head.constData() + 22))))};
     }
+    if (format == "png") {
+        // The signature, then the IHDR chunk's length and type, then its 32-bit sides.
+        if (head.size() < 24 || head.mid(12, 4) != "IHDR")
+            return std::nullopt;
+        return PictureSize{be32(head.constData() + 16), be32(head.constData() + 20)};
+    }
+    if (format == "xbm") {
+        const std::optional<int64_t> width = xbmDefine(head, "_width");
+        const std::optional<int64_t> height = xbmDefine(head, "_height");
+        if (!width || !height)
+            return std::nullopt;
+        return PictureSize{*width, *height};
+    }
     if (format == "pbm" || format == "pgm" || format == "ppm")
         return head.size() > 2 ? twoNumbers(head, 2, true) : std::nullopt; // after "P1" to "P6"
     if (format == "xpm") {
@@ -75,6 +109,17 @@ std::optional<PictureSize> claimedSize(QIODevice& device, const QByteArray& form
         const int string = array < 0 ? -1 : head.indexOf('"', array);
         return string < 0 ? std::nullopt : twoNumbers(head, string + 1, false);
     }
+    return std::nullopt;
+}
+
+std::optional<int64_t> longestSideRead(const QByteArray& format)
+{
+    // libpng refuses a side past its user limit, which Qt leaves at libpng's default.
+    if (format == "png")
+        return 1000000;
+    // Qt's own readers of these refuse a side past the largest 16-bit signed number.
+    if (format == "pbm" || format == "pgm" || format == "ppm" || format == "xbm" || format == "xpm")
+        return 32767;
     return std::nullopt;
 }
 

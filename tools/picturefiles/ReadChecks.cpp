@@ -3,6 +3,7 @@
 #include "tools/picturefiles/BoundedInflate.h"
 #include "tools/picturefiles/HeaderClaims.h"
 #include "tools/picturefiles/IconContents.h"
+#include "tools/picturefiles/JpegScans.h"
 #include "tools/picturefiles/MissingData.h"
 #include "tools/picturefiles/PngMetadata.h"
 #include "tools/picturefiles/Refusal.h"
@@ -13,13 +14,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace Pelqa::PictureFiles {
 
@@ -43,6 +47,16 @@ constexpr int64_t kMostMetadataBytes = 8 * kMiB;
 constexpr int64_t kMostStyleMatches = 4000000;
 // An SVG embedding an SVG embedding ... : this deep at most.
 constexpr int kDeepestNesting = 4;
+// The SVG documents read for one input, itself included: the reader parses a document named
+// again each time anew, so that a few documents naming each other many times would be parsed
+// without end in all but name.
+constexpr int kMostDocuments = 64;
+// A progressive JPEG is decoded scan by scan, each over the whole picture. libjpeg's standard
+// progression writes 10 scans for a colour picture (6 for grey), and encoders that tune their
+// scans stay within a few dozen; decoders that bound the count by default allow a few hundred
+// (NVIDIA's nvImageCodec 256), and so does this one. At this bound a picture of the largest
+// frame decodes within seconds.
+constexpr int64_t kMostJpegScans = 256;
 
 const char kGzipMagic[] = "\x1f\x8b";
 
@@ -65,13 +79,34 @@ QByteArray readAtMost(QIODevice& device, int64_t limit)
     return bytes;
 }
 
+// An SVG document being checked, with what it names.
+struct OpenDocument {
+    PictureSource::Identity identity;
+    std::string name;
+};
+
 // What one input, with the pictures inside it, may still take.
 struct Budget {
+    Budget(int64_t most, std::string named) : maxPixels(most), input(std::move(named)) {}
+
     int64_t maxPixels;
     // The pixels of the pictures an SVG document embeds or names, all kept by its reader.
     int64_t insidePixels = maxPixels;
     int64_t markupBytes = kMostMarkupBytes;
     int64_t metadataBytes = kMostMetadataBytes;
+    int documents = kMostDocuments;
+    // The input as the user named it, and the files of the documents being checked, from the
+    // input to the one checked now: a file among them named again is a loop.
+    std::string input;
+    std::vector<OpenDocument> open;
+};
+
+// What the pictures a document names took, taken again for each time it names one again.
+struct Taken {
+    int64_t pixels;
+    int64_t metadataBytes;
+    int64_t markupBytes;
+    int documents;
 };
 
 CheckedPicture check(PictureSource& source, const std::string& path, Budget& budget, int depth);
@@ -105,7 +140,7 @@ void inflateSource(PictureSource& source, const std::string& path)
     }
     if (document.startsWith(kGzipMagic))
         cannotRead(path, "it holds gzip-compressed data inside gzip-compressed data");
-    source = PictureSource::ofBytes(std::move(document));
+    source.readFrom(std::move(document));
 }
 
 void takeInsidePixels(Budget& budget, int64_t pixels, const std::string& path)
@@ -113,6 +148,66 @@ void takeInsidePixels(Budget& budget, int64_t pixels, const std::string& path)
     if (pixels > budget.insidePixels)
         cannotRead(path, "the pictures it embeds or names hold more pixels together than one frame can");
     budget.insidePixels -= pixels;
+}
+
+std::string markupRefusal()
+{
+    return "its SVG markup and style sheets (embedded pictures aside) take more than " +
+        mebibytes(kMostMarkupBytes);
+}
+
+void takeMarkup(Budget& budget, int64_t bytes, const std::string& path)
+{
+    if (bytes > budget.markupBytes)
+        cannotRead(path, markupRefusal());
+    budget.markupBytes -= bytes;
+}
+
+void takeDocuments(Budget& budget, int documents, const std::string& path)
+{
+    if (documents > budget.documents)
+        cannotRead(path,
+                   "the SVG documents it names, and those they name, would be read more than " +
+                       std::to_string(kMostDocuments) + " times");
+    budget.documents -= documents;
+}
+
+Taken takenSince(const Budget& before, const Budget& after)
+{
+    return {before.insidePixels - after.insidePixels, before.metadataBytes - after.metadataBytes,
+            before.markupBytes - after.markupBytes, before.documents - after.documents};
+}
+
+void takeAgain(Budget& budget, const Taken& taken, const std::string& path)
+{
+    takeInsidePixels(budget, taken.pixels, path);
+    takeMetadata(budget, taken.metadataBytes, path);
+    takeMarkup(budget, taken.markupBytes, path);
+    takeDocuments(budget, taken.documents, path);
+}
+
+// The names of a loop of documents, each after the one that names it.
+std::string namesFrom(const std::vector<OpenDocument>& open, size_t first)
+{
+    std::string names;
+    for (size_t i = first; i < open.size(); ++i)
+        names.append(names.empty() ? "" : ", ").append(open[i].name);
+    return names;
+}
+
+// Refuses a named file that is one of the documents being checked: the reader would read it
+// inside itself until its stack runs out.
+void refuseLoop(const Budget& budget, const PictureSource::Identity& named)
+{
+    for (size_t i = 0; i < budget.open.size(); ++i) {
+        if (!(budget.open[i].identity == named))
+            continue;
+        const bool input = i == 0 && budget.open[0].name == budget.input;
+        std::string reason = input ? "it names itself" : budget.open[i].name + ", which it names, names itself";
+        if (i + 1 < budget.open.size())
+            reason += " through " + namesFrom(budget.open, i + 1);
+        cannotRead(budget.input, reason);
+    }
 }
 
 // A picture inside an SVG document, checked as a picture of its own, whose pixels count toward
@@ -124,16 +219,32 @@ void checkInside(PictureSource& inner, const std::string& name, const std::strin
     takeInsidePixels(budget, int64_t(picture.size.width()) * picture.size.height(), path);
 }
 
-// Where Qt's reader would find a file the document names, when it is there; throws when it is
-// no regular file (a pipe, a device: /dev/zero is read for ever).
-std::optional<QString> namedFile(const QString& file, const std::string& path)
+// A file a document names, where Qt's reader would find it.
+struct NamedFile {
+    QString name;
+    PictureSource::Identity identity;
+};
+
+// The file, when it is there; throws when it is no regular file (a pipe, a device: /dev/zero is
+// read for ever).
+std::optional<NamedFile> namedFile(const QString& file, const std::string& path)
 {
     struct stat s {};
     if (::stat(QFile::encodeName(file).constData(), &s) != 0)
         return std::nullopt;
     if (!S_ISREG(s.st_mode))
         cannotRead(path, "it names " + file.toStdString() + ", which is no regular file");
-    return file;
+    return NamedFile{file, {uint64_t(s.st_dev), uint64_t(s.st_ino)}};
+}
+
+// The most characters Qt's XML reader expands one entity to; it stops at an error past that.
+int64_t mostEntityCharacters()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(5, 15, 0)
+    return QXmlStreamReader().entityExpansionLimit();
+#else
+    return std::numeric_limits<int64_t>::max();
+#endif
 }
 
 // The document's markup, style and every picture it embeds or names, as Qt's reader would take
@@ -143,25 +254,27 @@ void checkSvg(PictureSource& source, const std::string& path, Budget& budget, in
     const QByteArray document = readAtMost(source.device(), kLargestDocumentBytes);
     if (document.size() > kLargestDocumentBytes)
         cannotRead(path, "it is an SVG document of more than " + mebibytes(kLargestDocumentBytes));
+    takeDocuments(budget, 1, path);
     const SvgContents contents = svgContents(document);
-    const std::string markupRefusal =
-        "its SVG markup and style sheets (embedded pictures aside) take more than " +
-        mebibytes(kMostMarkupBytes);
-    if (contents.markupBytes > budget.markupBytes)
-        cannotRead(path, markupRefusal);
-    budget.markupBytes -= contents.markupBytes;
+    if (contents.malformed && contents.largestEntity > mostEntityCharacters())
+        cannotRead(path,
+                   "its XML entities expand past the " + std::to_string(mostEntityCharacters()) +
+                       " characters the SVG reader expands one to (one of them to " +
+                       (contents.largestEntity == std::numeric_limits<int64_t>::max()
+                            ? std::string("no end")
+                            : std::to_string(contents.largestEntity)) +
+                       ")");
+    takeMarkup(budget, contents.markupBytes, path);
     int64_t selectors = contents.styleSelectors;
     for (const QString& name : contents.styleSheets) {
         // The reader looks for a style sheet from the working folder.
-        const std::optional<QString> file = namedFile(QFileInfo(name).absoluteFilePath(), path);
+        const std::optional<NamedFile> file = namedFile(QFileInfo(name).absoluteFilePath(), path);
         if (!file)
             continue;
-        QFile sheet(*file);
+        QFile sheet(file->name);
         const QByteArray css =
             sheet.open(QIODevice::ReadOnly) ? readAtMost(sheet, budget.markupBytes) : QByteArray();
-        if (css.size() > budget.markupBytes)
-            cannotRead(path, markupRefusal);
-        budget.markupBytes -= css.size();
+        takeMarkup(budget, css.size(), path);
         const QString text = QString::fromUtf8(css);
         selectors += styleSelectors(QStringRef(&text));
     }
@@ -177,10 +290,6 @@ void checkSvg(PictureSource& source, const std::string& path, Budget& budget, in
         checkInside(inner, path + " (embedded picture " + std::to_string(i + 1) + ")", path, budget, depth);
     }
     // A file named again is read again by the reader, and kept again, but looked into once here.
-    struct Taken {
-        int64_t pixels;
-        int64_t metadataBytes;
-    };
     std::map<QString, Taken> seen;
     for (const QString& name : contents.named) {
         // Resolved as the reader resolves it: against the document's folder when it reads the
@@ -189,20 +298,30 @@ void checkSvg(PictureSource& source, const std::string& path, Budget& budget, in
             ? QDir(source.nameBase()).absoluteFilePath(name)
             : name;
         if (const auto again = seen.find(resolved); again != seen.end()) {
-            takeInsidePixels(budget, again->second.pixels, path);
-            takeMetadata(budget, again->second.metadataBytes, path);
+            takeAgain(budget, again->second, path);
             continue;
         }
         const Budget before = budget;
-        // The reader takes no SVG document that another names.
-        if (const std::optional<QString> file = namedFile(resolved, path);
-            file && !QImageReader::imageFormat(*file).startsWith("svg")) {
-            PictureSource inner = PictureSource::open(file->toStdString());
-            checkInside(inner, file->toStdString() + " (named in " + path + ")", path, budget, depth);
+        if (const std::optional<NamedFile> file = namedFile(resolved, path)) {
+            refuseLoop(budget, file->identity);
+            PictureSource inner = PictureSource::open(file->name.toStdString());
+            checkInside(inner, file->name.toStdString() + " (named in " + path + ")", path, budget, depth);
         }
-        seen[resolved] = {before.insidePixels - budget.insidePixels,
-                          before.metadataBytes - budget.metadataBytes};
+        seen[resolved] = takenSince(before, budget);
     }
+}
+
+// Checks an SVG document with its file among those being checked, so that a file it names,
+// directly or through others, that is among them is found.
+void checkSvgFile(PictureSource& source, const std::string& path, Budget& budget, int depth)
+{
+    if (!source.identity()) {
+        checkSvg(source, path, budget, depth);
+        return;
+    }
+    budget.open.push_back({*source.identity(), source.fileName()});
+    checkSvg(source, path, budget, depth);
+    budget.open.pop_back();
 }
 
 // Qt's reason, or, where it has none ("Unknown error": a header its reader refuses), one.
@@ -222,7 +341,7 @@ CheckedPicture check(PictureSource& source, const std::string& path, Budget& bud
     if (compressed && format != "svg")
         cannotRead(path, "it is compressed with gzip, and what it holds is no SVG document");
     if (format == "svg")
-        checkSvg(source, path, budget, depth);
+        checkSvgFile(source, path, budget, depth);
     else if (format == "png")
         takeMetadata(budget, pngMetadataBytes(source.device(), 0, budget.metadataBytes), path);
     else if (isIconFormat(format)) {
@@ -231,6 +350,12 @@ CheckedPicture check(PictureSource& source, const std::string& path, Budget& bud
             refuseLarge(path, icon.largest.width, icon.largest.height);
         for (int64_t offset : icon.pngOffsets)
             takeMetadata(budget, pngMetadataBytes(source.device(), offset, budget.metadataBytes), path);
+    } else if (format == "jpeg") {
+        if (const int64_t scans = jpegScans(source.device()); scans > kMostJpegScans)
+            cannotRead(path,
+                       "it is a JPEG of " + std::to_string(scans) + " scans, more than the " +
+                           std::to_string(kMostJpegScans) +
+                           " that are read (each is decoded over the whole picture)");
     }
     // Said after the size: a header that claims more than a frame is refused for that.
     const std::string missing = missingData(source.device(), format);
@@ -240,9 +365,19 @@ CheckedPicture check(PictureSource& source, const std::string& path, Budget& bud
     picture.size = picture.reader->size();
     if (!picture.size.isValid()) {
         const std::string reason = unreadable(*picture.reader, format);
-        const std::optional<PictureSize> claim = claimedSize(source.device(), format);
-        if (claim && claim->pixels() > budget.maxPixels)
-            refuseLarge(path, claim->width, claim->height);
+        // Qt tells no XBM whose header its reader refuses from bytes of no format.
+        const QByteArray claimedFormat = format.isEmpty() ? QByteArray("xbm") : format;
+        if (const std::optional<PictureSize> claim = claimedSize(source.device(), claimedFormat)) {
+            if (claim->pixels() > budget.maxPixels)
+                refuseLarge(path, claim->width, claim->height);
+            const std::optional<int64_t> longest = longestSideRead(claimedFormat);
+            if (longest && std::max(claim->width, claim->height) > *longest)
+                cannotRead(path,
+                           "its header claims " + std::to_string(claim->width) + "x" +
+                               std::to_string(claim->height) + " pixels, a side longer than the " +
+                               std::to_string(*longest) + " the " + claimedFormat.toStdString() +
+                               " reader takes");
+        }
         cannotRead(path, reason);
     }
     if (int64_t(picture.size.width()) * picture.size.height() > budget.maxPixels)
@@ -270,6 +405,8 @@ PictureSource PictureSource::open(const std::string& path)
     if (S_ISREG(s.st_mode)) {
         PictureSource source;
         source.nameBase_ = QFileInfo(*file).absolutePath();
+        source.fileName_ = path;
+        source.identity_ = Identity{uint64_t(s.st_dev), uint64_t(s.st_ino)};
         source.device_ = std::move(file);
         return source;
     }
@@ -284,16 +421,22 @@ PictureSource PictureSource::open(const std::string& path)
 PictureSource PictureSource::ofBytes(QByteArray bytes)
 {
     PictureSource source;
+    source.readFrom(std::move(bytes));
+    return source;
+}
+
+void PictureSource::readFrom(QByteArray bytes)
+{
     auto buffer = std::make_unique<QBuffer>();
     buffer->setData(bytes);
     buffer->open(QIODevice::ReadOnly);
-    source.device_ = std::move(buffer);
-    return source;
+    device_ = std::move(buffer);
+    nameBase_.clear();
 }
 
 CheckedPicture checkPicture(PictureSource& source, const std::string& path, int64_t maxPixels)
 {
-    Budget budget{maxPixels};
+    Budget budget(maxPixels, path);
     return check(source, path, budget, 0);
 }
 

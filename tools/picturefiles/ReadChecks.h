@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Pelqa::PictureFiles {
@@ -27,8 +28,21 @@ public:
     // 256 MiB (/dev/zero).
     static PictureSource open(const std::string& path);
     static PictureSource ofBytes(QByteArray bytes);
+    // The same file, read from bytes (what its gzip wrapper holds): Qt's SVG reader resolves the
+    // names in a document it reads from bytes against the working folder.
+    void readFrom(QByteArray bytes);
+
+    // Which file it is, however it was named: a regular file's device and inode.
+    struct Identity {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        bool operator==(const Identity& other) const { return device == other.device && inode == other.inode; }
+    };
 
     QIODevice& device() { return *device_; }
+    // The regular file it reads, as it was named; nothing for a pipe, a device or bytes.
+    const std::optional<Identity>& identity() const { return identity_; }
+    const std::string& fileName() const { return fileName_; }
     // The folder against which Qt's SVG reader resolves the relative picture names of a document
     // it reads from this source: the file's own, or none (the working folder) for bytes.
     const QString& nameBase() const { return nameBase_; }
@@ -36,6 +50,8 @@ public:
 private:
     std::unique_ptr<QIODevice> device_;
     QString nameBase_;
+    std::optional<Identity> identity_;
+    std::string fileName_;
 };
 
 // A picture that passed: its format (told by its content), its size, and a reader that has read
@@ -47,9 +63,11 @@ struct CheckedPicture {
 };
 
 // Checks what source holds, path naming it in refusals: the size its header claims, at most
-// maxPixels; for a gzip wrapper, what it inflates to; for an SVG document, its markup and every
-// picture it embeds or names, checked the same way; for a PNG (an icon's included), the text and
-// profiles it inflates; for an icon, every picture inside. Throws std::runtime_error "the
+// maxPixels, and each side at most what Qt's reader takes; for a gzip wrapper, what it inflates
+// to; for an SVG document, its markup, the entities it declares, and every picture it embeds or
+// names, checked the same way (a document that names itself, directly or through others, is
+// refused); for a PNG (an icon's included), the text and profiles it inflates; for an icon,
+// every picture inside; for a JPEG, the number of its scans. Throws std::runtime_error "the
 // picture <path> (<w>x<h>) is larger than one frame can be for the drawing process" or "cannot
 // read the picture <path>: <reason>".
 CheckedPicture checkPicture(PictureSource& source, const std::string& path, int64_t maxPixels);

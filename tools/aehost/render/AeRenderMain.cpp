@@ -11,9 +11,9 @@
 #include "tools/commandline/ParamLookup.h"
 #include "tools/commandline/UsageText.h"
 #include "tools/commandline/ValueCheck.h"
+#include "tools/picturefiles/PictureApplication.h"
 #include "tools/picturefiles/PictureFiles.h"
 
-#include <QCoreApplication>
 #include <QImage>
 
 #include <csignal>
@@ -241,8 +241,9 @@ int main(int argc, char** argv)
     // or a picture runs into: the write fails with EFBIG and the run ends with its own status
     // and reason, instead of the signal ending it without one.
     std::signal(SIGXFSZ, SIG_IGN);
-    // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object.
-    QCoreApplication app(argc, argv);
+    // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object;
+    // an SVG document's text needs one with fonts.
+    Pelqa::PictureFiles::PictureApplication app(argv[0]);
     Options o;
     std::string why;
     if (!parse(argc, argv, o, why)) {

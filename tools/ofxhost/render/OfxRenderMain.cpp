@@ -7,8 +7,7 @@
 #include "tools/ofxhost/render/OfxParams.h"
 #include "tools/ofxhost/render/RenderOptions.h"
 #include "tools/ofxhost/render/SequenceRenderer.h"
-
-#include <QCoreApplication>
+#include "tools/picturefiles/PictureApplication.h"
 
 #include <csignal>
 #include <iostream>
@@ -131,8 +130,9 @@ int main(int argc, char** argv)
     // The progress lines go to standard error in every run: with its reader gone (a pipeline that
     // ended) they are lost, and the frames are still drawn and written.
     std::signal(SIGPIPE, SIG_IGN);
-    // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object.
-    QCoreApplication app(argc, argv);
+    // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object;
+    // an SVG document's text needs one with fonts.
+    Pelqa::PictureFiles::PictureApplication app(argv[0]);
     qInstallMessageHandler(qtMessages);
     std::vector<std::string> args(argv + 1, argv + argc);
     RenderOptions options;

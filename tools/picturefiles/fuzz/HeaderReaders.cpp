@@ -3,6 +3,7 @@
 #include "tools/picturefiles/BoundedInflate.h"
 #include "tools/picturefiles/HeaderClaims.h"
 #include "tools/picturefiles/IconContents.h"
+#include "tools/picturefiles/JpegScans.h"
 #include "tools/picturefiles/MissingData.h"
 #include "tools/picturefiles/PngMetadata.h"
 #include "tools/picturefiles/SvgContents.h"
@@ -34,16 +35,21 @@ void headerReaders(const uint8_t* data, size_t size)
     }
     if (pngMetadataBytes(device, 0, kLimit) > kLimit + 1)
         throw std::logic_error("a PNG's metadata counted past its bound");
-    for (const char* format : {"bmp", "pbm", "ppm", "xpm"}) {
+    for (const char* format : {"bmp", "pbm", "png", "ppm", "xbm", "xpm"}) {
         const std::optional<PictureSize> claim = claimedSize(device, format);
         if (claim && (claim->width < 0 || claim->height < 0))
             throw std::logic_error("a header claimed a negative side");
     }
     for (const char* format : {"bmp", "gif"})
         missingData(device, format);
+    // Every scan has a marker and a length of its own: four bytes at least.
+    if (jpegScans(device) > int64_t(size) / 4)
+        throw std::logic_error("a JPEG counted more scans than its bytes hold");
     const SvgContents svg = svgContents(bytes);
     if (svg.markupBytes < 0 || svg.markupBytes > int64_t(size))
         throw std::logic_error("an SVG's markup counted outside the document");
+    if (svg.largestEntity < 0)
+        throw std::logic_error("an SVG's entities expanded to less than nothing");
     for (const auto wrapper : {BoundedInflate::Wrapper::Gzip, BoundedInflate::Wrapper::Zlib}) {
         QByteArray inflated;
         BoundedInflate inflate(wrapper, kLimit, &inflated);

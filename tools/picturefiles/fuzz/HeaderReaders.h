@@ -9,7 +9,8 @@
 namespace Pelqa::PictureFiles::Fuzz {
 
 // Every reader on the bytes as every format it reads: icon directories, PNG chunks, the headers
-// read by hand, the BMP and GIF data walks, an SVG document's contents, gzip and zlib inflation.
+// read by hand, the BMP and GIF data walks, a JPEG's scans, an SVG document's contents and
+// entities, gzip and zlib inflation.
 void headerReaders(const uint8_t* data, size_t size);
 
 } // namespace Pelqa::PictureFiles::Fuzz

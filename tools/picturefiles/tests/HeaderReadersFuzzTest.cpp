@@ -56,6 +56,9 @@ TEST(HeaderReadersFuzz, TakeAnyBytes)
         "<?xml-stylesheet type=\"text/css\" href=\"a.css\"?><svg><style>.a{fill:red}</style>"
         "<image xlink:href=\"data:image/png;base64,iVBORw0KGgo=\"/><image href=\"b.png\"/></svg>",
         gzipOf("<svg>", ' ', 3000),
+        jpegWithScans(12),
+        "#define a_width 40\n#define a_height 30\nstatic char a_bits[] = {0x00};\n",
+        "<!DOCTYPE svg [<!ENTITY a \"xy\"><!ENTITY b \"&a;&a;&#65;&amp;\"><!ENTITY c \"&b;&c;\">]><svg>&b;</svg>",
     };
     std::mt19937 rng(20261215);
     for (const std::string& seed : seeds) {

@@ -159,6 +159,7 @@ TEST(ReadPicture, WholePicturesAreRead)
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
         "width=\"40\" height=\"30\">";
     writeFile(scratch / "beside.png", pngOf(8, 8, true));
+    writeFile(scratch / "beside.svg", svg + "<image width=\"8\" height=\"8\" xlink:href=\"beside.png\"/></svg>");
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
@@ -176,6 +177,13 @@ TEST(ReadPicture, WholePicturesAreRead)
              QByteArray::fromStdString(pngOf(8, 8, true)).toBase64().toStdString() + "\"/></svg>",
          {40, 30}},
         {"naming.svg", svg + "<image width=\"8\" height=\"8\" xlink:href=\"beside.png\"/></svg>", {40, 30}},
+        // Another document, twice: no loop.
+        {"naming_another.svg",
+         svg + "<image width=\"8\" height=\"8\" xlink:href=\"beside.svg\"/>" +
+             "<image x=\"10\" width=\"8\" height=\"8\" xlink:href=\"beside.svg\"/></svg>",
+         {40, 30}},
+        // As many scans as are read.
+        {"scans.jpg", jpegWithScans(256), {64, 64}},
         {"ramp.gif", gifOf(200, 100), {200, 100}},
         {"progressive.jpg", jpeg.toStdString(), {64, 48}},
         // A megabyte of text: more than any real picture's, well below the bound.
@@ -212,6 +220,32 @@ TEST(ReadPicture, PicturesAnSvgNamesAreChecked)
                       "the picture " + scratch / "huge.png" + " (named in " + svg +
                           ") (20000x20000) is larger than one frame can be for the drawing process");
         }
+    }
+}
+
+// Documents that name each other over and over, each in turn read again for every time it is
+// named: four deep, eight times each, would be 585 documents read for one.
+TEST(ReadPicture, SvgDocumentsNamedOverAndOverAreRefused)
+{
+    Scratch scratch;
+    const std::string svgStart =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"40\" height=\"30\">";
+    writeFile(scratch / "d3.svg", svgStart + "</svg>");
+    for (int level = 2; level >= 0; --level) {
+        std::string document = svgStart;
+        for (int i = 0; i < 8; ++i)
+            document += "<image width=\"8\" height=\"8\" xlink:href=\"d" + std::to_string(level + 1) + ".svg\"/>";
+        writeFile(scratch / ("d" + std::to_string(level) + ".svg"), document + "</svg>");
+    }
+    try {
+        Pelqa::PictureFiles::readPicture(scratch / "d0.svg", 1000000);
+        ADD_FAILURE() << "read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(
+                      "the SVG documents it names, and those they name, would be read more than 64 times"),
+                  std::string::npos)
+            << e.what();
     }
 }
 

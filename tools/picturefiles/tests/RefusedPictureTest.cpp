@@ -1,7 +1,8 @@
 // ofx-render, ae-render and child-render given pictures that would take far more to read than
-// their size says (compressed documents, text and embedded pictures that inflate to gigabytes,
-// style rules matched against every element), or that cannot be read (a header larger than any
-// frame, a folder, a file that ends early): each is refused before anything is drawn, within
+// their size says (compressed documents, text, entities and embedded pictures that inflate to
+// gigabytes, style rules matched against every element, a JPEG of endless scans, an SVG document
+// that names itself), or that cannot be read (a header larger than any frame or than its reader
+// takes, a folder, a file that ends early): each is refused before anything is drawn, within
 // seconds and a few hundred megabytes, with one line naming the file and the reason. One table,
 // a row per tool and case.
 
@@ -11,6 +12,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QImage>
 #include <QImageWriter>
 
 #include <gtest/gtest.h>
@@ -31,9 +33,13 @@ struct RefusedCase {
     std::string file;
     // The file's bytes; none for a folder.
     std::string bytes;
-    // What the one line says once the tool has named itself.
+    // What the one line says once the tool has named itself; FOLDER stands for the folder of
+    // the files.
     std::string said;
     Tool tool = Tool::OfxRender;
+    // Another file beside it, and its bytes.
+    std::string besideFile = {};
+    std::string besideBytes = {};
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* out)
@@ -52,10 +58,14 @@ TEST_P(RefusedPicture, BeforeDrawingWithItsNameAndReason)
         fs::create_directory(picture);
     else
         writeFile(picture, c.bytes);
+    if (!c.besideFile.empty())
+        writeFile(scratch / c.besideFile, c.besideBytes);
     const ToolRun r = run(toolCommandLine(c.tool, picture, scratch / "out.png"));
     EXPECT_EQ(r.code, 1) << r.out;
     std::string said = c.said;
     said.replace(said.find("PATH"), 4, picture);
+    if (const size_t folder = said.find("FOLDER"); folder != std::string::npos)
+        said.replace(folder, 6, scratch.path().string());
     EXPECT_NE(r.out.find(std::string(Pelqa::PluginTest::toolName(c.tool)) + ": " + said), std::string::npos)
         << r.out;
     EXPECT_LT(r.peakMiB, 500) << r.out;
@@ -80,6 +90,25 @@ std::string bmpHeader(uint32_t width, uint32_t height)
     le16(file, 24);
     file.append(24, '\0');
     return file + std::string(16, '\0');
+}
+
+// A document naming a picture in an image element.
+std::string naming(const std::string& file)
+{
+    return std::string(kSvgStart) + "<image width=\"32\" height=\"32\" xlink:href=\"" + file + "\"/></svg>";
+}
+
+// Entities of ten times the one before, nine deep: three billion characters from one.
+std::string laughs()
+{
+    std::string document = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY a0 \"lol\">";
+    for (int i = 1; i < 10; ++i) {
+        document += "<!ENTITY a" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k)
+            document += "&a" + std::to_string(i - 1) + ";";
+        document += "\">";
+    }
+    return document + "]>" + kSvgStart + "<text x=\"1\" y=\"20\">&a9;</text></svg>";
 }
 
 // The first half of a picture of noise in format: the rest of its rows never come.
@@ -119,6 +148,7 @@ std::vector<RefusedCase> refusedCases()
         "/* XPM */\nstatic char *x[] = {\n\"100000 100000 1 1\",\n\"a c #000000\",\n\"aaaa\"\n};\n";
 
     const std::string large = "the picture PATH (100000x100000) is larger than one frame can be";
+    const std::string xbm = "#define a_width 100000\n#define a_height 100000\nstatic char a_bits[] = {0x00};\n";
     return perTool<RefusedCase>({
         {"svgz_bomb", "bomb.svgz", svgzBomb,
          "cannot read the picture PATH: it is compressed with gzip and inflates to more than"},
@@ -139,6 +169,27 @@ std::vector<RefusedCase> refusedCases()
         {"bmp_cut_short", "cut.bmp", firstHalf("bmp"), "cannot read the picture PATH: it ends after"},
         {"gif_cut_short", "cut.gif", gif.substr(0, gif.size() / 2),
          "cannot read the picture PATH: its picture's data ends before the picture does"},
+        {"huge_xbm_header", "huge.xbm", xbm, large},
+        // Within the pixels of a frame, past what its reader takes.
+        {"png_taller_than_a_frame", "tall.png", pngOf(1, 40000000, false),
+         "the picture PATH (1x40000000) is larger than one frame can be"},
+        {"png_wider_than_its_reader_takes", "wide.png", pngOf(1000001, 1, false),
+         "cannot read the picture PATH: its header claims 1000001x1 pixels, a side longer than the 1000000 the "
+         "png reader takes"},
+        {"ppm_wider_than_its_reader_takes", "wide.ppm", "P6\n40000 1\n255\n" + std::string(120000, '\0'),
+         "cannot read the picture PATH: its header claims 40000x1 pixels, a side longer than the 32767 the "
+         "ppm reader takes"},
+        {"svg_entities", "laughs.svg", laughs(),
+         "cannot read the picture PATH: its XML entities expand past the 4096 characters the SVG reader "
+         "expands one to (one of them to 3000000000)"},
+        {"jpeg_of_endless_scans", "scans.jpg", jpegWithScans(5000),
+         "cannot read the picture PATH: it is a JPEG of 5000 scans, more than the 256 that are read"},
+        {"svg_naming_itself", "self.svg", naming("self.svg"), "cannot read the picture PATH: it names itself"},
+        {"svg_naming_itself_by_another_name", "self.svg", naming("./self.svg"),
+         "cannot read the picture PATH: it names itself"},
+        {"svg_naming_itself_through_another", "a.svg", naming("b.svg"),
+         "cannot read the picture PATH: it names itself through FOLDER/b.svg", Tool::OfxRender, "b.svg",
+         naming("a.svg")},
     });
 }
 

@@ -1,5 +1,8 @@
 #include "tools/picturefiles/tests/TestFiles.h"
 
+#include <QBuffer>
+#include <QImageWriter>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -337,6 +340,23 @@ std::string iconBitmap(uint32_t width, uint32_t height)
     le16(header, 32);
     header.append(24, '\0');
     return header + std::string(64, '\0');
+}
+
+std::string jpegWithScans(int scans)
+{
+    QImage white(64, 64, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(white);
+    // In entropy-coded data 0xFF is followed by 0 or a restart marker: the last 0xFFDA starts
+    // the last scan, which the end-of-image marker ends.
+    const int last = bytes.lastIndexOf("\xFF\xDA");
+    const QByteArray scan = bytes.mid(last, bytes.size() - 2 - last);
+    return (bytes.left(bytes.size() - 2) + scan.repeated(scans - 10) + "\xFF\xD9").toStdString();
 }
 
 } // namespace Pelqa::PictureTest

@@ -70,6 +70,11 @@ std::string pngOf(uint32_t width, uint32_t height, bool pixels, const std::strin
 // every 250 pixels.
 std::string gifOf(uint16_t width, uint16_t height);
 
+// A progressive JPEG of 64 x 64 pixels of white with scans scans (at least 10): libjpeg's
+// standard progression for a colour picture (10 scans), its last scan (a few bytes of runs of
+// zeros) repeated.
+std::string jpegWithScans(int scans);
+
 // An icon file whose one entry says 256x256 (a 0 in the directory) and holds image.
 std::string icoHolding(const std::string& image);
 // A bitmap header as an icon holds it (its height counts the mask's rows too) and a few pixels.
