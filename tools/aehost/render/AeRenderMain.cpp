@@ -12,6 +12,7 @@
 #include "tools/commandline/UsageText.h"
 #include "tools/commandline/ValueCheck.h"
 #include "tools/picturefiles/PictureFiles.h"
+#include "tools/picturefiles/UnfinishedFiles.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -248,6 +249,8 @@ int main(int argc, char** argv)
         std::cout << usage();
         return kDone;
     }
+    // A picture half written when the tool is stopped is removed, not left beside its name.
+    Pelqa::PictureFiles::removeUnfinishedFilesOnEnd();
     try {
         HostOptions hostOptions;
         hostOptions.echo = true;

@@ -7,6 +7,7 @@
 #include "tools/ofxhost/render/OfxParams.h"
 #include "tools/ofxhost/render/RenderOptions.h"
 #include "tools/ofxhost/render/SequenceRenderer.h"
+#include "tools/picturefiles/UnfinishedFiles.h"
 
 #include <QCoreApplication>
 
@@ -137,6 +138,8 @@ int main(int argc, char** argv)
         std::cout << renderUsage();
         return kDone;
     }
+    // A picture half written when the tool is stopped is removed, not left beside its name.
+    Pelqa::PictureFiles::removeUnfinishedFilesOnEnd();
     try {
         return run(options);
     } catch (const std::exception& e) {
