@@ -17,6 +17,7 @@
 #include "tools/commandline/ValueCheck.h"
 #include "tools/picturefiles/PictureApplication.h"
 #include "tools/picturefiles/PictureFiles.h"
+#include "tools/picturefiles/UnfinishedFiles.h"
 
 #include <QImage>
 #include <QString>
@@ -305,6 +306,8 @@ int main(int argc, char** argv)
         std::cout << usage();
         return kDone;
     }
+    // A picture half written when the tool is stopped is removed, not left beside its name.
+    PictureFiles::removeUnfinishedFilesOnEnd();
     try {
         return run(options);
     } catch (const std::exception& e) {

@@ -54,6 +54,19 @@ bool guardAllows(const struct stat& link, const fs::path& folder)
         link.st_uid == f.st_uid;
 }
 
+// The parts of rest still to be made below folder, each within the longest name its file system
+// takes: a file system whose names are shorter than the kernel's 255 bytes may look such a name
+// up as missing and refuse it only when the file is made, after the drawing.
+void checkNamesFit(const std::string& path, const fs::path& folder, const fs::path& rest)
+{
+    struct statfs f {};
+    if (::statfs(folder.c_str(), &f) != 0 || f.f_namelen <= 0)
+        return;
+    for (const fs::path& part : rest.lexically_relative(folder))
+        if (part.native().size() > size_t(f.f_namelen))
+            cannotWrite(path, systemReason(ENAMETOOLONG));
+}
+
 } // namespace
 
 OutputTarget outputTarget(const std::string& path)
@@ -84,6 +97,9 @@ OutputTarget outputTarget(const std::string& path)
         const fs::path next = at / part.name;
         struct stat s {};
         if (::lstat(next.c_str(), &s) != 0) {
+            // The name's own fault, not the folder's.
+            if (errno == ENAMETOOLONG)
+                cannotWrite(path, systemReason(errno));
             if (errno != ENOENT)
                 cannotWrite(path, "cannot look into " + at.string() + ": " + systemReason(errno));
             if (finalLink)
@@ -91,7 +107,9 @@ OutputTarget outputTarget(const std::string& path)
             fs::path rest = next;
             for (auto it = pending.rbegin(); it != pending.rend(); ++it)
                 rest /= it->name;
-            return {rest.lexically_normal().string(), false};
+            rest = rest.lexically_normal();
+            checkNamesFit(path, at, rest);
+            return {rest.string(), false};
         }
         if (!S_ISLNK(s.st_mode)) {
             at = next;

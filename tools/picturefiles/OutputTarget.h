@@ -22,7 +22,8 @@ struct OutputTarget {
 };
 
 // Throws std::runtime_error "cannot write the picture <path>: <reason>" for a link the guard
-// refuses, a loop of links or a folder that cannot be looked into.
+// refuses, a loop of links, a folder that cannot be looked into or a name longer than its file
+// system takes ("File name too long").
 OutputTarget outputTarget(const std::string& path);
 
 } // namespace Pelqa::PictureFiles

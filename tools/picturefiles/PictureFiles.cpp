@@ -4,6 +4,7 @@
 #include "tools/picturefiles/DescriptorDevice.h"
 #include "tools/picturefiles/OutputFormat.h"
 #include "tools/picturefiles/OutputTarget.h"
+#include "tools/picturefiles/PartFile.h"
 #include "tools/picturefiles/ReadChecks.h"
 #include "tools/picturefiles/Refusal.h"
 
@@ -14,7 +15,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -50,20 +50,6 @@ Output checkedOutput(const std::string& path, QSize drawing)
         cannotWrite(path, "it is a folder");
     refuseUnwritable(output.target.file, path);
     return output;
-}
-
-// A name of this process's own beside the target (several frames may be written at once),
-// hidden from a listing of the folder.
-std::string temporaryName(const fs::path& target, const std::string& tag)
-{
-    std::string name = target.filename().string();
-    name.insert(0, 1, '.')
-        .append(".")
-        .append(std::to_string(::getpid()))
-        .append("-")
-        .append(tag)
-        .append(".part");
-    return (target.parent_path() / name).string();
 }
 
 // The encoded picture into the open file descriptor; the system's reason on failure.
@@ -127,12 +113,9 @@ void prepareOutput(const std::string& path, QSize drawing)
     // A file made and removed where the picture's own will be made: whether that works is the
     // one answer to trust (a read-only file system, a folder only root may write, no room for
     // another file).
-    const std::string probe = temporaryName(target, "probe");
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        cannotWrite(path, "cannot write into the folder " + folder.string() + ": " + systemReason(errno));
-    ::close(fd);
-    ::unlink(probe.c_str());
+    PartFile probe;
+    if (const int error = probe.make(folder.string(), 0600))
+        cannotWrite(path, "cannot write into the folder " + folder.string() + ": " + systemReason(error));
 }
 
 void writePicture(const QImage& image, const std::string& path)
@@ -163,45 +146,24 @@ void writePicture(const QImage& image, const std::string& path)
         return;
     }
 
-    static std::atomic<unsigned> serial{0};
     const fs::path target = output.target.file;
-    const std::string temporary = temporaryName(target, std::to_string(serial++));
     // A picture that replaces another keeps its permissions, from its first byte on: one that
     // replaces a private picture is never open to others while it is written.
     struct stat previous {};
     const bool replaces = ::stat(target.c_str(), &previous) == 0;
-    const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
-                          replaces ? previous.st_mode & 0777 : 0666);
-    if (fd < 0)
-        cannotWrite(path, systemReason(errno));
-    try {
-        encodeInto(fd, image, output.format, path);
-    } catch (...) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        throw;
-    }
+    PartFile part;
+    if (const int error = part.make(target.parent_path().string(), replaces ? previous.st_mode & 0777 : 0666))
+        cannotWrite(path, systemReason(error));
+    encodeInto(part.descriptor(), image, output.format, path);
     // What the umask took from them when the file was made.
     if (replaces)
-        ::fchmod(fd, previous.st_mode & 07777);
+        ::fchmod(part.descriptor(), previous.st_mode & 07777);
     // Written through before it replaces the previous picture; a file system that cannot sync
     // says so with EINVAL, which is no failure of the picture.
-    if (::fsync(fd) != 0 && errno != EINVAL) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
+    if (::fsync(part.descriptor()) != 0 && errno != EINVAL)
+        cannotWrite(path, systemReason(errno));
+    if (const int error = part.replace(target.filename().string()))
         cannotWrite(path, systemReason(error));
-    }
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        cannotWrite(path, systemReason(error));
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        cannotWrite(path, systemReason(error));
-    }
 }
 
 std::string formatsHelp()

@@ -13,6 +13,7 @@
 #include "tools/commandline/ValueCheck.h"
 #include "tools/picturefiles/PictureApplication.h"
 #include "tools/picturefiles/PictureFiles.h"
+#include "tools/picturefiles/UnfinishedFiles.h"
 
 #include <QImage>
 
@@ -254,6 +255,8 @@ int main(int argc, char** argv)
         std::cout << usage();
         return kDone;
     }
+    // A picture half written when the tool is stopped is removed, not left beside its name.
+    Pelqa::PictureFiles::removeUnfinishedFilesOnEnd();
     try {
         HostOptions hostOptions;
         hostOptions.echo = true;

@@ -8,6 +8,7 @@
 #include "tools/ofxhost/render/RenderOptions.h"
 #include "tools/ofxhost/render/SequenceRenderer.h"
 #include "tools/picturefiles/PictureApplication.h"
+#include "tools/picturefiles/UnfinishedFiles.h"
 
 #include <csignal>
 #include <iostream>
@@ -145,6 +146,8 @@ int main(int argc, char** argv)
         std::cout << renderUsage();
         return kDone;
     }
+    // A picture half written when the tool is stopped is removed, not left beside its name.
+    Pelqa::PictureFiles::removeUnfinishedFilesOnEnd();
     try {
         return run(options);
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include "tools/commandline/ExitStatus.h"
 #include "tools/ofxhost/ImageFiles.h"
+#include "tools/picturefiles/UnfinishedFiles.h"
 
 #include <QSize>
 
@@ -131,8 +132,13 @@ int renderFrames(Instance& instance, const RenderOptions& options, std::ostream&
             std::unique_lock lock(doneMutex);
             if (!doneChanged.wait_for(lock, std::chrono::seconds(options.timeoutSeconds),
                                       [&] { return finished; })) {
-                report("ofx-render: rendering took longer than " + std::to_string(options.timeoutSeconds) +
-                       " s; giving up\n");
+                // Frames still being written are removed, not left half written; the lock keeps
+                // a writer whose file the removal took from saying so as the tool ends.
+                std::lock_guard printLock(printMutex);
+                progress << "ofx-render: rendering took longer than " << options.timeoutSeconds
+                         << " s; giving up\n"
+                         << std::flush;
+                PictureFiles::removeUnfinishedFiles();
                 std::_Exit(kTimedOut);
             }
         });

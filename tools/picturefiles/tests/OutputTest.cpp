@@ -1,8 +1,9 @@
 // Where ofx-render, ae-render and child-render write a drawing and what they write: a link
 // another user left in a shared sticky folder is not followed; a drawing the output's format
 // cannot hold is refused before it is drawn; a device or a pipe is written directly, as PNG when
-// its name has no suffix; a deep drawing keeps 16 bits in a PNG; a sequence with a frame
-// missing writes nothing. One table per shape, a row per tool and case.
+// its name has no suffix; a deep drawing keeps 16 bits in a PNG; every name the file system
+// takes is written, and a longer one is refused for its length; a sequence with a frame missing
+// writes nothing. One table per shape, a row per tool and case.
 
 #include "plugins/testsupport/ToolCommands.h"
 #include "tools/picturefiles/OutputTarget.h"
@@ -18,6 +19,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -337,6 +339,58 @@ INSTANTIATE_TEST_SUITE_P(Rows, DeepDrawing,
                                          DeepCase{"ae", Tool::AeRender, "--depth 16"},
                                          DeepCase{"child", Tool::ChildRender, "--deep"}),
                          rowName<DeepCase>);
+
+// --- A long name -------------------------------------------------------------------------------
+
+struct LongNameCase {
+    std::string name;
+    // The output's name in the scratch folder: a folders/ prefix and so many a's before .png.
+    std::string folders;
+    size_t letters;
+    bool written;
+    Tool tool = Tool::OfxRender;
+};
+
+void PrintTo(const LongNameCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LongOutputName : public testing::TestWithParam<LongNameCase> {};
+
+// Linux file systems take names of up to 255 bytes (NAME_MAX): every one of them is written, a
+// longer one is refused for its own length before anything is drawn.
+TEST_P(LongOutputName, IsWrittenWhenTheFileSystemTakesIt)
+{
+    const LongNameCase& c = GetParam();
+    Scratch scratch;
+    const std::string in = smallPicture(scratch);
+    const std::string out = scratch / (c.folders + std::string(c.letters, 'a') + ".png");
+    const ToolRun r = run(toolCommandLine(c.tool, in, out));
+    if (c.written) {
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_EQ(QImage(QString::fromStdString(out)).size(), QSize(300, 200));
+    } else {
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_NE(r.out.find("cannot write the picture " + out + ": File name too long"), std::string::npos)
+            << r.out;
+        EXPECT_LT(r.seconds, secondsAllowed()) << r.out;
+    }
+    // Beside the picture given, only the drawing and the folder made for it.
+    EXPECT_EQ(
+        std::distance(fs::recursive_directory_iterator(scratch.path()), fs::recursive_directory_iterator()),
+        c.written ? (c.folders.empty() ? 2 : 3) : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LongOutputName,
+                         testing::ValuesIn(perTool<LongNameCase>({
+                             {"name_of_250_bytes", "", 246, true},
+                             {"name_of_255_bytes", "", 251, true},
+                             {"name_of_255_bytes_in_a_folder_to_make", "new/", 251, true},
+                             {"name_of_256_bytes", "", 252, false},
+                             {"name_of_256_bytes_in_a_folder_to_make", "new/", 252, false},
+                         })),
+                         rowName<LongNameCase>);
 
 // --- A sequence --------------------------------------------------------------------------------
 
