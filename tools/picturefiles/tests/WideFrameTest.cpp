@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -59,6 +60,12 @@ std::string writeRamp(const Scratch& scratch, int width)
     if (!ramp.save(QString::fromStdString(path)))
         throw std::runtime_error("cannot save " + path);
     return path;
+}
+
+// gtest names a failing row by this.
+void PrintTo(const WideCase& c, std::ostream* os)
+{
+    *os << c.name;
 }
 
 class WideFrame : public testing::TestWithParam<WideCase> {};
