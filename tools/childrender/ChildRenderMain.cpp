@@ -15,6 +15,7 @@
 #include "tools/commandline/ParamLines.h"
 #include "tools/commandline/UsageText.h"
 #include "tools/commandline/ValueCheck.h"
+#include "tools/picturefiles/ImageStrips.h"
 #include "tools/picturefiles/PictureApplication.h"
 #include "tools/picturefiles/PictureFiles.h"
 #include "tools/picturefiles/UnfinishedFiles.h"
@@ -186,7 +187,7 @@ std::vector<uint8_t> argbRows(const QImage& image, bool deep)
 // A deep drawing keeps 16 bits per channel (0..32768 to 0..65535), which PNG writes as they are.
 QImage imageOfRows(const uint8_t* rows, int width, int height, bool deep)
 {
-    QImage image(width, height, deep ? QImage::Format_RGBA64 : QImage::Format_ARGB32);
+    QImage image = PictureFiles::newImage(width, height, deep ? QImage::Format_RGBA64 : QImage::Format_ARGB32);
     auto deepChannel = [&](size_t i) {
         const uint32_t d = uint32_t(rows[2 * i]) | uint32_t(rows[2 * i + 1]) << 8;
         return quint16((std::min<uint32_t>(d, 32768) * 65535 + 16384) / 32768);
@@ -255,8 +256,8 @@ int run(const Options& o)
         return refuse(e.what());
     }
     if (o.width > 0)
-        picture = picture.scaled(o.width, o.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    picture = picture.convertToFormat(QImage::Format_ARGB32);
+        picture = PictureFiles::scaledTo(picture, QSize(o.width, o.height));
+    picture = PictureFiles::converted(picture, QImage::Format_ARGB32);
 
     VRPC::RenderRequestHeader header;
     header.width = picture.width();

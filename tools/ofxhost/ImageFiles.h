@@ -1,7 +1,8 @@
 #pragma once
 // Pictures to the test host's images and back (the files themselves through
 // tools/picturefiles). RGBA images are premultiplied, as OpenFX images usually are; 16-bit and
-// float images are written with 16 bits per channel (as PNG: a format without them keeps 8).
+// float images are written with 16 bits per channel (as PNG: a format without them keeps 8, and
+// so does a frame wider than Qt makes a 16-bit picture, tools/picturefiles/ImageStrips.h).
 
 #include "tools/ofxhost/Image.h"
 #include "tools/picturefiles/PictureFiles.h"

@@ -11,6 +11,7 @@
 #include "tools/commandline/ParamLookup.h"
 #include "tools/commandline/UsageText.h"
 #include "tools/commandline/ValueCheck.h"
+#include "tools/picturefiles/ImageStrips.h"
 #include "tools/picturefiles/PictureApplication.h"
 #include "tools/picturefiles/PictureFiles.h"
 #include "tools/picturefiles/UnfinishedFiles.h"
@@ -201,9 +202,8 @@ int drive(AeHost& host, const Options& o)
     try {
         image = Pelqa::PictureFiles::readPicture(o.input, Pelqa::PictureFiles::kLargestFramePixels);
         if (o.downsample > 1)
-            image = image.scaled(std::max(1, image.width() / o.downsample),
-                                 std::max(1, image.height() / o.downsample), Qt::IgnoreAspectRatio,
-                                 Qt::SmoothTransformation);
+            image = Pelqa::PictureFiles::scaledTo(
+                image, QSize(std::max(1, image.width() / o.downsample), std::max(1, image.height() / o.downsample)));
         Pelqa::PictureFiles::prepareOutput(o.output, image.size());
         if (!o.alsoDeep.empty())
             Pelqa::PictureFiles::prepareOutput(o.alsoDeep, image.size());
