@@ -53,9 +53,11 @@ bool isRestart(int marker)
     return marker >= 0xD0 && marker <= 0xD7;
 }
 
-// The marker after any bytes that are no marker and after the fill bytes (0xFF) before it, as
-// the decoder looks for one; -1 at the end.
-int nextMarker(Bytes& bytes)
+// The next marker, after any bytes that are no marker and the fill bytes (0xFF) before it, as the
+// decoder looks for one; -1 at the end. 0xFF00 is never a marker (inside a scan's entropy-coded
+// data it is a stuffed 0xFF); inside that data the restart markers belong to the scan too, so
+// the marker that ends the scan is the next one that is not a restart.
+int nextMarker(Bytes& bytes, bool inScanData = false)
 {
     for (int b = bytes.next(); b >= 0; b = bytes.next()) {
         if (b != 0xFF)
@@ -63,7 +65,7 @@ int nextMarker(Bytes& bytes)
         int marker = bytes.next();
         while (marker == 0xFF)
             marker = bytes.next();
-        if (marker != 0) // 0xFF00 outside a scan's data is no marker either
+        if (marker != 0 && !(inScanData && isRestart(marker)))
             return marker;
     }
     return -1;
@@ -79,22 +81,6 @@ bool skipSegment(Bytes& bytes)
         return false;
     const int length = high << 8 | low;
     return length >= 2 && bytes.skip(length - 2);
-}
-
-// The marker that ends a scan's entropy-coded data, in which 0xFF is followed by 0 (a stuffed
-// 0xFF) or a restart marker; -1 at the end.
-int afterScanData(Bytes& bytes)
-{
-    for (int b = bytes.next(); b >= 0; b = bytes.next()) {
-        if (b != 0xFF)
-            continue;
-        int marker = bytes.next();
-        while (marker == 0xFF)
-            marker = bytes.next();
-        if (marker != 0 && !isRestart(marker))
-            return marker;
-    }
-    return -1;
 }
 
 } // namespace
@@ -115,12 +101,9 @@ int64_t jpegScans(QIODevice& device)
         }
         if (!skipSegment(bytes))
             break;
-        if (marker == kSos) {
+        if (marker == kSos)
             ++scans;
-            marker = afterScanData(bytes);
-        } else {
-            marker = nextMarker(bytes);
-        }
+        marker = nextMarker(bytes, marker == kSos);
     }
     return scans;
 }
