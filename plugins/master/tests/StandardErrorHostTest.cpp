@@ -1,7 +1,7 @@
 // The three programs that load the master library, run as a user would with a standard error
 // nothing can be written to: a pipe whose reader has gone (a pipeline that ended before them)
-// and a file under a file size limit of 0 (`ulimit -f 0`). Whatever the plug-in, the child
-// program and the tool print there is lost; the picture is still drawn where the channel can be
+// and a file already at the file size limit (`ulimit -f`), opened to append. Whatever the plug-in,
+// the child program and the tool print there is lost; the picture is still drawn where the channel can be
 // made, and where it cannot the tool ends with its status for a failed plug-in. Never a signal.
 
 #include "plugins/testsupport/ShellRun.h"
@@ -24,6 +24,8 @@ using namespace Pelqa::PluginTest;
 
 namespace {
 
+constexpr size_t kLimitBytes = 1 << 20;
+
 bool isPng(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -36,7 +38,7 @@ bool isPng(const fs::path& file)
 
 TEST(HostWithAStandardErrorNothingCanBeWrittenTo, DrawsOrFailsWithItsStatusNeverBySignal)
 {
-    enum class StandardError { PipeWithoutReader, FileAtASizeLimitOfZero };
+    enum class StandardError { PipeWithoutReader, FileAtTheSizeLimit };
     const struct Case {
         const char* name;
         StandardError stderrIs;
@@ -45,7 +47,7 @@ TEST(HostWithAStandardErrorNothingCanBeWrittenTo, DrawsOrFailsWithItsStatusNever
     } cases[] = {
         {"a pipe whose reader has gone", StandardError::PipeWithoutReader, 0, true},
         // The channel's files do not fit either: the plug-in fails, and says so where it cannot.
-        {"a file under ulimit -f 0", StandardError::FileAtASizeLimitOfZero, 2, false},
+        {"a file at the size limit", StandardError::FileAtTheSizeLimit, 2, false},
     };
     for (const Tool tool : {Tool::OfxRender, Tool::AeRender, Tool::ChildRender}) {
         for (const Case& c : cases) {
@@ -67,7 +69,12 @@ TEST(HostWithAStandardErrorNothingCanBeWrittenTo, DrawsOrFailsWithItsStatusNever
                 pipeEnd = ends[1];
                 run = "exec " + toolLine + " 2>&" + std::to_string(pipeEnd);
             } else {
-                run = "ulimit -f 0; exec " + toolLine + " 2>" + err.string();
+                // Full at 1 MiB rather than a limit of 0: a program built with ThreadSanitizer
+                // writes a file of 512 KiB of its own before main, and a limit of 0 would end it
+                // there; the channel's files do not fit either way.
+                std::ofstream(err, std::ios::binary) << std::string(kLimitBytes, 'x');
+                run = "ulimit -f " + std::to_string(kLimitBytes / 1024) + "; exec " + toolLine + " 2>>" +
+                    err.string();
             }
             const ShellRun r = runShell("PELQA_RPC_DIR=" + channel.string() + " XDG_DATA_HOME=" +
                                         (dir.path() / "data").string() + " bash -c '" + run + "'");
@@ -79,8 +86,8 @@ TEST(HostWithAStandardErrorNothingCanBeWrittenTo, DrawsOrFailsWithItsStatusNever
             if (c.drawn) {
                 EXPECT_TRUE(isPng(out));
             }
-            if (c.stderrIs == StandardError::FileAtASizeLimitOfZero) {
-                EXPECT_EQ(fs::file_size(err), 0u);
+            if (c.stderrIs == StandardError::FileAtTheSizeLimit) {
+                EXPECT_EQ(fs::file_size(err), kLimitBytes);
             }
             EXPECT_TRUE(fs::is_empty(channel)) << "a channel folder was left";
         }
