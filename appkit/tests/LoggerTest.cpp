@@ -153,7 +153,9 @@ TEST(Logger, RejectedRulesAreReportedFirstAfterTheHeader)
               std::string::npos)
         << header;
     const std::regex bodyShape(
-        "\\[\\d+\\] \\[[\\d:]+\\] \\[main\\] \\[crt\\] \\[default\\] Errors during Logger "
+        // The logger's own line names its file, line and function in a Debug build.
+        "\\[\\d+\\] \\[[\\d:]+\\] \\[main\\] \\[crt\\] \\[default\\] (\\[[^\n]+\\] )?"
+        "Errors during Logger "
         "initialization: \"Logger ERROR: LogRule::parse\\(\\) failed on \\\\\"a\\*b=debug\\\\\"\"\n"
         "[^\n]+\\[dbg\\] \\[lib\\.kernel\\] kernel debug\n"
         "[^\n]+\\*\\*\\* Logger shutdown \\*\\*\\*\n");
