@@ -15,6 +15,7 @@
 #include "tools/commandline/ParamLines.h"
 #include "tools/commandline/UsageText.h"
 #include "tools/commandline/ValueCheck.h"
+#include "tools/commandline/WriteLimits.h"
 #include "tools/picturefiles/ImageStrips.h"
 #include "tools/picturefiles/PictureApplication.h"
 #include "tools/picturefiles/PictureFiles.h"
@@ -28,7 +29,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -290,10 +290,7 @@ int run(const Options& o)
 
 int main(int argc, char** argv)
 {
-    // A limit on the size of the files this program writes (`ulimit -f`) that its standard error
-    // or a picture runs into: the write fails with EFBIG and the run ends with its own status
-    // and reason, instead of the signal ending it without one.
-    std::signal(SIGXFSZ, SIG_IGN);
+    meetWriteLimitsWithErrors(BrokenPipe::Ends);
     // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object;
     // an SVG document's text needs one with fonts.
     Pelqa::PictureFiles::PictureApplication app(argv[0]);

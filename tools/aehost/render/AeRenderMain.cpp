@@ -11,6 +11,7 @@
 #include "tools/commandline/ParamLookup.h"
 #include "tools/commandline/UsageText.h"
 #include "tools/commandline/ValueCheck.h"
+#include "tools/commandline/WriteLimits.h"
 #include "tools/picturefiles/ImageStrips.h"
 #include "tools/picturefiles/PictureApplication.h"
 #include "tools/picturefiles/PictureFiles.h"
@@ -18,7 +19,6 @@
 
 #include <QImage>
 
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -238,10 +238,7 @@ int drive(AeHost& host, const Options& o)
 
 int main(int argc, char** argv)
 {
-    // A limit on the size of the files this program writes (`ulimit -f`) that its standard error
-    // or a picture runs into: the write fails with EFBIG and the run ends with its own status
-    // and reason, instead of the signal ending it without one.
-    std::signal(SIGXFSZ, SIG_IGN);
+    meetWriteLimitsWithErrors(BrokenPipe::Ends);
     // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object;
     // an SVG document's text needs one with fonts.
     Pelqa::PictureFiles::PictureApplication app(argv[0]);

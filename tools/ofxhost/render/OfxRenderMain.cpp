@@ -3,6 +3,7 @@
 #include "tools/commandline/ExitStatus.h"
 #include "tools/commandline/ParamLines.h"
 #include "tools/commandline/ParamLookup.h"
+#include "tools/commandline/WriteLimits.h"
 #include "tools/ofxhost/TestHost.h"
 #include "tools/ofxhost/render/OfxParams.h"
 #include "tools/ofxhost/render/RenderOptions.h"
@@ -10,7 +11,6 @@
 #include "tools/picturefiles/PictureApplication.h"
 #include "tools/picturefiles/UnfinishedFiles.h"
 
-#include <csignal>
 #include <iostream>
 
 using namespace Pelqa::OfxTestHost;
@@ -124,13 +124,8 @@ int run(const RenderOptions& options)
 
 int main(int argc, char** argv)
 {
-    // A limit on the size of the files this program writes (`ulimit -f`) that its standard error
-    // or a picture runs into: the write fails with EFBIG and the run ends with its own status
-    // and reason, instead of the signal ending it without one.
-    std::signal(SIGXFSZ, SIG_IGN);
-    // The progress lines go to standard error in every run: with its reader gone (a pipeline that
-    // ended) they are lost, and the frames are still drawn and written.
-    std::signal(SIGPIPE, SIG_IGN);
+    // Its progress lines go to standard error in every run.
+    meetWriteLimitsWithErrors(BrokenPipe::Fails);
     // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object;
     // an SVG document's text needs one with fonts.
     Pelqa::PictureFiles::PictureApplication app(argv[0]);
