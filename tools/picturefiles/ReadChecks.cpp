@@ -256,9 +256,9 @@ void checkSvg(PictureSource& source, const std::string& path, Budget& budget, in
         cannotRead(path, "it is an SVG document of more than " + mebibytes(kLargestDocumentBytes));
     takeDocuments(budget, 1, path);
     const SvgContents contents = svgContents(document);
-    if (contents.malformed && contents.largestEntity > mostEntityCharacters())
+    if (const int64_t most = mostEntityCharacters(); contents.malformed && contents.largestEntity > most)
         cannotRead(path,
-                   "its XML entities expand past the " + std::to_string(mostEntityCharacters()) +
+                   "its XML entities expand past the " + std::to_string(most) +
                        " characters the SVG reader expands one to (one of them to " +
                        (contents.largestEntity == std::numeric_limits<int64_t>::max()
                             ? std::string("no end")
