@@ -48,16 +48,20 @@ constexpr int kSoi = 0xD8;
 constexpr int kEoi = 0xD9;
 constexpr int kSos = 0xDA;
 
-bool isRestart(int marker)
+// A marker that no segment follows: the restart markers and TEM, which the decoder passes over
+// inside a scan's entropy-coded data and outside it alike, and the values below the first frame
+// marker (0xC0), which no encoder writes: the decoder discards them where it meets them inside a
+// scan and looks for the next marker, and refuses them outside one. Read as a segment, the length
+// such a marker does not have would hide the scans behind it.
+bool hasNoSegment(int marker)
 {
-    return marker >= 0xD0 && marker <= 0xD7;
+    return marker < 0xC0 || (marker >= 0xD0 && marker <= 0xD7);
 }
 
 // The next marker, after any bytes that are no marker and the fill bytes (0xFF) before it, as the
 // decoder looks for one; -1 at the end. 0xFF00 is never a marker (inside a scan's entropy-coded
-// data it is a stuffed 0xFF); inside that data the restart markers belong to the scan too, so
-// the marker that ends the scan is the next one that is not a restart.
-int nextMarker(Bytes& bytes, bool inScanData = false)
+// data it is a stuffed 0xFF).
+int nextMarker(Bytes& bytes)
 {
     for (int b = bytes.next(); b >= 0; b = bytes.next()) {
         if (b != 0xFF)
@@ -65,14 +69,16 @@ int nextMarker(Bytes& bytes, bool inScanData = false)
         int marker = bytes.next();
         while (marker == 0xFF)
             marker = bytes.next();
-        if (marker != 0 && !(inScanData && isRestart(marker)))
+        if (marker != 0)
             return marker;
     }
     return -1;
 }
 
-// Skips a segment's contents by its length, which counts its own two bytes; false when the
-// length is impossible or the data ends first.
+// Skips a segment's contents by its length, which counts its own two bytes; false when the data
+// ends first. A length below 2 is damage the decoder reads past: it takes the two bytes, skips
+// nothing more and looks for the next marker from there, so the scans behind it are decoded and
+// counted here too.
 bool skipSegment(Bytes& bytes)
 {
     const int high = bytes.next();
@@ -80,7 +86,7 @@ bool skipSegment(Bytes& bytes)
     if (low < 0)
         return false;
     const int length = high << 8 | low;
-    return length >= 2 && bytes.skip(length - 2);
+    return length < 2 || bytes.skip(length - 2);
 }
 
 } // namespace
@@ -95,7 +101,7 @@ int64_t jpegScans(QIODevice& device)
     int64_t scans = 0;
     int marker = nextMarker(bytes);
     while (marker >= 0 && marker != kEoi && marker != kSoi) {
-        if (isRestart(marker) || marker == 0x01) { // no segment follows these
+        if (hasNoSegment(marker)) {
             marker = nextMarker(bytes);
             continue;
         }
@@ -103,7 +109,8 @@ int64_t jpegScans(QIODevice& device)
             break;
         if (marker == kSos)
             ++scans;
-        marker = nextMarker(bytes, marker == kSos);
+        // After a scan's segment, its entropy-coded data runs to the next marker that has one.
+        marker = nextMarker(bytes);
     }
     return scans;
 }

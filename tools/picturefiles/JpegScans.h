@@ -12,8 +12,9 @@ namespace Pelqa::PictureFiles {
 
 // The start-of-scan markers from the device's start to its end-of-image marker, found by walking
 // the marker segments by their lengths and the entropy-coded data of each scan (a stuffed 0xFF00
-// and the restart markers belong to it) as the decoder does; where the structure breaks, the
-// scans found so far. Reads each byte once, whatever the bytes are; 0 for data that is no JPEG.
+// and the restart markers belong to it) as the decoder does, over a damaged segment length too;
+// where the data ends, the scans found so far. Reads each byte once, whatever the bytes are; 0
+// for data that is no JPEG.
 int64_t jpegScans(QIODevice& device);
 
 } // namespace Pelqa::PictureFiles

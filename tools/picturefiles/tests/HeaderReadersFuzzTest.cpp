@@ -57,6 +57,8 @@ TEST(HeaderReadersFuzz, TakeAnyBytes)
         "<image xlink:href=\"data:image/png;base64,iVBORw0KGgo=\"/><image href=\"b.png\"/></svg>",
         gzipOf("<svg>", ' ', 3000),
         jpegWithScans(12),
+        // Segments whose length is shorter than the length itself, and a marker with no segment.
+        jpegWithScans(12).insert(2, std::string("\xFF\xE3\x00\x00\xFF\xFE\x00\x01\xFF\x02\xFF\xFF", 12)),
         "#define a_width 40\n#define a_height 30\nstatic char a_bits[] = {0x00};\n",
         "<!DOCTYPE svg [<!ENTITY a \"xy\"><!ENTITY b \"&a;&a;&#65;&amp;\"><!ENTITY c \"&b;&c;\">]><svg>&b;</svg>",
     };

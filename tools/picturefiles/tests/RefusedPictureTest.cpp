@@ -147,6 +147,11 @@ std::vector<RefusedCase> refusedCases()
     const std::string xpm =
         "/* XPM */\nstatic char *x[] = {\n\"100000 100000 1 1\",\n\"a c #000000\",\n\"aaaa\"\n};\n";
 
+    // A JPEG of 5000 scans with a segment put in front of them.
+    const std::string scans = jpegWithScans(5000);
+    const auto afterStart = [&scans](const std::string& segment) {
+        return scans.substr(0, 2) + segment + scans.substr(2);
+    };
     const std::string large = "the picture PATH (100000x100000) is larger than one frame can be";
     const std::string xbm = "#define a_width 100000\n#define a_height 100000\nstatic char a_bits[] = {0x00};\n";
     return perTool<RefusedCase>({
@@ -183,6 +188,11 @@ std::vector<RefusedCase> refusedCases()
          "cannot read the picture PATH: its XML entities expand past the 4096 characters the SVG reader "
          "expands one to (one of them to 3000000000)"},
         {"jpeg_of_endless_scans", "scans.jpg", jpegWithScans(5000),
+         "cannot read the picture PATH: it is a JPEG of 5000 scans, more than the 256 that are read"},
+        // Segment lengths below the two bytes they take, which the decoder reads past.
+        {"jpeg_scans_behind_a_short_segment", "short.jpg", afterStart(std::string("\xFF\xE3\x00\x00", 4)),
+         "cannot read the picture PATH: it is a JPEG of 5000 scans, more than the 256 that are read"},
+        {"jpeg_scans_behind_a_short_comment", "comment.jpg", afterStart(std::string("\xFF\xFE\x00\x01", 4)),
          "cannot read the picture PATH: it is a JPEG of 5000 scans, more than the 256 that are read"},
         {"svg_naming_itself", "self.svg", naming("self.svg"), "cannot read the picture PATH: it names itself"},
         {"svg_naming_itself_by_another_name", "self.svg", naming("./self.svg"),
