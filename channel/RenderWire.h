@@ -83,9 +83,10 @@ constexpr int64_t largestFramePixels(int64_t valuesBytes, int32_t bytesPerChanne
 // The values text the tools keep room for in a frame's request, as they cannot see the text a
 // plug-in sends. Every edition's text fits with room to spare: the After Effects plug-in's, the
 // longest as it names each parameter and lists each choice's options, is 2,532 bytes for the
-// Esquisse edition at its defaults in English and 2,807 in Russian, and every value written at
-// full precision adds at most 20 bytes to each of its 28 parameters; the OpenFX plug-in's and
-// child-render's carry only ids and values (about 700 bytes).
+// Esquisse edition at its defaults in English, 2,807 in Russian (the longest of its eight
+// languages) and 3,016 in Russian with each of its 13 sliders at a value of 17 digits; the
+// OpenFX plug-in's and child-render's carry only ids and values (695 bytes for the Artistic
+// edition at its defaults).
 inline constexpr int64_t kValuesTextRoom = 4096;
 
 // --- Child side: the check of a request ------------------------------------------------------

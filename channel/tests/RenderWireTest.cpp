@@ -80,8 +80,8 @@ TEST(RenderWire, RequestSizeRefusesWhatNoChildWouldAccept)
 // 150,568,632 less its 56-byte header); a request's header takes 40 of them and a reply's 8.
 // With T bytes of values text, (150,568,576 - 40 - T) / (4 x bytes per channel) pixels fit:
 //   T = 0      150,568,536 / 4 = 37,642,134   (/ 8 = 18,821,067)
-//   T = 696    150,567,840 / 4 = 37,641,960   (the OpenFX plug-in failed from 37,641,961 x 1)
-//   T = 2,532  150,566,004 / 4 = 37,641,501   (the After Effects plug-in, English)
+//   T = 695    150,567,841 / 4 = 37,641,960   (the OpenFX plug-in's text at its defaults)
+//   T = 2,532  150,566,004 / 4 = 37,641,501   (the After Effects plug-in's, in English)
 //   T = 4,096  150,564,440 / 4 = 37,641,110   (/ 8 = 18,820,555: the tools' figures)
 // A text that leaves no room for a pixel, or no room at all, gives 0.
 TEST(RenderWire, LargestFrameIsWhatTheRequestHolds)
@@ -91,7 +91,7 @@ TEST(RenderWire, LargestFrameIsWhatTheRequestHolds)
         int32_t bytesPerChannel;
         int64_t pixels;
     } cases[] = {
-        {0, 1, 37'642'134},    {0, 2, 18'821'067},     {696, 1, 37'641'960}, {2'532, 1, 37'641'501},
+        {0, 1, 37'642'134},    {0, 2, 18'821'067},     {695, 1, 37'641'960}, {2'532, 1, 37'641'501},
         {4'096, 1, 37'641'110}, {4'096, 2, 18'820'555}, {150'568'533, 1, 0},  {150'568'600, 2, 0},
     };
     for (const auto& c : cases) {
