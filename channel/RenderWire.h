@@ -9,6 +9,9 @@
 // Reply: an 8-byte RenderReplyHeader (status kRenderDrawn), then the rows in the request's
 // layout; or status kRenderFailed and no rows when the request was refused or its drawing failed.
 
+#include "channel/PumpHeader.h"
+
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +65,29 @@ inline int64_t renderRowStride(int32_t width, int32_t bytesPerChannel)
 {
     return 4 * int64_t(bytesPerChannel) * int64_t(width);
 }
+
+// The most pixels (width x height) of a frame whose request carries valuesBytes of values text
+// with bytesPerChannel bytes per channel, so that the request and its reply each fit one channel
+// message: the request's header, values text and rows, and the reply's header and rows. The
+// request binds today (its header is the longer one and only it carries the text); the reply is
+// counted too, so that the figure stays true if either layout changes. 0 when not even an
+// empty frame fits; bytesPerChannel must be 1 or 2.
+constexpr int64_t largestFramePixels(int64_t valuesBytes, int32_t bytesPerChannel)
+{
+    const int64_t pixelBytes = 4 * int64_t(bytesPerChannel);
+    const int64_t requestRoom = int64_t(MAX_PAYLOAD) - int64_t(sizeof(RenderRequestHeader)) - valuesBytes;
+    const int64_t replyRoom = int64_t(MAX_PAYLOAD) - int64_t(sizeof(RenderReplyHeader));
+    return std::max<int64_t>(0, std::min(requestRoom, replyRoom) / pixelBytes);
+}
+
+// The values text the tools keep room for in a frame's request, as they cannot see the text a
+// plug-in sends. Every edition's text fits with room to spare: the After Effects plug-in's, the
+// longest as it names each parameter and lists each choice's options, is 2,532 bytes for the
+// Esquisse edition at its defaults in English, 2,807 in Russian (the longest of its eight
+// languages) and 3,016 in Russian with each of its 13 sliders at a value of 17 digits; the
+// OpenFX plug-in's and child-render's carry only ids and values (695 bytes for the Artistic
+// edition at its defaults).
+inline constexpr int64_t kValuesTextRoom = 4096;
 
 // --- Child side: the check of a request ------------------------------------------------------
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <tuple>
 
 namespace Pelqa::VRPC {
@@ -73,6 +74,42 @@ TEST(RenderWire, RequestSizeRefusesWhatNoChildWouldAccept)
         header.bytesPerChannel = int8_t(depth);
         EXPECT_EQ(renderRequestSize(header, "x"), -1) << w << "x" << h << " depth " << depth;
     }
+}
+
+// The figures worked out from the layouts: a message carries 150,568,576 bytes (a slot of
+// 150,568,632 less its 56-byte header); a request's header takes 40 of them and a reply's 8.
+// With T bytes of values text, (150,568,576 - 40 - T) / (4 x bytes per channel) pixels fit:
+//   T = 0      150,568,536 / 4 = 37,642,134   (/ 8 = 18,821,067)
+//   T = 695    150,567,841 / 4 = 37,641,960   (the OpenFX plug-in's text at its defaults)
+//   T = 2,532  150,566,004 / 4 = 37,641,501   (the After Effects plug-in's, in English)
+//   T = 4,096  150,564,440 / 4 = 37,641,110   (/ 8 = 18,820,555: the tools' figures)
+// A text that leaves no room for a pixel, or no room at all, gives 0.
+TEST(RenderWire, LargestFrameIsWhatTheRequestHolds)
+{
+    const struct {
+        int64_t text;
+        int32_t bytesPerChannel;
+        int64_t pixels;
+    } cases[] = {
+        {0, 1, 37'642'134},    {0, 2, 18'821'067},     {695, 1, 37'641'960}, {2'532, 1, 37'641'501},
+        {4'096, 1, 37'641'110}, {4'096, 2, 18'820'555}, {150'568'533, 1, 0},  {150'568'600, 2, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(largestFramePixels(c.text, c.bytesPerChannel), c.pixels)
+            << c.text << " bytes of text, " << c.bytesPerChannel << " a channel";
+        if (c.pixels == 0)
+            continue;
+        // The request of that many pixels fits one message and a pixel more does not.
+        RenderRequestHeader header;
+        header.bytesPerChannel = int8_t(c.bytesPerChannel);
+        header.height = 1;
+        const std::string text(size_t(c.text), 'v');
+        header.width = int32_t(c.pixels);
+        EXPECT_LE(renderRequestSize(header, text), MAX_PAYLOAD) << c.text;
+        header.width += 1;
+        EXPECT_GT(renderRequestSize(header, text), MAX_PAYLOAD) << c.text;
+    }
+    EXPECT_EQ(largestFramePixels(kValuesTextRoom, 1), 37'641'110);
 }
 
 } // namespace

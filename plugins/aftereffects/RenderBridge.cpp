@@ -5,7 +5,6 @@
 // layout, so rows travel unconverted as long as they fit into one message.
 
 #include "channel/Message.h"
-#include "channel/PumpHeader.h"
 #include "channel/RenderWire.h"
 #include "channel/RpcLog.h"
 #include "engines/common/DeepPixels.h"
@@ -96,13 +95,6 @@ void drawnRowsToDeep(const uint8_t* drawn, const WorldView& in, const WorldView&
         drawnRowToDeep(drawn + y * pixels * 4, in.base + y * in.rowBytes, out.base + y * out.rowBytes, pixels);
 }
 
-// Whether a request of this many bytes travels in one message. Its reply, 32 bytes shorter
-// (the reply's head is smaller than the request's, and it has no values text), then does too.
-bool fitsOneMessage(int64_t requestBytes)
-{
-    return requestBytes >= 0 && requestBytes <= VRPC::MAX_PAYLOAD;
-}
-
 // A zero denominator would make the child divide by zero; the host means full size.
 void sampling(const PF_RationalScale& scale, int32_t& num, uint32_t& den)
 {
@@ -147,22 +139,24 @@ PF_Err CmdRender(AEPlugin& plugin)
     header.timeStep = id.time_step;
     header.paramCount = uint8_t(id.num_params);
     header.bytesPerChannel = in.deep ? 2 : 1;
-    int64_t total = VRPC::renderRequestSize(header, values);
+    const int64_t pixels = int64_t(in.width) * in.height;
+    const auto fitsOneMessage = [&](int32_t bytesPerChannel) {
+        return pixels <= VRPC::largestFramePixels(int64_t(values.size()), bytesPerChannel);
+    };
     // The engines draw 8-bit channels: the child turns a deep frame into 8-bit rows and the drawing
     // back into deep rows with the frame's own alpha. A deep frame whose 16-bit rows do not fit into
     // one message (above about 18.8 million pixels) is converted the same way here instead, and
     // travels with 1 byte per channel: the same picture, in half the room.
-    const bool narrowed = in.deep && !fitsOneMessage(total);
-    if (narrowed) {
+    const bool narrowed = in.deep && !fitsOneMessage(2);
+    if (narrowed)
         header.bytesPerChannel = 1;
-        total = VRPC::renderRequestSize(header, values);
-    }
+    const int64_t total = VRPC::renderRequestSize(header, values);
     const int64_t rowStride = VRPC::renderRowStride(in.width, header.bytesPerChannel);
     const int64_t rowsSize = rowStride * in.height;
     VRPC::rpcTrace("data.size = %d + %d + %d * %d * %d = %lld\n", int(sizeof header), int(values.size()), in.width,
                    in.height, int(4 * header.bytesPerChannel), static_cast<long long>(total));
-    if (!fitsOneMessage(total)) {
-        const int64_t limit = (VRPC::MAX_PAYLOAD - int64_t(sizeof header) - int64_t(values.size())) / 4;
+    if (!fitsOneMessage(header.bytesPerChannel)) {
+        const int64_t limit = VRPC::largestFramePixels(int64_t(values.size()), 1);
         return failCommand(plugin, "The frame is too large to draw: " + std::to_string(in.width) + " x " +
                                        std::to_string(in.height) + " pixels, while a frame may have at most " +
                                        std::to_string(limit) + " pixels");

@@ -3,7 +3,6 @@
 
 #include "channel/Broker.h"
 #include "channel/Message.h"
-#include "channel/PumpHeader.h"
 #include "channel/RenderWire.h"
 #include "channel/RpcLog.h"
 #include "plugins/master/MasterChannel.h"
@@ -147,7 +146,7 @@ OfxStatus render(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs)
     VRPC::rpcTrace("data.size = %d + %d + %d * %d * %d = %lld\n", int(sizeof header), int(values.size()),
                    int(header.width), int(header.height), 4, static_cast<long long>(total));
     // A side beyond 32 bits makes the size -1.
-    if (total < 0 || total > VRPC::MAX_PAYLOAD)
+    if (total < 0 || int64_t(header.width) * header.height > VRPC::largestFramePixels(int64_t(values.size()), 1))
         throw std::runtime_error("send_message_sync -- too big data");
 
     // The source is converted straight into the outgoing slot and the drawn frame straight out

@@ -6,7 +6,6 @@
 #include "channel/Broker.h"
 #include "channel/Message.h"
 #include "channel/ParamDescription.h"
-#include "channel/PumpHeader.h"
 #include "channel/RenderWire.h"
 #include "plugins/master/MasterConnection.h"
 #include "plugins/master/RequestDeadlines.h"
@@ -244,13 +243,20 @@ int run(const Options& o)
         return kDone;
     }
 
+    // The frame's rows travel in one message with the values text, which is known here: the
+    // largest frame is the plug-ins' figure, or less when the values given make a longer text.
+    const int32_t bytesPerChannel = o.deep ? 2 : 1;
+    const std::string text = ChildRender::valuesText(values);
+    const int64_t largest =
+        std::min(o.deep ? PictureFiles::kLargestDeepFramePixels : PictureFiles::kLargestFramePixels,
+                 VRPC::largestFramePixels(int64_t(text.size()), bytesPerChannel));
     // A size asked for is held to the same bound as a picture read.
-    if (int64_t(o.width) * o.height > PictureFiles::kLargestFramePixels)
+    if (int64_t(o.width) * o.height > largest)
         return refuse("--size " + std::to_string(o.width) + "x" + std::to_string(o.height) +
                       " is larger than one frame can be for the drawing process");
     QImage picture;
     try {
-        picture = PictureFiles::readPicture(o.in, PictureFiles::kLargestFramePixels);
+        picture = PictureFiles::readPicture(o.in, largest);
         PictureFiles::prepareOutput(o.out, o.width > 0 ? QSize(o.width, o.height) : picture.size());
     } catch (const std::exception& e) {
         return refuse(e.what());
@@ -262,11 +268,8 @@ int run(const Options& o)
     VRPC::RenderRequestHeader header;
     header.width = picture.width();
     header.height = picture.height();
-    header.bytesPerChannel = o.deep ? 2 : 1;
-    const std::string text = ChildRender::valuesText(values);
+    header.bytesPerChannel = int8_t(bytesPerChannel);
     const int64_t total = VRPC::renderRequestSize(header, text);
-    if (total < 0 || total > VRPC::MAX_PAYLOAD)
-        return refuse("the picture is too large for one channel message");
     std::vector<uint8_t> payload(static_cast<size_t>(total));
     uint8_t* rows = VRPC::writeRenderRequest(header, text, payload.data());
     const std::vector<uint8_t> source = argbRows(picture, o.deep);

@@ -2,7 +2,7 @@
 // QImages for frames as wide as a frame can be. Qt 5 makes no image whose row of bytes would
 // overflow an int: none wider than 33,554,431 pixels at 64 bits a pixel (16 bits a channel), or
 // 67,108,863 at 32. Asked for one, it returns a null image, as it does when memory runs out. A
-// frame of one row may be 37,642,144 pixels wide, so a wider picture of 16 bits a channel is
+// frame of one row may be 37,641,110 pixels wide, so a wider picture of 16 bits a channel is
 // converted or assembled a strip of columns at a time, and every image made here is checked.
 
 #include <QImage>

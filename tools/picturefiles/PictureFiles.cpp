@@ -184,7 +184,8 @@ std::string formatsHelp()
         "  (any other suffix is refused before drawing, and so is a drawing larger than the format holds;\n"
         "  PNG keeps 16 bits per channel of a deep frame; a pipe or a device without a suffix gets PNG).\n"
         "  A missing output folder is made. A picture larger than one frame (" +
-        std::to_string(kLargestFramePixels) + " pixels) is refused.\n";
+        std::to_string(kLargestFramePixels) + " pixels; " + std::to_string(kLargestDeepFramePixels) +
+        " for child-render --deep) is refused.\n";
 }
 
 } // namespace Pelqa::PictureFiles

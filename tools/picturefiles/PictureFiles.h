@@ -2,7 +2,7 @@
 // Reading and writing the pictures of our command-line tools (ofx-render, ae-render,
 // child-render) through Qt's image plug-ins, the same way for all three.
 
-#include "channel/PumpHeader.h"
+#include "channel/RenderWire.h"
 
 #include <QImage>
 #include <QSize>
@@ -12,8 +12,14 @@
 
 namespace Pelqa::PictureFiles {
 
-// The most pixels one frame can have: its 8-bit A, R, G, B rows must fit one channel message.
-inline constexpr int64_t kLargestFramePixels = int64_t(Pelqa::VRPC::MAX_PAYLOAD) / 4;
+// The most pixels one frame can have: its 8-bit A, R, G, B rows must fit one channel message
+// beside the request's header and the parameter values text a plug-in sends with them (every
+// plug-in a tool loads sends 8-bit rows once a frame is this large).
+inline constexpr int64_t kLargestFramePixels =
+    Pelqa::VRPC::largestFramePixels(Pelqa::VRPC::kValuesTextRoom, 1);
+// The same for a frame sent with 16-bit rows (child-render --deep).
+inline constexpr int64_t kLargestDeepFramePixels =
+    Pelqa::VRPC::largestFramePixels(Pelqa::VRPC::kValuesTextRoom, 2);
 
 // Reads a picture, whatever its name says: the format is told by the content. Everything that
 // decoding it could take is checked before it is decoded (ReadChecks.h): the size its header
