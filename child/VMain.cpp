@@ -1,5 +1,6 @@
 #include "child/VMain.h"
 
+#include "appkit/FontConfiguration.h"
 #include "appkit/Logger.h"
 #include "appkit/PelqaApplication.h"
 #include "appkit/SystemInfo.h"
@@ -25,6 +26,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -110,6 +112,18 @@ void closeChannel()
 
     std::lock_guard lock(Pelqa::VRPC::brokerMutex());
     Pelqa::VRPC::destroyBroker();
+}
+
+// The reason, on standard error (the host's, where its user sees it), for a font configuration
+// that cannot be read; the exit status tells the plug-in.
+bool fontConfigurationReadable(const char* program)
+{
+    const std::string problem = Pelqa::fontConfigurationProblem();
+    if (problem.empty())
+        return true;
+    std::fprintf(stderr, "%s: cannot start: %s\n", program, problem.c_str());
+    rpcLog("[VMain] cannot start: %s\n", problem.c_str());
+    return false;
 }
 
 } // namespace
@@ -199,7 +213,10 @@ int VMain(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     try {
         const std::string platformNote = chooseQtPlatform();
+        const char* program = argc > 0 ? argv[0] : "child program";
         if (argc < 4) {
+            if (!fontConfigurationReadable(program))
+                return kExitFontConfiguration;
             PlatformStartGuard guard;
             createApplication();
             showAboutBox(false);
@@ -223,6 +240,8 @@ int VMain(int argc, char** argv)
             rpcLog("[VMain] %s\n", platformNote.c_str());
             qCWarning(Pelqa::lcKernel, "%s", platformNote.c_str());
         }
+        if (!fontConfigurationReadable(program))
+            return kExitFontConfiguration;
         {
             PlatformStartGuard guard;
             createApplication();

@@ -305,6 +305,7 @@ std::string childEndDescription()
     case 2: return "exited with status 2: it could not open the channel";
     case 3: return "exited with status 3: it could not start its display platform";
     case 4: return "exited with status 4: it was sent a message outside the protocol";
+    case 5: return "exited with status 5: its font configuration (FONTCONFIG_FILE) cannot be read";
     default: return "exited with status " + std::to_string(code);
     }
 }

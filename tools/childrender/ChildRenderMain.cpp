@@ -294,9 +294,6 @@ int run(const Options& o)
 int main(int argc, char** argv)
 {
     meetWriteLimitsWithErrors(BrokenPipe::Ends);
-    // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object;
-    // an SVG document's text needs one with fonts.
-    Pelqa::PictureFiles::PictureApplication app(argv[0]);
     Options options;
     std::string error;
     if (!parse(argc, argv, options, error)) {
@@ -307,6 +304,8 @@ int main(int argc, char** argv)
         std::cout << usage();
         return kDone;
     }
+    // The command line is answered without it: an SVG document's text alone needs fonts.
+    Pelqa::PictureFiles::PictureApplication app(argv[0], "child-render");
     // A picture half written when the tool is stopped is removed, not left beside its name.
     PictureFiles::removeUnfinishedFilesOnEnd();
     try {

@@ -5,6 +5,7 @@
 #include "tools/picturefiles/OutputFormat.h"
 #include "tools/picturefiles/OutputTarget.h"
 #include "tools/picturefiles/PartFile.h"
+#include "tools/picturefiles/PictureApplication.h"
 #include "tools/picturefiles/ReadChecks.h"
 #include "tools/picturefiles/Refusal.h"
 
@@ -78,6 +79,8 @@ QImage readPicture(const std::string& path, int64_t maxPixels)
     try {
         PictureSource source = PictureSource::open(path);
         CheckedPicture checked = checkPicture(source, path, maxPixels);
+        if (checked.format == "svg")
+            needFonts(path);
         const QImage picture = checked.reader->read();
         if (!report.endedEarly().empty())
             cannotRead(path, "it ends before the picture does (\"" + report.endedEarly() + "\")");
@@ -94,7 +97,12 @@ QImage readPicture(const std::string& path, int64_t maxPixels)
 QSize checkPicture(const std::string& path, int64_t maxPixels)
 {
     PictureSource source = PictureSource::open(path);
-    return checkPicture(source, path, maxPixels).size;
+    const CheckedPicture checked = checkPicture(source, path, maxPixels);
+    // A tool that checks every input first starts its fonts there, on its main thread, before
+    // its workers read the pictures.
+    if (checked.format == "svg")
+        needFonts(path);
+    return checked.size;
 }
 
 void prepareOutput(const std::string& path, QSize drawing)

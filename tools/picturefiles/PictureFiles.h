@@ -26,7 +26,8 @@ inline constexpr int64_t kLargestDeepFramePixels =
 // claims, at most maxPixels, the pictures inside an icon or an SVG document, what compressed
 // data inflates to. A picture the decoder reports as ending early is refused. Throws
 // std::runtime_error "the picture <path> (<w>x<h>) is larger than one frame can be for the
-// drawing process" and "cannot read the picture <path>: <reason>".
+// drawing process" and "cannot read the picture <path>: <reason>". An SVG document starts the
+// tool's fonts first (needFonts, PictureApplication.h), here and in checkPicture.
 QImage readPicture(const std::string& path, int64_t maxPixels);
 
 // The same checks without decoding: the size the picture will have, for a tool that checks

@@ -239,9 +239,6 @@ int drive(AeHost& host, const Options& o)
 int main(int argc, char** argv)
 {
     meetWriteLimitsWithErrors(BrokenPipe::Ends);
-    // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object;
-    // an SVG document's text needs one with fonts.
-    Pelqa::PictureFiles::PictureApplication app(argv[0]);
     Options o;
     std::string why;
     if (!parse(argc, argv, o, why)) {
@@ -252,6 +249,8 @@ int main(int argc, char** argv)
         std::cout << usage();
         return kDone;
     }
+    // The command line is answered without it: an SVG document's text alone needs fonts.
+    Pelqa::PictureFiles::PictureApplication app(argv[0], "ae-render");
     // A picture half written when the tool is stopped is removed, not left beside its name.
     Pelqa::PictureFiles::removeUnfinishedFilesOnEnd();
     try {

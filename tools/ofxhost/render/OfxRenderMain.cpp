@@ -126,9 +126,6 @@ int main(int argc, char** argv)
 {
     // Its progress lines go to standard error in every run.
     meetWriteLimitsWithErrors(BrokenPipe::Fails);
-    // Picture formats beyond PNG come from Qt's image plug-ins, which need an application object;
-    // an SVG document's text needs one with fonts.
-    Pelqa::PictureFiles::PictureApplication app(argv[0]);
     qInstallMessageHandler(qtMessages);
     std::vector<std::string> args(argv + 1, argv + argc);
     RenderOptions options;
@@ -141,6 +138,8 @@ int main(int argc, char** argv)
         std::cout << renderUsage();
         return kDone;
     }
+    // The command line is answered without it: an SVG document's text alone needs fonts.
+    Pelqa::PictureFiles::PictureApplication app(argv[0], "ofx-render");
     // A picture half written when the tool is stopped is removed, not left beside its name.
     Pelqa::PictureFiles::removeUnfinishedFilesOnEnd();
     try {
