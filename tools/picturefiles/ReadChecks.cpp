@@ -1,6 +1,7 @@
 #include "tools/picturefiles/ReadChecks.h"
 
 #include "tools/picturefiles/BoundedInflate.h"
+#include "tools/picturefiles/EntityExpansion.h"
 #include "tools/picturefiles/HeaderClaims.h"
 #include "tools/picturefiles/IconContents.h"
 #include "tools/picturefiles/JpegScans.h"
@@ -163,6 +164,20 @@ void takeMarkup(Budget& budget, int64_t bytes, const std::string& path)
     budget.markupBytes -= bytes;
 }
 
+// Expanded entities are parsed, and their text laid out, as written markup is, at the same cost a
+// character: they count against the markup's bound. A megabyte of text takes Qt's SVG reader
+// well under a second; the hundreds of megabytes a few hundred kilobytes of references become
+// take it minutes and gigabytes, and end in a crash inside its text layout.
+[[noreturn]] void refuseExpansion(const std::string& path, int64_t characters)
+{
+    cannotRead(path,
+               "its XML entities expand it to " +
+                   (characters == kCountless ? "more than " + std::to_string(kCountless)
+                                             : std::to_string(characters)) +
+                   " characters, more than its SVG markup and style sheets may take (" +
+                   mebibytes(kMostMarkupBytes) + ")");
+}
+
 void takeDocuments(Budget& budget, int documents, const std::string& path)
 {
     if (documents > budget.documents)
@@ -255,16 +270,24 @@ void checkSvg(PictureSource& source, const std::string& path, Budget& budget, in
     if (document.size() > kLargestDocumentBytes)
         cannotRead(path, "it is an SVG document of more than " + mebibytes(kLargestDocumentBytes));
     takeDocuments(budget, 1, path);
-    const SvgContents contents = svgContents(document);
-    if (const int64_t most = mostEntityCharacters(); contents.malformed && contents.largestEntity > most)
+    const int64_t most = mostEntityCharacters();
+    const EntityExpansion entities = entityExpansion(document, most);
+    // Before the document is read whole: reading it expands every reference.
+    const int64_t growth = entities.addedCharacters;
+    if (growth > budget.markupBytes)
+        refuseExpansion(path, entities.documentCharacters);
+    if (entities.stopped)
         cannotRead(path,
                    "its XML entities expand past the " + std::to_string(most) +
                        " characters the SVG reader expands one to (one of them to " +
-                       (contents.largestEntity == std::numeric_limits<int64_t>::max()
-                            ? std::string("no end")
-                            : std::to_string(contents.largestEntity)) +
+                       (entities.endless                       ? std::string("no end")
+                            : entities.stoppedAt == kCountless ? "more than " + std::to_string(kCountless)
+                                                               : std::to_string(entities.stoppedAt)) +
                        ")");
-    takeMarkup(budget, contents.markupBytes, path);
+    const SvgContents contents = svgContents(document);
+    if (growth > budget.markupBytes - contents.markupBytes)
+        refuseExpansion(path, entities.documentCharacters);
+    takeMarkup(budget, contents.markupBytes + growth, path);
     int64_t selectors = contents.styleSelectors;
     for (const QString& name : contents.styleSheets) {
         // The reader looks for a style sheet from the working folder.

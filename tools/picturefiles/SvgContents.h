@@ -28,11 +28,6 @@ struct SvgContents {
     // The names an xml-stylesheet instruction may give: its href value ending at the next quote
     // and at the last one (the reader's own pattern takes the longest).
     std::vector<QString> styleSheets;
-    // The most characters one entity its document type declares expands to, the entities it
-    // names expanded too (saturated; an entity that names itself expands without end).
-    int64_t largestEntity = 0;
-    // Whether the document ended at an error of its XML, which the reader refuses.
-    bool malformed = false;
 };
 
 // Reads the document as Qt's SVG reader does: element and attribute names as written, an image

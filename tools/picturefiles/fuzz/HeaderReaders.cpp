@@ -1,6 +1,7 @@
 #include "tools/picturefiles/fuzz/HeaderReaders.h"
 
 #include "tools/picturefiles/BoundedInflate.h"
+#include "tools/picturefiles/EntityExpansion.h"
 #include "tools/picturefiles/HeaderClaims.h"
 #include "tools/picturefiles/IconContents.h"
 #include "tools/picturefiles/JpegScans.h"
@@ -48,7 +49,8 @@ void headerReaders(const uint8_t* data, size_t size)
     const SvgContents svg = svgContents(bytes);
     if (svg.markupBytes < 0 || svg.markupBytes > int64_t(size))
         throw std::logic_error("an SVG's markup counted outside the document");
-    if (svg.largestEntity < 0)
+    const EntityExpansion entities = entityExpansion(bytes, 4096);
+    if (entities.documentCharacters < 0 || entities.stoppedAt < 0)
         throw std::logic_error("an SVG's entities expanded to less than nothing");
     for (const auto wrapper : {BoundedInflate::Wrapper::Gzip, BoundedInflate::Wrapper::Zlib}) {
         QByteArray inflated;
