@@ -1,5 +1,7 @@
 #include "tools/picturefiles/EntityExpansion.h"
 
+#include "tools/picturefiles/XmlEncoding.h"
+
 #include <QTextCodec>
 #include <QXmlStreamReader>
 
@@ -101,33 +103,6 @@ EntityTable entityTable(const QXmlStreamEntityDeclarations& declarations)
     return table;
 }
 
-// The codec Qt's XML reader decodes bytes with: UTF-8, or what a byte order mark or the first
-// character's zero bytes tell, or what the XML declaration names.
-QTextCodec* readersCodec(const QByteArray& document, const QString& declared)
-{
-    if (!declared.isEmpty())
-        if (QTextCodec* named = QTextCodec::codecForName(declared.toLatin1()))
-            return named;
-    int mib = 106; // UTF-8
-    if (document.size() >= 4) {
-        const auto b = [&](int i) { return uint8_t(document[i]); };
-        if ((b(0) == 0 && b(1) == 0 && b(2) == 0xfe && b(3) == 0xff) ||
-            (b(0) == 0xff && b(1) == 0xfe && b(2) == 0 && b(3) == 0))
-            mib = 1017; // UTF-32 with a byte order mark
-        else if (b(0) == 0x3c && b(1) == 0 && b(2) == 0 && b(3) == 0)
-            mib = 1019; // UTF-32LE
-        else if (b(0) == 0 && b(1) == 0 && b(2) == 0 && b(3) == 0x3c)
-            mib = 1018; // UTF-32BE
-        else if ((b(0) == 0xfe && b(1) == 0xff) || (b(0) == 0xff && b(1) == 0xfe))
-            mib = 1015; // UTF-16 with a byte order mark
-        else if (b(0) == 0x3c && b(1) == 0)
-            mib = 1014; // UTF-16LE
-        else if (b(0) == 0 && b(1) == 0x3c)
-            mib = 1013; // UTF-16BE
-    }
-    return QTextCodec::codecForMib(mib);
-}
-
 // Counts the references the reader expands, in text and attribute values, in the order it meets
 // them, as the reader of a document without declarations asks for them.
 class ReferenceCount : public QXmlStreamEntityResolver {
@@ -192,7 +167,7 @@ EntityExpansion entityExpansion(const QByteArray& document, int64_t mostOne)
 
     // The document less its type declaration, decoded as the reader decodes it: read again, every
     // reference it holds is one to an entity it does not declare, which the reader asks for.
-    QString text = readersCodec(document, encoding)->toUnicode(document);
+    QString text = xmlReadersCodec(document, encoding)->toUnicode(document);
     const int from = text.indexOf(QLatin1String("<!DOCTYPE"), int(declarationFrom));
     const bool found = from >= 0 && text.midRef(int(declarationFrom), from - int(declarationFrom)).trimmed().isEmpty() &&
         declarationEnd <= text.size() && text.at(int(declarationEnd) - 1) == QLatin1Char('>');

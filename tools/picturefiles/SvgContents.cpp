@@ -6,15 +6,14 @@
 
 namespace Pelqa::PictureFiles {
 
-namespace {
-
-// "image" or "svg:image"; "href" or "xlink:href".
-bool named(QStringRef qualified, QLatin1String local)
+bool namedAs(const QStringRef& qualified, QLatin1String local)
 {
     return qualified == local ||
         (qualified.endsWith(local) && qualified.size() > local.size() &&
          qualified.at(qualified.size() - local.size() - 1) == QLatin1Char(':'));
 }
+
+namespace {
 
 void addStyleSheets(SvgContents& contents, const QStringRef& instruction)
 {
@@ -58,17 +57,17 @@ SvgContents svgContents(const QByteArray& document)
                 contents.styleSelectors += styleSelectors(xml.text());
             break;
         case QXmlStreamReader::EndElement:
-            if (named(xml.name(), QLatin1String("style")))
+            if (namedAs(xml.name(), QLatin1String("style")))
                 --inStyle;
             break;
         case QXmlStreamReader::StartElement:
             ++contents.elements;
-            if (named(xml.name(), QLatin1String("style")))
+            if (namedAs(xml.name(), QLatin1String("style")))
                 ++inStyle;
-            if (!named(xml.name(), QLatin1String("image")))
+            if (!namedAs(xml.name(), QLatin1String("image")))
                 break;
             for (const QXmlStreamAttribute& attribute : xml.attributes()) {
-                if (!named(attribute.name(), QLatin1String("href")))
+                if (!namedAs(attribute.name(), QLatin1String("href")))
                     continue;
                 const QString reference = attribute.value().trimmed().toString();
                 if (!reference.startsWith(QLatin1String("data"))) {

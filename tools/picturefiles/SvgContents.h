@@ -35,6 +35,10 @@ struct SvgContents {
 // "data" and holds "base64,". Stops at the first error in the document, as the reader does.
 SvgContents svgContents(const QByteArray& document);
 
+// Whether an element or attribute name as written is local, with any prefix: "image" or
+// "svg:image"; "href" or "xlink:href".
+bool namedAs(const QStringRef& qualified, QLatin1String local);
+
 // The selectors of a style sheet, counted as above.
 int64_t styleSelectors(const QStringRef& styleSheet);
 
