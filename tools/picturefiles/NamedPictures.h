@@ -22,8 +22,9 @@ QByteArray missingPictureData(const QString& name);
 // The document with the href value of each image element that names a file (as svgContents
 // lists it: trimmed, as the reader takes it) replaced by data[name], written back in the
 // encoding the reader reads it in. Nothing for a document whose names cannot all be replaced
-// where they are written (names, how many the caller found): one inside an XML entity, or text
-// that its encoding does not hold (which the reader refuses).
+// where they are written (names, how many the caller found): text that is not what its encoding
+// says, which the reader refuses where it meets it, having opened the files named before.
+// (An entity cannot bring in an element: the reader refuses markup in an entity's value.)
 std::optional<QByteArray> withNamesReplaced(const QByteArray& document, const std::map<QString, QByteArray>& data,
                                             size_t names);
 

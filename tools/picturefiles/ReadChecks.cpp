@@ -386,9 +386,7 @@ void checkSvg(PictureSource& source, const std::string& path, Budget& budget, in
     if (!contents.named.empty()) {
         std::optional<QByteArray> replaced = withNamesReplaced(document, data, contents.named.size());
         if (!replaced)
-            cannotRead(path,
-                       "the pictures it names cannot be handed to the SVG reader as they were checked (a name "
-                       "inside an XML entity, or text its encoding does not hold)");
+            cannotRead(path, "its text is not what its encoding says, which the SVG reader refuses");
         handed = std::move(*replaced);
     }
     // What the reader reads is what was checked, whatever becomes of the files since.
