@@ -1,10 +1,12 @@
 #include "tools/picturefiles/ReadChecks.h"
 
 #include "tools/picturefiles/BoundedInflate.h"
+#include "tools/picturefiles/EntityExpansion.h"
 #include "tools/picturefiles/HeaderClaims.h"
 #include "tools/picturefiles/IconContents.h"
 #include "tools/picturefiles/JpegScans.h"
 #include "tools/picturefiles/MissingData.h"
+#include "tools/picturefiles/NamedPictures.h"
 #include "tools/picturefiles/PngMetadata.h"
 #include "tools/picturefiles/Refusal.h"
 #include "tools/picturefiles/SvgContents.h"
@@ -16,7 +18,9 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -45,6 +49,11 @@ constexpr int64_t kMostMetadataBytes = 8 * kMiB;
 // Qt's SVG reader matches every style selector against every element: about a tenth of a
 // microsecond a pair, so this many stay below half a second.
 constexpr int64_t kMostStyleMatches = 4000000;
+// What the files an SVG document names become in the document handed to the reader, as data a
+// third larger than their bytes, each time it names one: a picture of a frame, 8-bit RGBA without
+// compression, fits (150 MB as 200 MB of data). The reader holds the document twice over as
+// text while it parses it, and decodes each picture from it.
+constexpr int64_t kMostNamedData = 256 * kMiB;
 // An SVG embedding an SVG embedding ... : this deep at most.
 constexpr int kDeepestNesting = 4;
 // The SVG documents read for one input, itself included: the reader parses a document named
@@ -94,6 +103,7 @@ struct Budget {
     int64_t insidePixels = maxPixels;
     int64_t markupBytes = kMostMarkupBytes;
     int64_t metadataBytes = kMostMetadataBytes;
+    int64_t namedData = kMostNamedData;
     int documents = kMostDocuments;
     // The input as the user named it, and the files of the documents being checked, from the
     // input to the one checked now: a file among them named again is a loop.
@@ -106,6 +116,7 @@ struct Taken {
     int64_t pixels;
     int64_t metadataBytes;
     int64_t markupBytes;
+    int64_t namedData;
     int documents;
 };
 
@@ -163,6 +174,20 @@ void takeMarkup(Budget& budget, int64_t bytes, const std::string& path)
     budget.markupBytes -= bytes;
 }
 
+// Expanded entities are parsed, and their text laid out, as written markup is, at the same cost a
+// character: they count against the markup's bound. A megabyte of text takes Qt's SVG reader
+// well under a second; the hundreds of megabytes a few hundred kilobytes of references become
+// take it minutes and gigabytes, and end in a crash inside its text layout.
+[[noreturn]] void refuseExpansion(const std::string& path, int64_t characters)
+{
+    cannotRead(path,
+               "its XML entities expand it to " +
+                   (characters == kCountless ? "more than " + std::to_string(kCountless)
+                                             : std::to_string(characters)) +
+                   " characters, more than its SVG markup and style sheets may take (" +
+                   mebibytes(kMostMarkupBytes) + ")");
+}
+
 void takeDocuments(Budget& budget, int documents, const std::string& path)
 {
     if (documents > budget.documents)
@@ -172,10 +197,20 @@ void takeDocuments(Budget& budget, int documents, const std::string& path)
     budget.documents -= documents;
 }
 
+void takeNamedData(Budget& budget, int64_t bytes, const std::string& path)
+{
+    if (bytes > budget.namedData)
+        cannotRead(path,
+                   "the files it names, each time it names one, take more than " + mebibytes(kMostNamedData) +
+                       " as data for the SVG reader");
+    budget.namedData -= bytes;
+}
+
 Taken takenSince(const Budget& before, const Budget& after)
 {
     return {before.insidePixels - after.insidePixels, before.metadataBytes - after.metadataBytes,
-            before.markupBytes - after.markupBytes, before.documents - after.documents};
+            before.markupBytes - after.markupBytes, before.namedData - after.namedData,
+            before.documents - after.documents};
 }
 
 void takeAgain(Budget& budget, const Taken& taken, const std::string& path)
@@ -183,6 +218,7 @@ void takeAgain(Budget& budget, const Taken& taken, const std::string& path)
     takeInsidePixels(budget, taken.pixels, path);
     takeMetadata(budget, taken.metadataBytes, path);
     takeMarkup(budget, taken.markupBytes, path);
+    takeNamedData(budget, taken.namedData, path);
     takeDocuments(budget, taken.documents, path);
 }
 
@@ -219,22 +255,38 @@ void checkInside(PictureSource& inner, const std::string& name, const std::strin
     takeInsidePixels(budget, int64_t(picture.size.width()) * picture.size.height(), path);
 }
 
-// A file a document names, where Qt's reader would find it.
+// A file a document names, opened once where Qt's reader would find it.
 struct NamedFile {
-    QString name;
+    std::unique_ptr<QFile> file;
     PictureSource::Identity identity;
 };
 
 // The file, when it is there; throws when it is no regular file (a pipe, a device: /dev/zero is
-// read for ever).
-std::optional<NamedFile> namedFile(const QString& file, const std::string& path)
+// read for ever), opened without waiting for a pipe's writer.
+std::optional<NamedFile> openNamed(const QString& name, const std::string& path)
 {
+    const QByteArray encoded = QFile::encodeName(name);
     struct stat s {};
-    if (::stat(QFile::encodeName(file).constData(), &s) != 0)
-        return std::nullopt;
-    if (!S_ISREG(s.st_mode))
-        cannotRead(path, "it names " + file.toStdString() + ", which is no regular file");
-    return NamedFile{file, {uint64_t(s.st_dev), uint64_t(s.st_ino)}};
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (::stat(encoded.constData(), &s) != 0)
+            return std::nullopt;
+        if (S_ISREG(s.st_mode))
+            cannotRead(name.toStdString(), systemReason(error));
+    } else if (::fstat(fd, &s) != 0) {
+        const int error = errno;
+        ::close(fd);
+        cannotRead(name.toStdString(), systemReason(error));
+    }
+    if (!S_ISREG(s.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        cannotRead(path, "it names " + name.toStdString() + ", which is no regular file");
+    }
+    NamedFile named{std::make_unique<QFile>(name), {uint64_t(s.st_dev), uint64_t(s.st_ino)}};
+    named.file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    return named;
 }
 
 // The most characters Qt's XML reader expands one entity to; it stops at an error past that.
@@ -255,25 +307,31 @@ void checkSvg(PictureSource& source, const std::string& path, Budget& budget, in
     if (document.size() > kLargestDocumentBytes)
         cannotRead(path, "it is an SVG document of more than " + mebibytes(kLargestDocumentBytes));
     takeDocuments(budget, 1, path);
-    const SvgContents contents = svgContents(document);
-    if (const int64_t most = mostEntityCharacters(); contents.malformed && contents.largestEntity > most)
+    const int64_t most = mostEntityCharacters();
+    const EntityExpansion entities = entityExpansion(document, most);
+    // Before the document is read whole: reading it expands every reference.
+    const int64_t growth = entities.addedCharacters;
+    if (growth > budget.markupBytes)
+        refuseExpansion(path, entities.documentCharacters);
+    if (entities.stopped)
         cannotRead(path,
                    "its XML entities expand past the " + std::to_string(most) +
                        " characters the SVG reader expands one to (one of them to " +
-                       (contents.largestEntity == std::numeric_limits<int64_t>::max()
-                            ? std::string("no end")
-                            : std::to_string(contents.largestEntity)) +
+                       (entities.endless                       ? std::string("no end")
+                            : entities.stoppedAt == kCountless ? "more than " + std::to_string(kCountless)
+                                                               : std::to_string(entities.stoppedAt)) +
                        ")");
-    takeMarkup(budget, contents.markupBytes, path);
+    const SvgContents contents = svgContents(document);
+    if (growth > budget.markupBytes - contents.markupBytes)
+        refuseExpansion(path, entities.documentCharacters);
+    takeMarkup(budget, contents.markupBytes + growth, path);
     int64_t selectors = contents.styleSelectors;
     for (const QString& name : contents.styleSheets) {
         // The reader looks for a style sheet from the working folder.
-        const std::optional<NamedFile> file = namedFile(QFileInfo(name).absoluteFilePath(), path);
-        if (!file)
+        const std::optional<NamedFile> sheet = openNamed(QFileInfo(name).absoluteFilePath(), path);
+        if (!sheet)
             continue;
-        QFile sheet(file->name);
-        const QByteArray css =
-            sheet.open(QIODevice::ReadOnly) ? readAtMost(sheet, budget.markupBytes) : QByteArray();
+        const QByteArray css = readAtMost(*sheet->file, budget.markupBytes);
         takeMarkup(budget, css.size(), path);
         const QString text = QString::fromUtf8(css);
         selectors += styleSelectors(QStringRef(&text));
@@ -291,6 +349,9 @@ void checkSvg(PictureSource& source, const std::string& path, Budget& budget, in
     }
     // A file named again is read again by the reader, and kept again, but looked into once here.
     std::map<QString, Taken> seen;
+    // What each name is replaced by in the document handed to the reader.
+    std::map<QString, QByteArray> resolvedData;
+    std::map<QString, QByteArray> data;
     for (const QString& name : contents.named) {
         // Resolved as the reader resolves it: against the document's folder when it reads the
         // document from its file.
@@ -299,16 +360,37 @@ void checkSvg(PictureSource& source, const std::string& path, Budget& budget, in
             : name;
         if (const auto again = seen.find(resolved); again != seen.end()) {
             takeAgain(budget, again->second, path);
+            data[name] = resolvedData[resolved];
             continue;
         }
         const Budget before = budget;
-        if (const std::optional<NamedFile> file = namedFile(resolved, path)) {
+        QByteArray named = missingPictureData(resolved);
+        if (const std::optional<NamedFile> file = openNamed(resolved, path)) {
             refuseLoop(budget, file->identity);
-            PictureSource inner = PictureSource::open(file->name.toStdString());
-            checkInside(inner, file->name.toStdString() + " (named in " + path + ")", path, budget, depth);
+            const std::string fileName = resolved.toStdString();
+            // Read whole, once: these bytes are checked, and drawn.
+            const QByteArray bytes = readAtMost(*file->file, budget.namedData);
+            if (bytes.size() > budget.namedData)
+                takeNamedData(budget, bytes.size(), path);
+            PictureSource inner =
+                PictureSource::ofFile(bytes, file->identity, fileName, QFileInfo(resolved).absolutePath());
+            checkInside(inner, fileName + " (named in " + path + ")", path, budget, depth);
+            named = pictureData(inner.heldBytes());
         }
+        takeNamedData(budget, named.size(), path);
         seen[resolved] = takenSince(before, budget);
+        resolvedData[resolved] = named;
+        data[name] = named;
     }
+    QByteArray handed = document;
+    if (!contents.named.empty()) {
+        std::optional<QByteArray> replaced = withNamesReplaced(document, data, contents.named.size());
+        if (!replaced)
+            cannotRead(path, "its text is not what its encoding says, which the SVG reader refuses");
+        handed = std::move(*replaced);
+    }
+    // What the reader reads is what was checked, whatever becomes of the files since.
+    source.readFrom(std::move(handed));
 }
 
 // Checks an SVG document with its file among those being checked, so that a file it names,
@@ -423,6 +505,22 @@ PictureSource PictureSource::ofBytes(QByteArray bytes)
     PictureSource source;
     source.readFrom(std::move(bytes));
     return source;
+}
+
+PictureSource PictureSource::ofFile(QByteArray bytes, const Identity& identity, std::string fileName, QString nameBase)
+{
+    PictureSource source = ofBytes(std::move(bytes));
+    source.identity_ = identity;
+    source.fileName_ = std::move(fileName);
+    source.nameBase_ = std::move(nameBase);
+    return source;
+}
+
+QByteArray PictureSource::heldBytes() const
+{
+    if (const auto* buffer = qobject_cast<const QBuffer*>(device_.get()))
+        return buffer->data();
+    return {};
 }
 
 void PictureSource::readFrom(QByteArray bytes)

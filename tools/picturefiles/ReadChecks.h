@@ -38,8 +38,14 @@ public:
         uint64_t inode = 0;
         bool operator==(const Identity& other) const { return device == other.device && inode == other.inode; }
     };
+    // A file another names, read whole once: its bytes are checked and then handed on in place of
+    // its name, so that what is drawn is what was checked.
+    static PictureSource ofFile(QByteArray bytes, const Identity& identity, std::string fileName, QString nameBase);
 
     QIODevice& device() { return *device_; }
+    // What a source read from bytes holds now (an SVG document's as its check leaves it, with the
+    // bytes of the files it names in place of their names); nothing for a file.
+    QByteArray heldBytes() const;
     // The regular file it reads, as it was named; nothing for a pipe, a device or bytes.
     const std::optional<Identity>& identity() const { return identity_; }
     const std::string& fileName() const { return fileName_; }
@@ -66,7 +72,8 @@ struct CheckedPicture {
 // maxPixels, and each side at most what Qt's reader takes; for a gzip wrapper, what it inflates
 // to; for an SVG document, its markup, the entities it declares, and every picture it embeds or
 // names, checked the same way (a document that names itself, directly or through others, is
-// refused); for a PNG (an icon's included), the text and profiles it inflates; for an icon,
+// refused), after which source holds the document the SVG reader is handed, every file it names
+// read once and written into it (NamedPictures.h); for a PNG (an icon's included), the text and profiles it inflates; for an icon,
 // every picture inside; for a JPEG, the number of its scans. Throws std::runtime_error "the
 // picture <path> (<w>x<h>) is larger than one frame can be for the drawing process" or "cannot
 // read the picture <path>: <reason>".

@@ -28,17 +28,16 @@ struct SvgContents {
     // The names an xml-stylesheet instruction may give: its href value ending at the next quote
     // and at the last one (the reader's own pattern takes the longest).
     std::vector<QString> styleSheets;
-    // The most characters one entity its document type declares expands to, the entities it
-    // names expanded too (saturated; an entity that names itself expands without end).
-    int64_t largestEntity = 0;
-    // Whether the document ended at an error of its XML, which the reader refuses.
-    bool malformed = false;
 };
 
 // Reads the document as Qt's SVG reader does: element and attribute names as written, an image
 // element's picture in its href attribute (whatever its prefix), embedded when it starts with
 // "data" and holds "base64,". Stops at the first error in the document, as the reader does.
 SvgContents svgContents(const QByteArray& document);
+
+// Whether an element or attribute name as written is local, with any prefix: "image" or
+// "svg:image"; "href" or "xlink:href".
+bool namedAs(const QStringRef& qualified, QLatin1String local);
 
 // The selectors of a style sheet, counted as above.
 int64_t styleSelectors(const QStringRef& styleSheet);

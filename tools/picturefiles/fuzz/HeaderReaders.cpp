@@ -1,15 +1,19 @@
 #include "tools/picturefiles/fuzz/HeaderReaders.h"
 
 #include "tools/picturefiles/BoundedInflate.h"
+#include "tools/picturefiles/EntityExpansion.h"
 #include "tools/picturefiles/HeaderClaims.h"
 #include "tools/picturefiles/IconContents.h"
 #include "tools/picturefiles/JpegScans.h"
 #include "tools/picturefiles/MissingData.h"
+#include "tools/picturefiles/NamedPictures.h"
 #include "tools/picturefiles/PngMetadata.h"
 #include "tools/picturefiles/SvgContents.h"
 
 #include <QBuffer>
 
+#include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace Pelqa::PictureFiles::Fuzz {
@@ -48,7 +52,15 @@ void headerReaders(const uint8_t* data, size_t size)
     const SvgContents svg = svgContents(bytes);
     if (svg.markupBytes < 0 || svg.markupBytes > int64_t(size))
         throw std::logic_error("an SVG's markup counted outside the document");
-    if (svg.largestEntity < 0)
+    // A document whose names are replaced names no file any more.
+    std::map<QString, QByteArray> named;
+    for (const QString& name : svg.named)
+        named[name] = missingPictureData(name);
+    if (const std::optional<QByteArray> replaced = withNamesReplaced(bytes, named, svg.named.size()))
+        if (!svgContents(*replaced).named.empty())
+            throw std::logic_error("an SVG's names were left in place");
+    const EntityExpansion entities = entityExpansion(bytes, 4096);
+    if (entities.documentCharacters < 0 || entities.stoppedAt < 0)
         throw std::logic_error("an SVG's entities expanded to less than nothing");
     for (const auto wrapper : {BoundedInflate::Wrapper::Gzip, BoundedInflate::Wrapper::Zlib}) {
         QByteArray inflated;

@@ -33,6 +33,15 @@ std::string mutated(std::string bytes, std::mt19937& rng)
     return bytes;
 }
 
+// Little-endian UTF-16 with its byte order mark, from ASCII.
+std::string utf16(const std::string& ascii)
+{
+    std::string bytes = "\xff\xfe";
+    for (char c : ascii)
+        bytes += std::string{c, '\0'};
+    return bytes;
+}
+
 TEST(HeaderReadersFuzz, TakeAnyBytes)
 {
     std::string icns = "icns";
@@ -61,6 +70,7 @@ TEST(HeaderReadersFuzz, TakeAnyBytes)
         jpegWithScans(12).insert(2, std::string("\xFF\xE3\x00\x00\xFF\xFE\x00\x01\xFF\x02\xFF\xFF", 12)),
         "#define a_width 40\n#define a_height 30\nstatic char a_bits[] = {0x00};\n",
         "<!DOCTYPE svg [<!ENTITY a \"xy\"><!ENTITY b \"&a;&a;&#65;&amp;\"><!ENTITY c \"&b;&c;\">]><svg>&b;</svg>",
+        utf16("<!DOCTYPE svg [<!ENTITY a \"xy\">]><svg><image xlink:href=\" a.png\" href='&a;'/></svg>"),
     };
     std::mt19937 rng(20261215);
     for (const std::string& seed : seeds) {

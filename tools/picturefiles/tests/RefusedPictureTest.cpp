@@ -1,6 +1,6 @@
 // ofx-render, ae-render and child-render given pictures that would take far more to read than
 // their size says (compressed documents, text, entities and embedded pictures that inflate to
-// gigabytes, style rules matched against every element, a JPEG of endless scans, an SVG document
+// gigabytes, entities referenced over and over, style rules matched against every element, a JPEG of endless scans, an SVG document
 // that names itself), or that cannot be read (a header larger than any frame or than its reader
 // takes, a folder, a file that ends early): each is refused before anything is drawn, within
 // seconds and a few hundred megabytes, with one line naming the file and the reason. One table,
@@ -99,16 +99,35 @@ std::string naming(const std::string& file)
 }
 
 // Entities of ten times the one before, nine deep: three billion characters from one.
-std::string laughs()
+std::string laughs(int deep = 9)
 {
     std::string document = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY a0 \"lol\">";
-    for (int i = 1; i < 10; ++i) {
+    for (int i = 1; i <= deep; ++i) {
         document += "<!ENTITY a" + std::to_string(i) + " \"";
         for (int k = 0; k < 10; ++k)
             document += "&a" + std::to_string(i - 1) + ";";
         document += "\">";
     }
-    return document + "]>" + kSvgStart + "<text x=\"1\" y=\"20\">&a9;</text></svg>";
+    return document + "]>" + kSvgStart + "<text x=\"1\" y=\"20\">&a" + std::to_string(deep) + ";</text></svg>";
+}
+
+// An entity of 4,000 characters, within what the reader expands one to, referenced uses times in
+// a text or in attribute values.
+std::string repeated(int uses, bool inAttributes)
+{
+    std::string references;
+    for (int i = 0; i < uses; ++i)
+        references += "&e;";
+    return "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY e \"" + std::string(4000, 'a') + "\">]>" + kSvgStart +
+        (inAttributes ? "<rect width=\"1\" height=\"1\" class=\"" + references + "\"/>"
+                      : "<text x=\"1\" y=\"20\">" + references + "</text>") +
+        "</svg>";
+}
+
+// What repeated expands to.
+std::string repeatedCharacters(int uses, bool inAttributes)
+{
+    return std::to_string(repeated(uses, inAttributes).size() + uses * (4000 - 3));
 }
 
 // The first half of a picture of noise in format: the rest of its rows never come.
@@ -187,6 +206,17 @@ std::vector<RefusedCase> refusedCases()
         {"svg_entities", "laughs.svg", laughs(),
          "cannot read the picture PATH: its XML entities expand past the 4096 characters the SVG reader "
          "expands one to (one of them to 3000000000)"},
+        // Six hundred million characters from half a megabyte.
+        {"svg_entity_used_over_and_over", "text.svg", repeated(150000, false),
+         "cannot read the picture PATH: its XML entities expand it to " + repeatedCharacters(150000, false) +
+             " characters, more than its SVG markup and style sheets may take (1 MiB)"},
+        {"svg_entity_in_attribute_values", "attributes.svg", repeated(1000, true),
+         "cannot read the picture PATH: its XML entities expand it to " + repeatedCharacters(1000, true) +
+             " characters, more than its SVG markup and style sheets may take (1 MiB)"},
+        // Finite, past what can be counted: said so, not taken for a loop.
+        {"svg_entities_past_counting", "laughs.svg", laughs(20),
+         "cannot read the picture PATH: its XML entities expand past the 4096 characters the SVG reader "
+         "expands one to (one of them to more than 9223372036854775807)"},
         {"jpeg_of_endless_scans", "scans.jpg", jpegWithScans(5000),
          "cannot read the picture PATH: it is a JPEG of 5000 scans, more than the 256 that are read"},
         // Segment lengths below the two bytes they take, which the decoder reads past.
