@@ -47,11 +47,13 @@ struct Slot {
 };
 
 // A folder made here: removed only while it is the same folder (its device and inode), so that
-// one put in its place since is left alone.
+// one put in its place since is left alone. It is kept open, so that its inode is not another's
+// meanwhile: a folder removed and made again under its name would otherwise often get it back.
 struct FolderSlot {
     std::atomic<int> state{Free};
     std::atomic<pid_t> owner{0};
     int parent = -1;
+    int self = -1;
     dev_t device = 0;
     ino_t inode = 0;
     char name[NAME_MAX + 1] = {};
@@ -254,14 +256,18 @@ int makeKeptFolder(int parent, const char* name)
                 struct stat s {};
                 result = ::mkdirat(parent, name, 0777);
                 error = errno;
-                const bool kept = result == 0 && f.parent >= 0 &&
-                    ::fstatat(parent, name, &s, AT_SYMLINK_NOFOLLOW) == 0;
+                if (result == 0)
+                    f.self = ::openat(parent, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                const bool kept = f.parent >= 0 && f.self >= 0 && ::fstat(f.self, &s) == 0;
                 f.device = s.st_dev;
                 f.inode = s.st_ino;
                 f.state.store(kept ? Kept : Free);
             }
-            if (f.state.load() == Free && f.parent >= 0)
-                ::close(f.parent);
+            if (f.state.load() == Free) {
+                for (int fd : {f.parent, f.self})
+                    if (fd >= 0)
+                        ::close(fd);
+            }
         }
     }
     if (refuse)
