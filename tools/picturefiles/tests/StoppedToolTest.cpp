@@ -452,7 +452,7 @@ TEST(UnfinishedFiles, TheWaitForAStuckCreationEndsAfterTwoSeconds)
             Pelqa::PictureFiles::removeUnfinishedFiles();
             const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
             std::fprintf(stderr, "removal took %.2f s\n", seconds);
-            std::_Exit(seconds >= 1.95 && seconds < 3 ? 0 : 4);
+            std::_Exit(seconds >= 1.95 && seconds < 2.5 ? 0 : 4);
         },
         testing::ExitedWithCode(0), "");
 }
