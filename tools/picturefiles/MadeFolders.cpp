@@ -18,7 +18,10 @@ int makeFolders(const std::string& folder)
 {
     // The deepest folder that is there, and the names below it, deepest first.
     std::vector<std::string> missing;
-    fs::path at = fs::path(folder).lexically_normal();
+    std::error_code ec;
+    fs::path at = fs::absolute(folder, ec).lexically_normal();
+    if (ec)
+        return ec.value();
     struct stat s {};
     while (::stat(at.c_str(), &s) != 0) {
         if (errno != ENOENT || at == at.root_path())

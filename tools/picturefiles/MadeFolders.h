@@ -7,7 +7,7 @@
 
 namespace Pelqa::PictureFiles {
 
-// Makes folder (an absolute path) and every missing folder above it; 0, or the errno of the
+// Makes folder and every missing folder above it; 0, or the errno of the
 // failure.
 int makeFolders(const std::string& folder);
 

@@ -292,7 +292,9 @@ void removeUnfinishedFiles() noexcept
         g_closed.store(true);
         const pid_t self = ::getpid();
         // Not a creation of a maker's thread, which a copy made by fork() does not have.
-        const auto creating = [self](const auto& s) { return s.state.load() == Creating && s.owner.load() == self; };
+        const auto creating = [self](const auto& s) {
+            return s.state.load() == Creating && s.owner.load() == self;
+        };
         for (Slot& s : g_slots) {
             waitWhile([&] { return creating(s); }, deadline);
             int kept = Kept;
@@ -321,8 +323,7 @@ void awaitEndOnceRemoved() noexcept
     if (!g_closed.load())
         return;
     const timespec deadline = after(kEndWaitMs);
-    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-    }
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {}
 }
 
 void removeUnfinishedFilesOnEnd()

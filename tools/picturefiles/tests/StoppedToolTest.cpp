@@ -243,18 +243,17 @@ INSTANTIATE_TEST_SUITE_P(Rows, StoppedBySignal, testing::ValuesIn(signalCases())
 // The other signals whose default ends a tool: the tools share the handling, so most rows are
 // ofx-render's; SIGPIPE's are ae-render's and child-render's, the tools that keep its default
 // (ofx-render ignores it). One real-time signal and one fault's signal stand for the others.
-INSTANTIATE_TEST_SUITE_P(
-    EveryEndingSignal, StoppedBySignal,
-    testing::Values(SignalCase{"ofx_sigquit", SIGQUIT, Tool::OfxRender},
-                    SignalCase{"ofx_sigusr1", SIGUSR1, Tool::OfxRender},
-                    SignalCase{"ofx_sigalrm", SIGALRM, Tool::OfxRender},
-                    SignalCase{"ofx_sigrtmin", SIGRTMIN, Tool::OfxRender},
-                    SignalCase{"ofx_sigabrt", SIGABRT, Tool::OfxRender},
-                    SignalCase{"ae_sigpipe", SIGPIPE, Tool::AeRender},
-                    SignalCase{"ae_sigusr2", SIGUSR2, Tool::AeRender},
-                    SignalCase{"child_sigpipe", SIGPIPE, Tool::ChildRender},
-                    SignalCase{"child_sigquit", SIGQUIT, Tool::ChildRender}),
-    rowName<SignalCase>);
+INSTANTIATE_TEST_SUITE_P(EveryEndingSignal, StoppedBySignal,
+                         testing::Values(SignalCase{"ofx_sigquit", SIGQUIT, Tool::OfxRender},
+                                         SignalCase{"ofx_sigusr1", SIGUSR1, Tool::OfxRender},
+                                         SignalCase{"ofx_sigalrm", SIGALRM, Tool::OfxRender},
+                                         SignalCase{"ofx_sigrtmin", SIGRTMIN, Tool::OfxRender},
+                                         SignalCase{"ofx_sigabrt", SIGABRT, Tool::OfxRender},
+                                         SignalCase{"ae_sigpipe", SIGPIPE, Tool::AeRender},
+                                         SignalCase{"ae_sigusr2", SIGUSR2, Tool::AeRender},
+                                         SignalCase{"child_sigpipe", SIGPIPE, Tool::ChildRender},
+                                         SignalCase{"child_sigquit", SIGQUIT, Tool::ChildRender}),
+                         rowName<SignalCase>);
 
 // --- Ended before the first picture ------------------------------------------------------------
 
@@ -280,8 +279,8 @@ TEST_P(EndedBeforeTheFirstPicture, RemovesTheFoldersItMadeAndNoOther)
     Scratch scratch;
     const fs::path made = scratch / "made", folder = made / "deeper";
     const std::string in = writeNoise(scratch, "in.png", 3000, 2200), log = scratch / "log.txt";
-    std::vector<std::string> command =
-        toolCommand(c.tool, in, (folder / (c.tool == Tool::OfxRender ? "f_####.png" : "drawing.png")).string());
+    std::vector<std::string> command = toolCommand(
+        c.tool, in, (folder / (c.tool == Tool::OfxRender ? "f_####.png" : "drawing.png")).string());
     if (c.tool == Tool::OfxRender)
         command.insert(command.end(), {"--frames", "1-1"});
     if (c.signal == 0) {
@@ -291,7 +290,8 @@ TEST_P(EndedBeforeTheFirstPicture, RemovesTheFoldersItMadeAndNoOther)
         EXPECT_NE(r.out.find("giving up"), std::string::npos) << r.out;
     } else {
         // Once the folder is made and the file that checks it is gone: drawing.
-        const Stopped s = stopWhen(command, log, c.signal, [&] { return fs::is_directory(folder) && partsIn(folder).empty(); });
+        const Stopped s = stopWhen(command, log, c.signal,
+                                   [&] { return fs::is_directory(folder) && partsIn(folder).empty(); });
         ASSERT_TRUE(s.sent) << fileBytes(log);
         EXPECT_TRUE(endedBy(s, c.signal)) << "status " << s.status << "\n" << fileBytes(log);
     }
@@ -497,7 +497,8 @@ TEST_P(MadeFolders, RemovalTakesThoseMadeAndLeftEmpty)
         },
         testing::ExitedWithCode(0), "");
     std::vector<std::string> left;
-    for (auto it = fs::recursive_directory_iterator(scratch.path()); it != fs::recursive_directory_iterator(); ++it)
+    for (auto it = fs::recursive_directory_iterator(scratch.path()); it != fs::recursive_directory_iterator();
+         ++it)
         left.push_back(fs::relative(it->path(), scratch.path()).string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, c.left);
@@ -505,15 +506,11 @@ TEST_P(MadeFolders, RemovalTakesThoseMadeAndLeftEmpty)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, MadeFolders,
-    testing::Values(FolderCase{"nested_and_empty", {"there/a/b/c"}, {}, {"there"}},
-                    FolderCase{"something_in_the_middle_one",
-                               {"a/b/c"},
-                               {"file a/b/note"},
-                               {"a", "a/b", "a/b/note", "there"}},
-                    FolderCase{"two_outputs_one_replaced",
-                               {"a/b", "there/c"},
-                               {"replace a/b"},
-                               {"a", "a/b", "there"}}),
+    testing::Values(
+        FolderCase{"nested_and_empty", {"there/a/b/c"}, {}, {"there"}},
+        FolderCase{
+            "something_in_the_middle_one", {"a/b/c"}, {"file a/b/note"}, {"a", "a/b", "a/b/note", "there"}},
+        FolderCase{"two_outputs_one_replaced", {"a/b", "there/c"}, {"replace a/b"}, {"a", "a/b", "there"}}),
     rowName<FolderCase>);
 
 } // namespace
