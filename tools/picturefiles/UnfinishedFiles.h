@@ -29,7 +29,8 @@ bool forgetUnfinished(int slot);
 // removal, which takes it away again while it is empty and still the folder made here; folders
 // made one inside another are removed deepest first, and a folder that was there (EEXIST) is
 // never kept. 0, or -1 with errno as mkdirat; ECANCELED once removeUnfinishedFiles has run,
-// after awaitEndOnceRemoved. Beyond the 32 deepest folders, a folder is made but not kept.
+// after awaitEndOnceRemoved. Past the 32nd folder of a process, a folder is made but not kept
+// (and the folders it is in, no longer empty, stay too).
 int makeKeptFolder(int parent, const char* name);
 
 // Removes every file of this process still kept, then every folder it made that is empty, and
