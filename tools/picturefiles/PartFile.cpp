@@ -59,8 +59,12 @@ int PartFile::replace(const std::string& name)
     fd_ = -1;
     if (::close(fd) != 0)
         return errno;
-    if (::renameat(folder_, name_.c_str(), folder_, name.c_str()) != 0)
-        return errno;
+    if (::renameat(folder_, name_.c_str(), folder_, name.c_str()) != 0) {
+        const int error = errno;
+        // Removal took the file: the tool is ending.
+        awaitEndOnceRemoved();
+        return error;
+    }
     if (forgetUnfinished(slot_))
         ::close(folder_);
     folder_ = -1;

@@ -2,6 +2,7 @@
 
 #include "tools/picturefiles/DecoderReport.h"
 #include "tools/picturefiles/DescriptorDevice.h"
+#include "tools/picturefiles/MadeFolders.h"
 #include "tools/picturefiles/OutputFormat.h"
 #include "tools/picturefiles/OutputTarget.h"
 #include "tools/picturefiles/PartFile.h"
@@ -114,9 +115,8 @@ void prepareOutput(const std::string& path, QSize drawing)
     const fs::path folder = target.parent_path();
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        fs::create_directories(folder, ec);
-        if (ec)
-            cannotWrite(path, "cannot make the folder " + folder.string() + ": " + ec.message());
+        if (const int error = makeFolders(folder.string()))
+            cannotWrite(path, "cannot make the folder " + folder.string() + ": " + systemReason(error));
     }
     // A file made and removed where the picture's own will be made: whether that works is the
     // one answer to trust (a read-only file system, a folder only root may write, no room for

@@ -36,7 +36,8 @@ QSize checkPicture(const std::string& path, int64_t maxPixels);
 
 // Readies path for writePicture before anything is drawn: its suffix must name a format Qt
 // writes (a pipe or a device without one gets PNG), a drawing of that size must fit the format,
-// it must not be a folder, its folder is made when missing and must be writable, and the links
+// it must not be a folder, its folder is made when missing (and removed again when the tool ends
+// without having written into it: UnfinishedFiles.h) and must be writable, and the links
 // in it are followed only as the kernel's guard for shared folders allows (OutputTarget.h).
 // Throws std::runtime_error "cannot write the picture <path>: <reason>" (for a suffix, the
 // reason names the formats that can be written).
