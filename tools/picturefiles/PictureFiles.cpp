@@ -191,7 +191,8 @@ std::string formatsHelp()
         "\n"
         "  (any other suffix is refused before drawing, and so is a drawing larger than the format holds;\n"
         "  PNG keeps 16 bits per channel of a deep frame; a pipe or a device without a suffix gets PNG).\n"
-        "  A missing output folder is made. A picture larger than one frame (" +
+        "  A missing output folder is made, and removed again if the tool ends without writing into it.\n"
+        "  A picture larger than one frame (" +
         std::to_string(kLargestFramePixels) + " pixels; " + std::to_string(kLargestDeepFramePixels) +
         " for child-render --deep) is refused.\n";
 }
