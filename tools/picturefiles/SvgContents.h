@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Pelqa::PictureFiles {
@@ -25,8 +26,8 @@ struct SvgContents {
     std::vector<QByteArray> embedded;
     // The name of each picture the document names, as written.
     std::vector<QString> named;
-    // The names an xml-stylesheet instruction may give: its href value ending at the next quote
-    // and at the last one (the reader's own pattern takes the longest).
+    // The name the reader takes from each xml-stylesheet instruction for a CSS sheet, in the
+    // order they are written (empty where it finds none).
     std::vector<QString> styleSheets;
 };
 
@@ -38,6 +39,12 @@ SvgContents svgContents(const QByteArray& document);
 // Whether an element or attribute name as written is local, with any prefix: "image" or
 // "svg:image"; "href" or "xlink:href".
 bool namedAs(const QStringRef& qualified, QLatin1String local);
+
+// The name of the style sheet Qt's SVG reader reads for an xml-stylesheet instruction's data
+// (empty where it finds none), or nothing for an instruction it leaves alone: it takes one whose
+// type="..." (the shortest match, up to the next quote), any of them, says text/css, and reads
+// the sheet its first href="..." names, taken the same way.
+std::optional<QString> styleSheetNamed(const QString& instruction);
 
 // The selectors of a style sheet, counted as above.
 int64_t styleSelectors(const QStringRef& styleSheet);
