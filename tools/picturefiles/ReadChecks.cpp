@@ -189,14 +189,16 @@ void takeMarkup(Budget& budget, int64_t bytes, const std::string& path)
     budget.markupBytes -= bytes;
 }
 
-// Expanded entities are parsed, and their text laid out, as written markup is, at the same cost a
-// character: they count against the markup's bound. A megabyte of text takes Qt's SVG reader
+// Expanded entities and attribute defaults are parsed, and their text laid out, as written markup
+// is, at the same cost a character: they count against the markup's bound. A megabyte of text takes Qt's SVG reader
 // well under a second; the hundreds of megabytes a few hundred kilobytes of references become
 // take it minutes and gigabytes, and end in a crash inside its text layout.
-[[noreturn]] void refuseExpansion(const std::string& path, int64_t characters)
+[[noreturn]] void refuseExpansion(const std::string& path, const EntityExpansion& expansion)
 {
+    const int64_t characters = expansion.documentCharacters;
     cannotRead(path,
-               "its XML entities expand it to " +
+               std::string(expansion.defaultCharacters > 0 ? "its XML entities and attribute defaults expand it to "
+                                                           : "its XML entities expand it to ") +
                    (characters == kCountless ? "more than " + std::to_string(kCountless)
                                              : std::to_string(characters)) +
                    " characters, more than its SVG markup and style sheets may take (" +
@@ -351,7 +353,7 @@ void checkSvg(PictureSource& source, const std::string& path, Budget& budget, in
     // Before the document is read whole: reading it expands every reference.
     const int64_t growth = entities.addedCharacters;
     if (growth > budget.markupBytes)
-        refuseExpansion(path, entities.documentCharacters);
+        refuseExpansion(path, entities);
     if (entities.stopped)
         cannotRead(path,
                    "its XML entities expand past the " + std::to_string(most) +
@@ -362,7 +364,7 @@ void checkSvg(PictureSource& source, const std::string& path, Budget& budget, in
                        ")");
     const SvgContents contents = svgContents(document);
     if (growth > budget.markupBytes - contents.markupBytes)
-        refuseExpansion(path, entities.documentCharacters);
+        refuseExpansion(path, entities);
     takeMarkup(budget, contents.markupBytes + growth, path);
     int64_t selectors = contents.styleSelectors;
     // The name each instruction is written anew with: its sheet's copy, or none.
