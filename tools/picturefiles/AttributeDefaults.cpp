@@ -10,7 +10,8 @@ namespace {
 
 bool isSpace(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+        c == QLatin1Char('\r');
 }
 
 bool isQuote(QChar c)
@@ -46,8 +47,8 @@ std::vector<Token> declarationTokens(const QStringRef& dtd, int& at)
             at = end + 1;
         } else {
             const int from = at;
-            while (at < dtd.size() && !isSpace(dtd.at(at)) && !isQuote(dtd.at(at)) && dtd.at(at) != QLatin1Char('>') &&
-                   dtd.at(at) != QLatin1Char('('))
+            while (at < dtd.size() && !isSpace(dtd.at(at)) && !isQuote(dtd.at(at)) &&
+                   dtd.at(at) != QLatin1Char('>') && dtd.at(at) != QLatin1Char('('))
                 ++at;
             tokens.push_back({dtd.mid(from, at - from), false});
         }

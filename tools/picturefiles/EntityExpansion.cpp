@@ -199,8 +199,9 @@ EntityExpansion entityExpansion(const QByteArray& document, int64_t mostOne)
     const int from = text.indexOf(QLatin1String("<!DOCTYPE"), int(declarationFrom));
     const bool found = from >= 0 && text.midRef(int(declarationFrom), from - int(declarationFrom)).trimmed().isEmpty() &&
         declarationEnd <= text.size() && text.at(int(declarationEnd) - 1) == QLatin1Char('>');
-    const std::vector<AttributeDefault> declared =
-        found ? attributeDefaults(text.midRef(from, int(declarationEnd) - from)) : std::vector<AttributeDefault>{};
+    const std::vector<AttributeDefault> declared = found
+        ? attributeDefaults(text.midRef(from, int(declarationEnd) - from))
+        : std::vector<AttributeDefault>{};
     if (table.expanded.empty() && declared.empty())
         return none;
     if (!found) {

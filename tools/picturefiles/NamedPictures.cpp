@@ -66,7 +66,8 @@ bool replaceInTag(const QString& text, int from, int to, const QXmlStreamReader&
 
 // The replacement of the processing instruction that ends at to, written after from: one that
 // names sheet, or none; false when it is not written there.
-bool replaceInstruction(const QString& text, int from, int to, const QString& sheet, std::vector<Replacement>& out)
+bool replaceInstruction(const QString& text, int from, int to, const QString& sheet,
+                        std::vector<Replacement>& out)
 {
     // Nothing the reader reports (markup) stands between the two; white space or a byte order
     // mark may.
@@ -99,8 +100,9 @@ QByteArray missingPictureData(const QString& name)
     return "data:," + QUrl::toPercentEncoding(name, "/");
 }
 
-std::optional<QByteArray> withNamesReplaced(const QByteArray& document, const std::map<QString, QByteArray>& data,
-                                            size_t names, const std::vector<QString>& sheets)
+std::optional<QByteArray> withNamesReplaced(const QByteArray& document,
+                                            const std::map<QString, QByteArray>& data, size_t names,
+                                            const std::vector<QString>& sheets)
 {
     QXmlStreamReader declaration(document);
     declaration.readNext();
@@ -118,14 +120,17 @@ std::optional<QByteArray> withNamesReplaced(const QByteArray& document, const st
     while (!xml.atEnd()) {
         // Where the previous token ended; the reader reports a document without an XML
         // declaration as started past the first characters it looked at.
-        const int previousEnd = xml.tokenType() == QXmlStreamReader::StartDocument && xml.documentVersion().isEmpty()
+        const int previousEnd =
+            xml.tokenType() == QXmlStreamReader::StartDocument && xml.documentVersion().isEmpty()
             ? 0
             : int(xml.characterOffset());
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::ProcessingInstruction &&
             xml.processingInstructionTarget() == QLatin1String("xml-stylesheet") &&
             styleSheetNamed(xml.processingInstructionData().toString())) {
-            if (sheet >= sheets.size() || !replaceInstruction(text, previousEnd, int(xml.characterOffset()), sheets[sheet], replacements))
+            if (sheet >= sheets.size() ||
+                !replaceInstruction(text, previousEnd, int(xml.characterOffset()), sheets[sheet],
+                                    replacements))
                 return std::nullopt;
             ++sheet;
             continue;

@@ -28,7 +28,8 @@ QByteArray missingPictureData(const QString& name);
 // where they are written (names, how many pictures the caller found): text that is not what its
 // encoding says, which the reader refuses where it meets it, having opened the files named
 // before. (An entity cannot bring in an element: the reader refuses markup in an entity's value.)
-std::optional<QByteArray> withNamesReplaced(const QByteArray& document, const std::map<QString, QByteArray>& data,
-                                            size_t names, const std::vector<QString>& sheets);
+std::optional<QByteArray> withNamesReplaced(const QByteArray& document,
+                                            const std::map<QString, QByteArray>& data, size_t names,
+                                            const std::vector<QString>& sheets);
 
 } // namespace Pelqa::PictureFiles

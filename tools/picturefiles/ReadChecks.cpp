@@ -190,15 +190,16 @@ void takeMarkup(Budget& budget, int64_t bytes, const std::string& path)
 }
 
 // Expanded entities and attribute defaults are parsed, and their text laid out, as written markup
-// is, at the same cost a character: they count against the markup's bound. A megabyte of text takes Qt's SVG reader
-// well under a second; the hundreds of megabytes a few hundred kilobytes of references become
-// take it minutes and gigabytes, and end in a crash inside its text layout.
+// is, at the same cost a character: they count against the markup's bound. A megabyte of text
+// takes Qt's SVG reader well under a second; the hundreds of megabytes a few hundred kilobytes of
+// references become take it minutes and gigabytes, and end in a crash inside its text layout.
 [[noreturn]] void refuseExpansion(const std::string& path, const EntityExpansion& expansion)
 {
     const int64_t characters = expansion.documentCharacters;
     cannotRead(path,
-               std::string(expansion.defaultCharacters > 0 ? "its XML entities and attribute defaults expand it to "
-                                                           : "its XML entities expand it to ") +
+               std::string(expansion.defaultCharacters > 0
+                               ? "its XML entities and attribute defaults expand it to "
+                               : "its XML entities expand it to ") +
                    (characters == kCountless ? "more than " + std::to_string(kCountless)
                                              : std::to_string(characters)) +
                    " characters, more than its SVG markup and style sheets may take (" +

@@ -21,7 +21,9 @@ QByteArray procName(int fd)
 
 [[noreturn]] void refuse(const std::string& path, const QString& name, const std::string& why)
 {
-    cannotRead(path, "its style sheet " + name.toStdString() + " cannot be handed to the SVG reader as checked: " + why);
+    cannotRead(path,
+               "its style sheet " + name.toStdString() +
+                   " cannot be handed to the SVG reader as checked: " + why);
 }
 
 } // namespace
@@ -44,14 +46,17 @@ SealedCopy SealedCopy::of(const QByteArray& bytes, const std::string& path, cons
         refuse(path, name, systemReason(errno));
     // The reader finds a sheet by its name: where /proc is not this process's, or not there, the
     // name leads elsewhere or nowhere, and the picture would be drawn without its sheet.
-    struct stat mine {}, named {};
-    if (::fstat(fd, &mine) != 0 || ::stat(procName(fd).constData(), &named) != 0 || mine.st_dev != named.st_dev ||
-        mine.st_ino != named.st_ino)
+    struct stat mine {
+    }, named{};
+    if (::fstat(fd, &mine) != 0 || ::stat(procName(fd).constData(), &named) != 0 ||
+        mine.st_dev != named.st_dev || mine.st_ino != named.st_ino)
         refuse(path, name, "/proc/self/fd does not name this process's files");
     return copy;
 }
 
-SealedCopy::SealedCopy(SealedCopy&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+SealedCopy::SealedCopy(SealedCopy&& other) noexcept : fd_(std::exchange(other.fd_, -1))
+{
+}
 
 SealedCopy& SealedCopy::operator=(SealedCopy&& other) noexcept
 {

@@ -16,8 +16,10 @@ bool namedAs(const QStringRef& qualified, QLatin1String local)
 
 std::optional<QString> styleSheetNamed(const QString& instruction)
 {
-    const QRegularExpression type(QLatin1String("type=\\\"(.+)\\\""), QRegularExpression::InvertedGreedinessOption);
-    const QRegularExpression href(QLatin1String("href=\\\"(.+)\\\""), QRegularExpression::InvertedGreedinessOption);
+    const QRegularExpression type(QLatin1String("type=\\\"(.+)\\\""),
+                                  QRegularExpression::InvertedGreedinessOption);
+    const QRegularExpression href(QLatin1String("href=\\\"(.+)\\\""),
+                                  QRegularExpression::InvertedGreedinessOption);
     bool css = false;
     for (auto types = type.globalMatch(instruction); types.hasNext();)
         css = css || types.next().captured(1).toLower() == QLatin1String("text/css");

@@ -62,7 +62,8 @@ void headerReaders(const uint8_t* data, size_t size)
     std::vector<QString> sheets(svg.styleSheets.size());
     for (size_t i = 0; i < sheets.size(); i += 2)
         sheets[i] = QStringLiteral("/proc/self/fd/0");
-    if (const std::optional<QByteArray> replaced = withNamesReplaced(bytes, named, svg.named.size(), sheets)) {
+    if (const std::optional<QByteArray> replaced =
+            withNamesReplaced(bytes, named, svg.named.size(), sheets)) {
         const SvgContents handed = svgContents(*replaced);
         if (!handed.named.empty())
             throw std::logic_error("an SVG's names were left in place");

@@ -106,7 +106,8 @@ TEST_P(NamedFiles, AreDrawnAsTheyWereChecked)
     // Its picture's name is resolved against its own folder.
     writeFile(scratch / "sub/inner.svg", kSvgStart + image("green.png") + "</svg>");
     writeFile(scratch / "a.css", ".a { fill: #00ff00 }");
-    writeFile(scratch / "sub/styled.svg", inFolder(styleSheet("a.css"), scratch) + kSvgStart + kStyled + "</svg>");
+    writeFile(scratch / "sub/styled.svg",
+              inFolder(styleSheet("a.css"), scratch) + kSvgStart + kStyled + "</svg>");
     const std::string top = scratch / "top.svg";
     writeFile(top, inFolder(c.prolog, scratch) + kSvgStart + c.images + "</svg>");
     const QImage drawn = Pelqa::PictureFiles::readPicture(top, 1000000);
@@ -153,16 +154,17 @@ std::vector<NamedCase> namedCases()
              fs::remove(s / "a.css");
              fs::create_symlink("/dev/zero", s / "a.css");
          },
-         styleSheet("a.css"),
-         true},
-        {"style_sheet_of_a_named_document_swapped_for_a_pipe", image("sub/styled.svg"),
+         styleSheet("a.css"), true},
+        {"style_sheet_of_a_named_document_swapped_for_a_pipe",
+         image("sub/styled.svg"),
          [](const Scratch& s) {
              fs::remove(s / "a.css");
              ::mkfifo((s / "a.css").c_str(), 0600);
          },
          {},
          true},
-        {"missing_style_sheet_put_there", kStyled, [](const Scratch& s) { writeFile(s / "later.css", ".a{fill:red}"); },
+        {"missing_style_sheet_put_there", kStyled,
+         [](const Scratch& s) { writeFile(s / "later.css", ".a{fill:red}"); },
          styleSheet("later.css") + styleSheet("a.css"), true},
     };
 }

@@ -149,7 +149,8 @@ std::string defaulted(int uses, bool throughEntity)
 // default once more for each element.
 std::string defaultedCharacters(int uses, bool throughEntity)
 {
-    return std::to_string(defaulted(uses, throughEntity).size() + (throughEntity ? 4000 - 3 : 0) + uses * 4000);
+    return std::to_string(defaulted(uses, throughEntity).size() + (throughEntity ? 4000 - 3 : 0) +
+                          uses * 4000);
 }
 
 // The first half of a picture of noise in format: the rest of its rows never come.
@@ -220,7 +221,8 @@ std::vector<RefusedCase> refusedCases()
         {"png_taller_than_a_frame", "tall.png", pngOf(1, 40000000, false),
          "the picture PATH (1x40000000) is larger than one frame can be"},
         {"png_wider_than_its_reader_takes", "wide.png", pngOf(1000001, 1, false),
-         "cannot read the picture PATH: its header claims 1000001x1 pixels, a side longer than the 1000000 the "
+         "cannot read the picture PATH: its header claims 1000001x1 pixels, a side longer than the 1000000 "
+         "the "
          "png reader takes"},
         {"ppm_wider_than_its_reader_takes", "wide.ppm", "P6\n40000 1\n255\n" + std::string(120000, '\0'),
          "cannot read the picture PATH: its header claims 40000x1 pixels, a side longer than the 32767 the "
@@ -239,10 +241,12 @@ std::vector<RefusedCase> refusedCases()
         // reader most of a minute.
         {"svg_attribute_default_from_an_entity", "defaults.svg", defaulted(1000, true),
          "cannot read the picture PATH: its XML entities and attribute defaults expand it to " +
-             defaultedCharacters(1000, true) + " characters, more than its SVG markup and style sheets may take (1 MiB)"},
+             defaultedCharacters(1000, true) +
+             " characters, more than its SVG markup and style sheets may take (1 MiB)"},
         {"svg_attribute_default_written_out", "defaults.svg", defaulted(1000, false),
          "cannot read the picture PATH: its XML entities and attribute defaults expand it to " +
-             defaultedCharacters(1000, false) + " characters, more than its SVG markup and style sheets may take (1 MiB)"},
+             defaultedCharacters(1000, false) +
+             " characters, more than its SVG markup and style sheets may take (1 MiB)"},
         // Finite, past what can be counted: said so, not taken for a loop.
         {"svg_entities_past_counting", "laughs.svg", laughs(20),
          "cannot read the picture PATH: its XML entities expand past the 4096 characters the SVG reader "
@@ -254,7 +258,8 @@ std::vector<RefusedCase> refusedCases()
          "cannot read the picture PATH: it is a JPEG of 5000 scans, more than the 256 that are read"},
         {"jpeg_scans_behind_a_short_comment", "comment.jpg", afterStart(std::string("\xFF\xFE\x00\x01", 4)),
          "cannot read the picture PATH: it is a JPEG of 5000 scans, more than the 256 that are read"},
-        {"svg_naming_itself", "self.svg", naming("self.svg"), "cannot read the picture PATH: it names itself"},
+        {"svg_naming_itself", "self.svg", naming("self.svg"),
+         "cannot read the picture PATH: it names itself"},
         {"svg_naming_itself_by_another_name", "self.svg", naming("./self.svg"),
          "cannot read the picture PATH: it names itself"},
         {"svg_naming_itself_through_another", "a.svg", naming("b.svg"),
