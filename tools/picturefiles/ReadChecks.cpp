@@ -386,15 +386,25 @@ void checkSvg(PictureSource& source, const std::string& path, Budget& budget, in
                        std::to_string(contents.elements) + " elements");
     if (depth >= kDeepestNesting && (!contents.embedded.empty() || !contents.named.empty()))
         cannotRead(path, "its pictures hold pictures " + std::to_string(kDeepestNesting) + " deep");
+    // What each name or embedded picture is replaced by in the document handed to the reader.
+    std::map<QString, QByteArray> data;
+    size_t replacedNames = contents.named.size();
     for (size_t i = 0; i < contents.embedded.size(); ++i) {
         PictureSource inner = PictureSource::ofBytes(contents.embedded[i]);
         checkInside(inner, path + " (embedded picture " + std::to_string(i + 1) + ")", path, budget, depth);
+        // A document embedded as data names files too, which the reader reads by name as it
+        // decodes it: it is handed as checked, with those files in it.
+        const QByteArray held = inner.heldBytes();
+        if (held == contents.embedded[i])
+            continue;
+        const QByteArray embedded = pictureData(held);
+        takeNamedData(budget, embedded.size(), path);
+        data[contents.embeddedReferences[i]] = embedded;
+        ++replacedNames;
     }
     // A file named again is read again by the reader, and kept again, but looked into once here.
     std::map<QString, Taken> seen;
-    // What each name is replaced by in the document handed to the reader.
     std::map<QString, QByteArray> resolvedData;
-    std::map<QString, QByteArray> data;
     for (const QString& name : contents.named) {
         // Resolved as the reader resolves it: against the document's folder when it reads the
         // document from its file.
@@ -426,8 +436,8 @@ void checkSvg(PictureSource& source, const std::string& path, Budget& budget, in
         data[name] = named;
     }
     QByteArray handed = document;
-    if (!contents.named.empty() || !sheets.empty()) {
-        std::optional<QByteArray> replaced = withNamesReplaced(document, data, contents.named.size(), sheets);
+    if (replacedNames > 0 || !sheets.empty()) {
+        std::optional<QByteArray> replaced = withNamesReplaced(document, data, replacedNames, sheets);
         if (!replaced)
             cannotRead(path, "its text is not what its encoding says, which the SVG reader refuses");
         handed = std::move(*replaced);

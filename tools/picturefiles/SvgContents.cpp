@@ -72,9 +72,11 @@ SvgContents svgContents(const QByteArray& document)
                 }
                 embeddedBytes += reference.size();
                 const int base64 = reference.lastIndexOf(QLatin1String("base64,"));
-                if (base64 >= 0)
+                if (base64 >= 0) {
                     contents.embedded.push_back(
                         QByteArray::fromBase64(reference.midRef(base64 + 7).toLatin1()));
+                    contents.embeddedReferences.push_back(reference);
+                }
             }
             break;
         default: break;

@@ -22,8 +22,10 @@ struct SvgContents {
     // Selectors of its style elements, counted by their braces and commas (a comma inside a
     // value counts too: the count errs on the high side).
     int64_t styleSelectors = 0;
-    // The bytes of each embedded picture, decoded from base64 as Qt's reader decodes them.
+    // The bytes of each embedded picture, decoded from base64 as Qt's reader decodes them, and
+    // its href value as the reader takes it (trimmed).
     std::vector<QByteArray> embedded;
+    std::vector<QString> embeddedReferences;
     // The name of each picture the document names, as written.
     std::vector<QString> named;
     // The name the reader takes from each xml-stylesheet instruction for a CSS sheet, in the

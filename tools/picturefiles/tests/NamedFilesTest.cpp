@@ -80,6 +80,29 @@ std::string inFolder(std::string text, const Scratch& scratch)
     return text;
 }
 
+// A document drawn green by the style sheet a.css of folder.
+std::string styledDocument(const std::string& folder)
+{
+    return "<?xml-stylesheet type=\"text/css\" href=\"" + folder + "/a.css\"?>" + kSvgStart + kStyled + "</svg>";
+}
+
+// An image element embedding a document, written as EMBED[document]EMBED until the folder of
+// the files is known.
+std::string embedding(const std::string& document)
+{
+    return "EMBED[" + document + "]EMBED";
+}
+
+std::string embeddedIn(std::string images, const Scratch& scratch)
+{
+    const size_t from = images.find("EMBED[");
+    if (from == std::string::npos)
+        return images;
+    const size_t to = images.find("]EMBED", from);
+    const QByteArray document = QByteArray::fromStdString(inFolder(images.substr(from + 6, to - from - 6), scratch));
+    return images.replace(from, to + 6 - from, image("data:image/svg+xml;base64," + document.toBase64().toStdString()));
+}
+
 // Whether the document, and each document embedded in it, names no file but a sealed copy.
 bool namesNoFile(const QByteArray& document)
 {
@@ -106,10 +129,9 @@ TEST_P(NamedFiles, AreDrawnAsTheyWereChecked)
     // Its picture's name is resolved against its own folder.
     writeFile(scratch / "sub/inner.svg", kSvgStart + image("green.png") + "</svg>");
     writeFile(scratch / "a.css", ".a { fill: #00ff00 }");
-    writeFile(scratch / "sub/styled.svg",
-              inFolder(styleSheet("a.css"), scratch) + kSvgStart + kStyled + "</svg>");
+    writeFile(scratch / "sub/styled.svg", inFolder(styledDocument("FOLDER"), scratch));
     const std::string top = scratch / "top.svg";
-    writeFile(top, inFolder(c.prolog, scratch) + kSvgStart + c.images + "</svg>");
+    writeFile(top, inFolder(c.prolog, scratch) + kSvgStart + embeddedIn(c.images, scratch) + "</svg>");
     const QImage drawn = Pelqa::PictureFiles::readPicture(top, 1000000);
     if (c.styled) {
         EXPECT_EQ(drawn.pixelColor(8, 8), QColor(Qt::green));
@@ -157,6 +179,13 @@ std::vector<NamedCase> namedCases()
          styleSheet("a.css"), true},
         {"style_sheet_of_a_named_document_swapped_for_a_pipe",
          image("sub/styled.svg"),
+         [](const Scratch& s) {
+             fs::remove(s / "a.css");
+             ::mkfifo((s / "a.css").c_str(), 0600);
+         },
+         {},
+         true},
+        {"style_sheet_of_an_embedded_document_swapped_for_a_pipe", embedding(styledDocument("FOLDER")),
          [](const Scratch& s) {
              fs::remove(s / "a.css");
              ::mkfifo((s / "a.css").c_str(), 0600);
