@@ -174,21 +174,27 @@ EntityExpansion entityExpansion(const QByteArray& document, int64_t mostOne)
     // The document's prolog, up to its type declaration: nothing is expanded before it.
     QXmlStreamReader prolog(document);
     QString encoding;
-    qint64 before = 0;
     EntityTable table;
-    qint64 declarationFrom = 0, declarationEnd = 0;
+    // Where the tokens before the type declaration end: it starts after one of them. The reader
+    // reports the comments and instructions inside the declaration before it, and a document
+    // without an XML declaration as started past the first characters it looked at.
+    std::vector<qint64> boundaries;
+    qint64 declarationEnd = 0;
     while (!prolog.atEnd() && declarationEnd == 0) {
         switch (prolog.readNext()) {
-        case QXmlStreamReader::StartDocument: encoding = prolog.documentEncoding().toString(); break;
+        case QXmlStreamReader::StartDocument:
+            encoding = prolog.documentEncoding().toString();
+            boundaries.push_back(prolog.documentVersion().isEmpty() ? 0 : prolog.characterOffset());
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction: boundaries.push_back(prolog.characterOffset()); break;
         case QXmlStreamReader::DTD:
             table = entityTable(prolog.entityDeclarations());
-            declarationFrom = before;
             declarationEnd = prolog.characterOffset();
             break;
         case QXmlStreamReader::StartElement: return none;
         default: break;
         }
-        before = prolog.characterOffset();
     }
     if (declarationEnd == 0)
         return none;
@@ -196,9 +202,21 @@ EntityExpansion entityExpansion(const QByteArray& document, int64_t mostOne)
     // The document less its type declaration, decoded as the reader decodes it: read again, every
     // reference it holds is one to an entity it does not declare, which the reader asks for.
     QString text = xmlReadersCodec(document, encoding)->toUnicode(document);
-    const int from = text.indexOf(QLatin1String("<!DOCTYPE"), int(declarationFrom));
-    const bool found = from >= 0 && text.midRef(int(declarationFrom), from - int(declarationFrom)).trimmed().isEmpty() &&
-        declarationEnd <= text.size() && text.at(int(declarationEnd) - 1) == QLatin1Char('>');
+    // The first boundary with nothing but white space before "<!DOCTYPE": one inside the
+    // declaration has its declarations there, one before it the comments that follow.
+    int from = -1;
+    qint64 declarationFrom = 0;
+    for (const qint64 boundary : boundaries) {
+        const int at = boundary <= text.size() ? text.indexOf(QLatin1String("<!DOCTYPE"), int(boundary)) : -1;
+        if (at >= 0 && at < declarationEnd &&
+            text.midRef(int(boundary), at - int(boundary)).trimmed().isEmpty()) {
+            from = at;
+            declarationFrom = boundary;
+            break;
+        }
+    }
+    const bool found =
+        from >= 0 && declarationEnd <= text.size() && text.at(int(declarationEnd) - 1) == QLatin1Char('>');
     const std::vector<AttributeDefault> declared = found
         ? attributeDefaults(text.midRef(from, int(declarationEnd) - from))
         : std::vector<AttributeDefault>{};

@@ -131,17 +131,18 @@ std::string repeatedCharacters(int uses, bool inAttributes)
     return std::to_string(repeated(uses, inAttributes).size() + uses * (4000 - 3));
 }
 
-// A default of 4,000 characters for the class of every g element, declared through an entity or
-// written out, given to uses empty elements.
+// A default of 4,000 characters for the class of every g element, given to uses empty elements:
+// declared through an entity, or written out in a document without an XML declaration whose type
+// declaration holds a comment (which the reader reports before the declaration).
 std::string defaulted(int uses, bool throughEntity)
 {
     const std::string value(4000, 'a');
     std::string elements;
     for (int i = 0; i < uses; ++i)
         elements += "<g/>";
-    return "<?xml version=\"1.0\"?><!DOCTYPE svg [" +
-        (throughEntity ? "<!ENTITY e \"" + value + "\"><!ATTLIST g class CDATA \"&e;\">"
-                       : "<!ATTLIST g class CDATA \"" + value + "\">") +
+    return (throughEntity ? "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY e \"" + value +
+                    "\"><!ATTLIST g class CDATA \"&e;\">"
+                          : "<!DOCTYPE svg [<!-- every g --><!ATTLIST g class CDATA \"" + value + "\">") +
         "]>" + kSvgStart + elements + "</svg>";
 }
 
