@@ -1,5 +1,6 @@
 #include "tools/picturefiles/EntityExpansion.h"
 
+#include "tools/picturefiles/AttributeDefaults.h"
 #include "tools/picturefiles/XmlEncoding.h"
 
 #include <QTextCodec>
@@ -45,6 +46,27 @@ struct EntityTable {
     std::vector<Expanded> expanded;
 };
 
+// A value as written, with the entities of the table it names.
+Entity written(const QStringRef& value, const EntityTable& table)
+{
+    Entity entity;
+    int from = 0;
+    for (int amp = value.indexOf(QLatin1Char('&')); amp >= 0; amp = value.indexOf(QLatin1Char('&'), from)) {
+        const int end = value.indexOf(QLatin1Char(';'), amp + 1);
+        if (end < 0)
+            break;
+        entity.ownCharacters += amp - from;
+        const auto found = table.index.find(value.mid(amp + 1, end - amp - 1).toString());
+        if (found != table.index.end())
+            entity.named.push_back(found->second);
+        else
+            entity.ownCharacters += 1;
+        from = end + 1;
+    }
+    entity.ownCharacters += value.size() - from;
+    return entity;
+}
+
 // Every entity expanded once however often it is named. Walked without recursion: a chain of a
 // hundred thousand entities is a few megabytes of markup.
 EntityTable entityTable(const QXmlStreamEntityDeclarations& declarations)
@@ -53,23 +75,8 @@ EntityTable entityTable(const QXmlStreamEntityDeclarations& declarations)
     for (size_t i = 0; i < size_t(declarations.size()); ++i)
         table.index.emplace(declarations[int(i)].name().toString(), i);
     std::vector<Entity> entities(size_t(declarations.size()));
-    for (size_t i = 0; i < entities.size(); ++i) {
-        const QStringRef value = declarations[int(i)].value();
-        int from = 0;
-        for (int amp = value.indexOf(QLatin1Char('&')); amp >= 0; amp = value.indexOf(QLatin1Char('&'), from)) {
-            const int end = value.indexOf(QLatin1Char(';'), amp + 1);
-            if (end < 0)
-                break;
-            entities[i].ownCharacters += amp - from;
-            const auto found = table.index.find(value.mid(amp + 1, end - amp - 1).toString());
-            if (found != table.index.end())
-                entities[i].named.push_back(found->second);
-            else
-                entities[i].ownCharacters += 1;
-            from = end + 1;
-        }
-        entities[i].ownCharacters += value.size() - from;
-    }
+    for (size_t i = 0; i < entities.size(); ++i)
+        entities[i] = written(declarations[int(i)].value(), table);
 
     enum State : uint8_t { New, Open, Done };
     std::vector<State> state(entities.size(), New);
@@ -109,6 +116,22 @@ class ReferenceCount : public QXmlStreamEntityResolver {
 public:
     ReferenceCount(const EntityTable& table, int64_t mostOne) : table_(table), mostOne_(mostOne) {}
 
+    // What the value of an attribute default expands to, or the reader's stop at an entity in it.
+    int64_t expandedDefault(const QStringRef& value)
+    {
+        const Entity entity = written(value, table_);
+        int64_t characters = entity.ownCharacters;
+        for (size_t n : entity.named) {
+            const Expanded& named = table_.expanded[n];
+            if (named.endless || named.characters > mostOne_) {
+                stop(named);
+                return 0;
+            }
+            characters = sum(characters, named.characters);
+        }
+        return characters;
+    }
+
     QString resolveUndeclaredEntity(const QString& name) override
     {
         const auto found = table_.index.find(name);
@@ -117,9 +140,7 @@ public:
         const Expanded& entity = table_.expanded[found->second];
         if (entity.endless || entity.characters > mostOne_) {
             // The reader stops here, having expanded what came before.
-            result.stopped = true;
-            result.endless = entity.endless;
-            result.stoppedAt = entity.characters;
+            stop(entity);
         } else {
             // In place of the reference's own characters.
             growth_ = sum(growth_, entity.characters - (name.size() + 2));
@@ -132,6 +153,13 @@ public:
     EntityExpansion result;
 
 private:
+    void stop(const Expanded& entity)
+    {
+        result.stopped = true;
+        result.endless = entity.endless;
+        result.stoppedAt = entity.characters;
+    }
+
     const EntityTable& table_;
     int64_t mostOne_;
     int64_t growth_ = 0;
@@ -146,53 +174,101 @@ EntityExpansion entityExpansion(const QByteArray& document, int64_t mostOne)
     // The document's prolog, up to its type declaration: nothing is expanded before it.
     QXmlStreamReader prolog(document);
     QString encoding;
-    qint64 before = 0;
     EntityTable table;
-    qint64 declarationFrom = 0, declarationEnd = 0;
+    // Where the tokens before the type declaration end: it starts after one of them. The reader
+    // reports the comments and instructions inside the declaration before it, and a document
+    // without an XML declaration as started past the first characters it looked at.
+    std::vector<qint64> boundaries;
+    qint64 declarationEnd = 0;
     while (!prolog.atEnd() && declarationEnd == 0) {
         switch (prolog.readNext()) {
-        case QXmlStreamReader::StartDocument: encoding = prolog.documentEncoding().toString(); break;
+        case QXmlStreamReader::StartDocument:
+            encoding = prolog.documentEncoding().toString();
+            boundaries.push_back(prolog.documentVersion().isEmpty() ? 0 : prolog.characterOffset());
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction: boundaries.push_back(prolog.characterOffset()); break;
         case QXmlStreamReader::DTD:
             table = entityTable(prolog.entityDeclarations());
-            declarationFrom = before;
             declarationEnd = prolog.characterOffset();
             break;
         case QXmlStreamReader::StartElement: return none;
         default: break;
         }
-        before = prolog.characterOffset();
     }
-    if (table.expanded.empty())
+    if (declarationEnd == 0)
         return none;
 
     // The document less its type declaration, decoded as the reader decodes it: read again, every
     // reference it holds is one to an entity it does not declare, which the reader asks for.
     QString text = xmlReadersCodec(document, encoding)->toUnicode(document);
-    const int from = text.indexOf(QLatin1String("<!DOCTYPE"), int(declarationFrom));
-    const bool found = from >= 0 && text.midRef(int(declarationFrom), from - int(declarationFrom)).trimmed().isEmpty() &&
-        declarationEnd <= text.size() && text.at(int(declarationEnd) - 1) == QLatin1Char('>');
+    // The first boundary with nothing but white space before "<!DOCTYPE": one inside the
+    // declaration has its declarations there, one before it the comments that follow.
+    int from = -1;
+    qint64 declarationFrom = 0;
+    for (const qint64 boundary : boundaries) {
+        const int at = boundary <= text.size() ? text.indexOf(QLatin1String("<!DOCTYPE"), int(boundary)) : -1;
+        if (at >= 0 && at < declarationEnd &&
+            text.midRef(int(boundary), at - int(boundary)).trimmed().isEmpty()) {
+            from = at;
+            declarationFrom = boundary;
+            break;
+        }
+    }
+    const bool found =
+        from >= 0 && declarationEnd <= text.size() && text.at(int(declarationEnd) - 1) == QLatin1Char('>');
+    const std::vector<AttributeDefault> declared = found
+        ? attributeDefaults(text.midRef(from, int(declarationEnd) - from))
+        : std::vector<AttributeDefault>{};
+    if (table.expanded.empty() && declared.empty())
+        return none;
     if (!found) {
         // Not where the reader found it (a document the reader decodes otherwise, which it
-        // refuses): every ampersand taken for the largest entity it would expand.
+        // refuses): every ampersand taken for the largest entity it would expand, and every
+        // element given the whole declaration once more.
         int64_t largest = 0;
         for (const Expanded& e : table.expanded)
             largest = std::max(largest, e.endless ? mostOne : std::min(e.characters, mostOne));
         EntityExpansion guessed;
         guessed.addedCharacters = product(largest, text.count(QLatin1Char('&')));
+        guessed.defaultCharacters = product(declarationEnd - declarationFrom, text.count(QLatin1Char('<')));
+        guessed.addedCharacters = sum(guessed.addedCharacters, guessed.defaultCharacters);
         guessed.documentCharacters = sum(text.size(), guessed.addedCharacters);
         return guessed;
     }
+    ReferenceCount count(table, mostOne);
+    // Each default is expanded once where it is declared, and given whole to each element that
+    // lacks its attribute.
+    std::map<QString, std::vector<std::pair<QString, int64_t>>> defaults;
+    int64_t defaultCharacters = 0;
+    for (const AttributeDefault& d : declared) {
+        const int64_t characters = count.expandedDefault(QStringRef(&d.value));
+        if (count.result.stopped)
+            return count.result;
+        defaultCharacters = sum(defaultCharacters, std::max<int64_t>(0, characters - d.value.size()));
+        defaults[d.element].emplace_back(d.attribute, characters);
+    }
     const int64_t characters = text.size();
     text.remove(from, int(declarationEnd) - from);
-    ReferenceCount count(table, mostOne);
     QXmlStreamReader body(text);
     text.clear();
     body.setEntityResolver(&count);
-    while (!body.atEnd() && !count.result.stopped)
-        body.readNext();
+    while (!body.atEnd() && !count.result.stopped) {
+        if (body.readNext() != QXmlStreamReader::StartElement || defaults.empty())
+            continue;
+        const auto given = defaults.find(body.qualifiedName().toString());
+        if (given == defaults.end())
+            continue;
+        const QXmlStreamAttributes written = body.attributes();
+        for (const auto& [attribute, expanded] : given->second)
+            if (std::none_of(written.begin(), written.end(),
+                             [&](const QXmlStreamAttribute& a) { return a.qualifiedName() == attribute; }))
+                defaultCharacters = sum(defaultCharacters, expanded);
+    }
     EntityExpansion expansion = count.result;
-    expansion.addedCharacters = std::max<int64_t>(0, count.growth());
-    expansion.documentCharacters = sum(characters, count.growth());
+    expansion.defaultCharacters = defaultCharacters;
+    expansion.addedCharacters = sum(std::max<int64_t>(0, count.growth()), defaultCharacters);
+    expansion.documentCharacters = sum(sum(characters, count.growth()), defaultCharacters);
     return expansion;
 }
 

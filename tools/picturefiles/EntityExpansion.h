@@ -15,8 +15,12 @@ struct EntityExpansion {
     // The characters of the document once the references the reader meets are expanded, up to
     // the one it stops at (saturated at kCountless).
     int64_t documentCharacters = 0;
-    // What the expanded references add to the characters the document is written in.
+    // What the expanded references add to the characters the document is written in, with the
+    // attribute defaults its type declares (AttributeDefaults.h): each once where it is declared
+    // and again, whole, for each element the reader gives it to.
     int64_t addedCharacters = 0;
+    // What the defaults add, of that.
+    int64_t defaultCharacters = 0;
     // Whether the reader stops at a reference to an entity past what it expands one to, and
     // that entity's expansion (kCountless: more than an int64_t counts); endless for one that
     // names itself, directly or through others.

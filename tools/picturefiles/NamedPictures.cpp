@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,28 @@ bool replaceInTag(const QString& text, int from, int to, const QXmlStreamReader&
     }
 }
 
+// The replacement of the processing instruction that ends at to, written after from: one that
+// names sheet, or none; false when it is not written there.
+bool replaceInstruction(const QString& text, int from, int to, const QString& sheet,
+                        std::vector<Replacement>& out)
+{
+    // Nothing the reader reports (markup) stands between the two; white space or a byte order
+    // mark may.
+    const int start = text.indexOf(QLatin1String("<?"), from);
+    if (start < 0 || start >= to || text.midRef(from, start - from).contains(QLatin1Char('<')) ||
+        !text.midRef(start, to - start).startsWith(QLatin1String("<?xml-stylesheet")) ||
+        !text.midRef(start, to - start).endsWith(QLatin1String("?>")))
+        return false;
+    // Only the name it reads is in it: nothing else in what was written can lead the reader's
+    // pattern to another name. One that names none still stands where it stood, so that the
+    // document reads on as it did (an XML declaration after it stays an error).
+    const QByteArray instead = sheet.isEmpty()
+        ? QByteArray("<?xml-stylesheet?>")
+        : "<?xml-stylesheet type=\"text/css\" href=\"" + sheet.toLatin1() + "\"?>";
+    out.push_back({start, to, instead});
+    return true;
+}
+
 } // namespace
 
 QByteArray pictureData(const QByteArray& bytes)
@@ -77,8 +100,9 @@ QByteArray missingPictureData(const QString& name)
     return "data:," + QUrl::toPercentEncoding(name, "/");
 }
 
-std::optional<QByteArray> withNamesReplaced(const QByteArray& document, const std::map<QString, QByteArray>& data,
-                                            size_t names)
+std::optional<QByteArray> withNamesReplaced(const QByteArray& document,
+                                            const std::map<QString, QByteArray>& data, size_t names,
+                                            const std::vector<QString>& sheets)
 {
     QXmlStreamReader declaration(document);
     declaration.readNext();
@@ -89,11 +113,29 @@ std::optional<QByteArray> withNamesReplaced(const QByteArray& document, const st
         return std::nullopt;
 
     std::vector<Replacement> replacements;
+    size_t sheet = 0;
     // Read from text: what the reader reads, its positions those of the text.
     QXmlStreamReader xml(text);
     xml.setNamespaceProcessing(false);
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || !namedAs(xml.name(), QLatin1String("image")))
+        // Where the previous token ended; the reader reports a document without an XML
+        // declaration as started past the first characters it looked at.
+        const int previousEnd =
+            xml.tokenType() == QXmlStreamReader::StartDocument && xml.documentVersion().isEmpty()
+            ? 0
+            : int(xml.characterOffset());
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::ProcessingInstruction &&
+            xml.processingInstructionTarget() == QLatin1String("xml-stylesheet") &&
+            styleSheetNamed(xml.processingInstructionData().toString())) {
+            if (sheet >= sheets.size() ||
+                !replaceInstruction(text, previousEnd, int(xml.characterOffset()), sheets[sheet],
+                                    replacements))
+                return std::nullopt;
+            ++sheet;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement || !namedAs(xml.name(), QLatin1String("image")))
             continue;
         bool namesOne = false;
         for (const QXmlStreamAttribute& attribute : xml.attributes())
@@ -108,8 +150,10 @@ std::optional<QByteArray> withNamesReplaced(const QByteArray& document, const st
         if (from < 0 || !replaceInTag(text, from, to, xml, data, replacements))
             return std::nullopt;
     }
-    if (replacements.size() != names)
+    if (replacements.size() != names + sheets.size() || sheet != sheets.size())
         return std::nullopt;
+    std::sort(replacements.begin(), replacements.end(),
+              [](const Replacement& a, const Replacement& b) { return a.from < b.from; });
     for (auto r = replacements.rbegin(); r != replacements.rend(); ++r)
         text.replace(r->from, r->to - r->from, QString::fromLatin1(r->data));
     return codec->fromUnicode(text);

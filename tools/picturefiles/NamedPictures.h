@@ -11,6 +11,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace Pelqa::PictureFiles {
 
@@ -19,13 +20,17 @@ namespace Pelqa::PictureFiles {
 QByteArray pictureData(const QByteArray& bytes);
 QByteArray missingPictureData(const QString& name);
 
-// The document with the href value of each image element that names a file (as svgContents
-// lists it: trimmed, as the reader takes it) replaced by data[name], written back in the
-// encoding the reader reads it in. Nothing for a document whose names cannot all be replaced
-// where they are written (names, how many the caller found): text that is not what its encoding
-// says, which the reader refuses where it meets it, having opened the files named before.
-// (An entity cannot bring in an element: the reader refuses markup in an entity's value.)
-std::optional<QByteArray> withNamesReplaced(const QByteArray& document, const std::map<QString, QByteArray>& data,
-                                            size_t names);
+// The document with the href value of each image element that names a file or embeds a
+// document (as svgContents lists it: trimmed, as the reader takes it) that data holds replaced
+// by data[value], and each xml-stylesheet
+// instruction for a CSS sheet (svgContents' styleSheets, in their order) written anew to name
+// sheets[i], or none where sheets[i] is empty (no sheet was there to read), written back in
+// the encoding the reader reads it in. Nothing for a document whose names cannot all be replaced
+// where they are written (names, how many href values the caller found): text that is not what its
+// encoding says, which the reader refuses where it meets it, having opened the files named
+// before. (An entity cannot bring in an element: the reader refuses markup in an entity's value.)
+std::optional<QByteArray> withNamesReplaced(const QByteArray& document,
+                                            const std::map<QString, QByteArray>& data, size_t names,
+                                            const std::vector<QString>& sheets);
 
 } // namespace Pelqa::PictureFiles

@@ -94,9 +94,23 @@ struct OpenDocument {
     std::string name;
 };
 
+// The style sheets the documents of one input name, each file read once and kept as checked.
+struct HeldSheets {
+    struct Sheet {
+        QString name;
+        int64_t bytes;
+        int64_t selectors;
+    };
+    std::vector<SealedCopy> copies;
+    std::map<std::pair<uint64_t, uint64_t>, Sheet> byFile;
+};
+
 // What one input, with the pictures inside it, may still take.
 struct Budget {
-    Budget(int64_t most, std::string named) : maxPixels(most), input(std::move(named)) {}
+    Budget(int64_t most, std::string named, HeldSheets& held)
+        : maxPixels(most), input(std::move(named)), sheets(&held)
+    {
+    }
 
     int64_t maxPixels;
     // The pixels of the pictures an SVG document embeds or names, all kept by its reader.
@@ -109,6 +123,7 @@ struct Budget {
     // input to the one checked now: a file among them named again is a loop.
     std::string input;
     std::vector<OpenDocument> open;
+    HeldSheets* sheets;
 };
 
 // What the pictures a document names took, taken again for each time it names one again.
@@ -174,14 +189,17 @@ void takeMarkup(Budget& budget, int64_t bytes, const std::string& path)
     budget.markupBytes -= bytes;
 }
 
-// Expanded entities are parsed, and their text laid out, as written markup is, at the same cost a
-// character: they count against the markup's bound. A megabyte of text takes Qt's SVG reader
-// well under a second; the hundreds of megabytes a few hundred kilobytes of references become
-// take it minutes and gigabytes, and end in a crash inside its text layout.
-[[noreturn]] void refuseExpansion(const std::string& path, int64_t characters)
+// Expanded entities and attribute defaults are parsed, and their text laid out, as written markup
+// is, at the same cost a character: they count against the markup's bound. A megabyte of text
+// takes Qt's SVG reader well under a second; the hundreds of megabytes a few hundred kilobytes of
+// references become take it minutes and gigabytes, and end in a crash inside its text layout.
+[[noreturn]] void refuseExpansion(const std::string& path, const EntityExpansion& expansion)
 {
+    const int64_t characters = expansion.documentCharacters;
     cannotRead(path,
-               "its XML entities expand it to " +
+               std::string(expansion.defaultCharacters > 0
+                               ? "its XML entities and attribute defaults expand it to "
+                               : "its XML entities expand it to ") +
                    (characters == kCountless ? "more than " + std::to_string(kCountless)
                                              : std::to_string(characters)) +
                    " characters, more than its SVG markup and style sheets may take (" +
@@ -289,6 +307,30 @@ std::optional<NamedFile> openNamed(const QString& name, const std::string& path)
     return named;
 }
 
+// The style sheet an instruction names, as the reader finds it (from the working folder, where
+// a name that leads to no file names none), read once for the input; nothing where there is none.
+const HeldSheets::Sheet* heldSheet(const QString& name, const std::string& path, Budget& budget)
+{
+    if (name.isEmpty())
+        return nullptr;
+    const std::optional<NamedFile> file = openNamed(QFileInfo(name).absoluteFilePath(), path);
+    if (!file)
+        return nullptr;
+    const std::pair<uint64_t, uint64_t> key{file->identity.device, file->identity.inode};
+    if (const auto held = budget.sheets->byFile.find(key); held != budget.sheets->byFile.end())
+        return &held->second;
+    const QByteArray css = readAtMost(*file->file, budget.markupBytes);
+    if (css.size() > budget.markupBytes)
+        cannotRead(path, markupRefusal());
+    const QString text = QString::fromUtf8(css);
+    SealedCopy copy = SealedCopy::of(css, path, name);
+    const QString copyName = copy.name();
+    budget.sheets->copies.push_back(std::move(copy));
+    return &budget.sheets->byFile
+                .emplace(key, HeldSheets::Sheet{copyName, css.size(), styleSelectors(QStringRef(&text))})
+                .first->second;
+}
+
 // The most characters Qt's XML reader expands one entity to; it stops at an error past that.
 int64_t mostEntityCharacters()
 {
@@ -312,7 +354,7 @@ void checkSvg(PictureSource& source, const std::string& path, Budget& budget, in
     // Before the document is read whole: reading it expands every reference.
     const int64_t growth = entities.addedCharacters;
     if (growth > budget.markupBytes)
-        refuseExpansion(path, entities.documentCharacters);
+        refuseExpansion(path, entities);
     if (entities.stopped)
         cannotRead(path,
                    "its XML entities expand past the " + std::to_string(most) +
@@ -323,18 +365,19 @@ void checkSvg(PictureSource& source, const std::string& path, Budget& budget, in
                        ")");
     const SvgContents contents = svgContents(document);
     if (growth > budget.markupBytes - contents.markupBytes)
-        refuseExpansion(path, entities.documentCharacters);
+        refuseExpansion(path, entities);
     takeMarkup(budget, contents.markupBytes + growth, path);
     int64_t selectors = contents.styleSelectors;
+    // The name each instruction is written anew with: its sheet's copy, or none.
+    std::vector<QString> sheets;
     for (const QString& name : contents.styleSheets) {
-        // The reader looks for a style sheet from the working folder.
-        const std::optional<NamedFile> sheet = openNamed(QFileInfo(name).absoluteFilePath(), path);
+        const HeldSheets::Sheet* sheet = heldSheet(name, path, budget);
+        sheets.push_back(sheet ? sheet->name : QString());
         if (!sheet)
             continue;
-        const QByteArray css = readAtMost(*sheet->file, budget.markupBytes);
-        takeMarkup(budget, css.size(), path);
-        const QString text = QString::fromUtf8(css);
-        selectors += styleSelectors(QStringRef(&text));
+        // Parsed each time it is named.
+        takeMarkup(budget, sheet->bytes, path);
+        selectors += sheet->selectors;
     }
     if (selectors * contents.elements > kMostStyleMatches)
         cannotRead(path,
@@ -343,15 +386,25 @@ void checkSvg(PictureSource& source, const std::string& path, Budget& budget, in
                        std::to_string(contents.elements) + " elements");
     if (depth >= kDeepestNesting && (!contents.embedded.empty() || !contents.named.empty()))
         cannotRead(path, "its pictures hold pictures " + std::to_string(kDeepestNesting) + " deep");
+    // What each name or embedded picture is replaced by in the document handed to the reader.
+    std::map<QString, QByteArray> data;
+    size_t replacedNames = contents.named.size();
     for (size_t i = 0; i < contents.embedded.size(); ++i) {
         PictureSource inner = PictureSource::ofBytes(contents.embedded[i]);
         checkInside(inner, path + " (embedded picture " + std::to_string(i + 1) + ")", path, budget, depth);
+        // A document embedded as data names files too, which the reader reads by name as it
+        // decodes it: it is handed as checked, with those files in it.
+        const QByteArray held = inner.heldBytes();
+        if (held == contents.embedded[i])
+            continue;
+        const QByteArray embedded = pictureData(held);
+        takeNamedData(budget, embedded.size(), path);
+        data[contents.embeddedReferences[i]] = embedded;
+        ++replacedNames;
     }
     // A file named again is read again by the reader, and kept again, but looked into once here.
     std::map<QString, Taken> seen;
-    // What each name is replaced by in the document handed to the reader.
     std::map<QString, QByteArray> resolvedData;
-    std::map<QString, QByteArray> data;
     for (const QString& name : contents.named) {
         // Resolved as the reader resolves it: against the document's folder when it reads the
         // document from its file.
@@ -383,8 +436,8 @@ void checkSvg(PictureSource& source, const std::string& path, Budget& budget, in
         data[name] = named;
     }
     QByteArray handed = document;
-    if (!contents.named.empty()) {
-        std::optional<QByteArray> replaced = withNamesReplaced(document, data, contents.named.size());
+    if (replacedNames > 0 || !sheets.empty()) {
+        std::optional<QByteArray> replaced = withNamesReplaced(document, data, replacedNames, sheets);
         if (!replaced)
             cannotRead(path, "its text is not what its encoding says, which the SVG reader refuses");
         handed = std::move(*replaced);
@@ -443,7 +496,7 @@ CheckedPicture check(PictureSource& source, const std::string& path, Budget& bud
     const std::string missing = missingData(source.device(), format);
     if (!source.device().seek(0))
         cannotRead(path, "it cannot be read again from its start");
-    CheckedPicture picture{format, {}, std::make_unique<QImageReader>(&source.device(), format)};
+    CheckedPicture picture{format, {}, {}, std::make_unique<QImageReader>(&source.device(), format)};
     picture.size = picture.reader->size();
     if (!picture.size.isValid()) {
         const std::string reason = unreadable(*picture.reader, format);
@@ -534,8 +587,13 @@ void PictureSource::readFrom(QByteArray bytes)
 
 CheckedPicture checkPicture(PictureSource& source, const std::string& path, int64_t maxPixels)
 {
-    Budget budget(maxPixels, path);
-    return check(source, path, budget, 0);
+    // Kept while the reader reads: it reads the sheets, those of the documents in the document
+    // too, while the document's size is read, and again if it is read anew.
+    HeldSheets sheets;
+    Budget budget(maxPixels, path, sheets);
+    CheckedPicture picture = check(source, path, budget, 0);
+    picture.styleSheets = std::move(sheets.copies);
+    return picture;
 }
 
 } // namespace Pelqa::PictureFiles

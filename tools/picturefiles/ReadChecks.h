@@ -5,6 +5,8 @@
 // file. What each may take is bounded here, by reading headers, walking chunks and inflating
 // against a limit, before the reader sees any of it.
 
+#include "tools/picturefiles/SealedCopy.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QImageReader>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Pelqa::PictureFiles {
 
@@ -61,10 +64,12 @@ private:
 };
 
 // A picture that passed: its format (told by its content), its size, and a reader that has read
-// its header and decodes the rest.
+// its header and decodes the rest; for an SVG document, the style sheets it and the documents in
+// it name, as checked, which the reader reads (SealedCopy.h) and which are kept until it is gone.
 struct CheckedPicture {
     QByteArray format;
     QSize size;
+    std::vector<SealedCopy> styleSheets;
     std::unique_ptr<QImageReader> reader;
 };
 
@@ -73,7 +78,8 @@ struct CheckedPicture {
 // to; for an SVG document, its markup, the entities it declares, and every picture it embeds or
 // names, checked the same way (a document that names itself, directly or through others, is
 // refused), after which source holds the document the SVG reader is handed, every file it names
-// read once and written into it (NamedPictures.h); for a PNG (an icon's included), the text and profiles it inflates; for an icon,
+// read once and written into it (NamedPictures.h), every style sheet it names read once and
+// named by its copy; for a PNG (an icon's included), the text and profiles it inflates; for an icon,
 // every picture inside; for a JPEG, the number of its scans. Throws std::runtime_error "the
 // picture <path> (<w>x<h>) is larger than one frame can be for the drawing process" or "cannot
 // read the picture <path>: <reason>".

@@ -1,5 +1,6 @@
 #include "tools/picturefiles/SvgContents.h"
 
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -13,25 +14,19 @@ bool namedAs(const QStringRef& qualified, QLatin1String local)
          qualified.at(qualified.size() - local.size() - 1) == QLatin1Char(':'));
 }
 
-namespace {
-
-void addStyleSheets(SvgContents& contents, const QStringRef& instruction)
+std::optional<QString> styleSheetNamed(const QString& instruction)
 {
-    const QLatin1String href("href=\"");
-    const int start = instruction.indexOf(href);
-    if (start < 0)
-        return;
-    const int from = start + href.size();
-    const int nearest = instruction.indexOf(QLatin1Char('"'), from);
-    const int last = instruction.lastIndexOf(QLatin1Char('"'));
-    if (nearest < 0)
-        return;
-    contents.styleSheets.push_back(instruction.mid(from, nearest - from).toString());
-    if (last != nearest)
-        contents.styleSheets.push_back(instruction.mid(from, last - from).toString());
+    const QRegularExpression type(QLatin1String("type=\\\"(.+)\\\""),
+                                  QRegularExpression::InvertedGreedinessOption);
+    const QRegularExpression href(QLatin1String("href=\\\"(.+)\\\""),
+                                  QRegularExpression::InvertedGreedinessOption);
+    bool css = false;
+    for (auto types = type.globalMatch(instruction); types.hasNext();)
+        css = css || types.next().captured(1).toLower() == QLatin1String("text/css");
+    if (!css)
+        return std::nullopt;
+    return href.match(instruction).captured(1);
 }
-
-} // namespace
 
 int64_t styleSelectors(const QStringRef& styleSheet)
 {
@@ -50,7 +45,8 @@ SvgContents svgContents(const QByteArray& document)
         switch (xml.readNext()) {
         case QXmlStreamReader::ProcessingInstruction:
             if (xml.processingInstructionTarget() == QLatin1String("xml-stylesheet"))
-                addStyleSheets(contents, xml.processingInstructionData());
+                if (const auto sheet = styleSheetNamed(xml.processingInstructionData().toString()))
+                    contents.styleSheets.push_back(*sheet);
             break;
         case QXmlStreamReader::Characters:
             if (inStyle > 0)
@@ -76,9 +72,11 @@ SvgContents svgContents(const QByteArray& document)
                 }
                 embeddedBytes += reference.size();
                 const int base64 = reference.lastIndexOf(QLatin1String("base64,"));
-                if (base64 >= 0)
+                if (base64 >= 0) {
                     contents.embedded.push_back(
                         QByteArray::fromBase64(reference.midRef(base64 + 7).toLatin1()));
+                    contents.embeddedReferences.push_back(reference);
+                }
             }
             break;
         default: break;

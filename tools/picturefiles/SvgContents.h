@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Pelqa::PictureFiles {
@@ -21,12 +22,14 @@ struct SvgContents {
     // Selectors of its style elements, counted by their braces and commas (a comma inside a
     // value counts too: the count errs on the high side).
     int64_t styleSelectors = 0;
-    // The bytes of each embedded picture, decoded from base64 as Qt's reader decodes them.
+    // The bytes of each embedded picture, decoded from base64 as Qt's reader decodes them, and
+    // its href value as the reader takes it (trimmed).
     std::vector<QByteArray> embedded;
+    std::vector<QString> embeddedReferences;
     // The name of each picture the document names, as written.
     std::vector<QString> named;
-    // The names an xml-stylesheet instruction may give: its href value ending at the next quote
-    // and at the last one (the reader's own pattern takes the longest).
+    // The name the reader takes from each xml-stylesheet instruction for a CSS sheet, in the
+    // order they are written (empty where it finds none).
     std::vector<QString> styleSheets;
 };
 
@@ -38,6 +41,12 @@ SvgContents svgContents(const QByteArray& document);
 // Whether an element or attribute name as written is local, with any prefix: "image" or
 // "svg:image"; "href" or "xlink:href".
 bool namedAs(const QStringRef& qualified, QLatin1String local);
+
+// The name of the style sheet Qt's SVG reader reads for an xml-stylesheet instruction's data
+// (empty where it finds none), or nothing for an instruction it leaves alone: it takes one whose
+// type="..." (the shortest match, up to the next quote), any of them, says text/css, and reads
+// the sheet its first href="..." names, taken the same way.
+std::optional<QString> styleSheetNamed(const QString& instruction);
 
 // The selectors of a style sheet, counted as above.
 int64_t styleSelectors(const QStringRef& styleSheet);

@@ -12,6 +12,8 @@
 
 #include <QBuffer>
 
+#include <algorithm>
+
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -56,9 +58,20 @@ void headerReaders(const uint8_t* data, size_t size)
     std::map<QString, QByteArray> named;
     for (const QString& name : svg.named)
         named[name] = missingPictureData(name);
-    if (const std::optional<QByteArray> replaced = withNamesReplaced(bytes, named, svg.named.size()))
-        if (!svgContents(*replaced).named.empty())
+    // Every other sheet left out.
+    std::vector<QString> sheets(svg.styleSheets.size());
+    for (size_t i = 0; i < sheets.size(); i += 2)
+        sheets[i] = QStringLiteral("/proc/self/fd/0");
+    if (const std::optional<QByteArray> replaced =
+            withNamesReplaced(bytes, named, svg.named.size(), sheets)) {
+        const SvgContents handed = svgContents(*replaced);
+        if (!handed.named.empty())
             throw std::logic_error("an SVG's names were left in place");
+        if (handed.styleSheets.size() != (sheets.size() + 1) / 2 ||
+            std::any_of(handed.styleSheets.begin(), handed.styleSheets.end(),
+                        [](const QString& s) { return s != QLatin1String("/proc/self/fd/0"); }))
+            throw std::logic_error("an SVG's style sheets were left in place");
+    }
     const EntityExpansion entities = entityExpansion(bytes, 4096);
     if (entities.documentCharacters < 0 || entities.stoppedAt < 0)
         throw std::logic_error("an SVG's entities expanded to less than nothing");

@@ -1,7 +1,8 @@
 // ofx-render, ae-render and child-render given pictures that would take far more to read than
 // their size says (compressed documents, text, entities and embedded pictures that inflate to
-// gigabytes, entities referenced over and over, style rules matched against every element, a JPEG of endless scans, an SVG document
-// that names itself), or that cannot be read (a header larger than any frame or than its reader
+// gigabytes, entities referenced over and over, attribute defaults given to every element, style
+// rules matched against every element, a JPEG of endless scans, an SVG document that names
+// itself), or that cannot be read (a header larger than any frame or than its reader
 // takes, a folder, a file that ends early): each is refused before anything is drawn, within
 // seconds and a few hundred megabytes, with one line naming the file and the reason. One table,
 // a row per tool and case.
@@ -130,6 +131,29 @@ std::string repeatedCharacters(int uses, bool inAttributes)
     return std::to_string(repeated(uses, inAttributes).size() + uses * (4000 - 3));
 }
 
+// A default of 4,000 characters for the class of every g element, given to uses empty elements:
+// declared through an entity, or written out in a document without an XML declaration whose type
+// declaration holds a comment (which the reader reports before the declaration).
+std::string defaulted(int uses, bool throughEntity)
+{
+    const std::string value(4000, 'a');
+    std::string elements;
+    for (int i = 0; i < uses; ++i)
+        elements += "<g/>";
+    return (throughEntity ? "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY e \"" + value +
+                    "\"><!ATTLIST g class CDATA \"&e;\">"
+                          : "<!DOCTYPE svg [<!-- every g --><!ATTLIST g class CDATA \"" + value + "\">") +
+        "]>" + kSvgStart + elements + "</svg>";
+}
+
+// What defaulted expands to: the reference expanded where the default is declared, and the
+// default once more for each element.
+std::string defaultedCharacters(int uses, bool throughEntity)
+{
+    return std::to_string(defaulted(uses, throughEntity).size() + (throughEntity ? 4000 - 3 : 0) +
+                          uses * 4000);
+}
+
 // The first half of a picture of noise in format: the rest of its rows never come.
 std::string firstHalf(const char* format)
 {
@@ -198,7 +222,8 @@ std::vector<RefusedCase> refusedCases()
         {"png_taller_than_a_frame", "tall.png", pngOf(1, 40000000, false),
          "the picture PATH (1x40000000) is larger than one frame can be"},
         {"png_wider_than_its_reader_takes", "wide.png", pngOf(1000001, 1, false),
-         "cannot read the picture PATH: its header claims 1000001x1 pixels, a side longer than the 1000000 the "
+         "cannot read the picture PATH: its header claims 1000001x1 pixels, a side longer than the 1000000 "
+         "the "
          "png reader takes"},
         {"ppm_wider_than_its_reader_takes", "wide.ppm", "P6\n40000 1\n255\n" + std::string(120000, '\0'),
          "cannot read the picture PATH: its header claims 40000x1 pixels, a side longer than the 32767 the "
@@ -213,6 +238,16 @@ std::vector<RefusedCase> refusedCases()
         {"svg_entity_in_attribute_values", "attributes.svg", repeated(1000, true),
          "cannot read the picture PATH: its XML entities expand it to " + repeatedCharacters(1000, true) +
              " characters, more than its SVG markup and style sheets may take (1 MiB)"},
+        // Defaults given to elements that lack the attribute: a megabyte of them takes the SVG
+        // reader most of a minute.
+        {"svg_attribute_default_from_an_entity", "defaults.svg", defaulted(1000, true),
+         "cannot read the picture PATH: its XML entities and attribute defaults expand it to " +
+             defaultedCharacters(1000, true) +
+             " characters, more than its SVG markup and style sheets may take (1 MiB)"},
+        {"svg_attribute_default_written_out", "defaults.svg", defaulted(1000, false),
+         "cannot read the picture PATH: its XML entities and attribute defaults expand it to " +
+             defaultedCharacters(1000, false) +
+             " characters, more than its SVG markup and style sheets may take (1 MiB)"},
         // Finite, past what can be counted: said so, not taken for a loop.
         {"svg_entities_past_counting", "laughs.svg", laughs(20),
          "cannot read the picture PATH: its XML entities expand past the 4096 characters the SVG reader "
@@ -224,7 +259,8 @@ std::vector<RefusedCase> refusedCases()
          "cannot read the picture PATH: it is a JPEG of 5000 scans, more than the 256 that are read"},
         {"jpeg_scans_behind_a_short_comment", "comment.jpg", afterStart(std::string("\xFF\xFE\x00\x01", 4)),
          "cannot read the picture PATH: it is a JPEG of 5000 scans, more than the 256 that are read"},
-        {"svg_naming_itself", "self.svg", naming("self.svg"), "cannot read the picture PATH: it names itself"},
+        {"svg_naming_itself", "self.svg", naming("self.svg"),
+         "cannot read the picture PATH: it names itself"},
         {"svg_naming_itself_by_another_name", "self.svg", naming("./self.svg"),
          "cannot read the picture PATH: it names itself"},
         {"svg_naming_itself_through_another", "a.svg", naming("b.svg"),
