@@ -260,10 +260,10 @@ EntityExpansion entityExpansion(const QByteArray& document, int64_t mostOne)
         if (given == defaults.end())
             continue;
         const QXmlStreamAttributes written = body.attributes();
-        for (const auto& [attribute, expanded] : given->second)
+        for (const auto& byName : given->second)
             if (std::none_of(written.begin(), written.end(),
-                             [&](const QXmlStreamAttribute& a) { return a.qualifiedName() == attribute; }))
-                defaultCharacters = sum(defaultCharacters, expanded);
+                             [&](const QXmlStreamAttribute& a) { return a.qualifiedName() == byName.first; }))
+                defaultCharacters = sum(defaultCharacters, byName.second);
     }
     EntityExpansion expansion = count.result;
     expansion.defaultCharacters = defaultCharacters;
