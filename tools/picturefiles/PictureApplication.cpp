@@ -3,6 +3,7 @@
 #include "appkit/FontConfiguration.h"
 #include "tools/commandline/ExitStatus.h"
 #include "tools/picturefiles/Refusal.h"
+#include "tools/picturefiles/UnfinishedFiles.h"
 
 #include <QtGlobal>
 
@@ -62,6 +63,9 @@ void whileStarting(QtMsgType type, const QMessageLogContext&, const QString& mes
                          "and Qt's offscreen platform cannot start (%s)\n",
                  g_start->tool.c_str(), g_start->path.c_str(), qPrintable(reason));
     std::fflush(stderr);
+    // No exit handler runs after Qt's fatal message: what the tool made for its outputs so far
+    // (a sequence's folder, made for the frames checked before this one) is removed here.
+    removeUnfinishedFiles();
     ::_exit(ToolCommandLine::kRefused);
 }
 

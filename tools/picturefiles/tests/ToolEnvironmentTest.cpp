@@ -153,6 +153,24 @@ std::vector<PictureCase> pictureCases()
 INSTANTIATE_TEST_SUITE_P(Rows, PictureWithoutPlatform, testing::ValuesIn(pictureCases()),
                          rowName<PictureCase>);
 
+// The frames of a sequence are checked, and their folder made, one after another before the
+// first is drawn: a later frame refused for its fonts leaves no folder made for the earlier ones.
+TEST(PictureWithoutPlatform, ASequenceRefusedForItsFontsLeavesNoFolderItMade)
+{
+    Scratch scratch;
+    writeFile(scratch / "frame1.pic", pngOf(40, 20, true));
+    writeFile(scratch / "frame2.pic",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">"
+              "<text x=\"2\" y=\"15\">Hi</text></svg>");
+    std::vector<std::string> command =
+        toolCommand(Tool::OfxRender, scratch / "frame#.pic", scratch / "made/drawn#.png");
+    command.insert(command.end(), {"--frames", "1-2"});
+    const ToolRun r = run(commandIn(Setting::NoPlatform, scratch, command));
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("cannot read the picture " + scratch / "frame2.pic"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(scratch / "made")) << r.out;
+}
+
 // --- A child program without fonts -------------------------------------------------------------
 
 struct ChildCase {
