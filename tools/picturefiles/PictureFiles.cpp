@@ -70,6 +70,16 @@ void encodeInto(int fd, const QImage& image, const QByteArray& format, const std
         cannotWrite(path, writer.errorString().toStdString());
 }
 
+// The checks, and for an SVG document the tool's fonts, which its text is drawn with: a tool that
+// checks every input first starts them there, on its main thread, before its workers read.
+CheckedPicture checkedWithFonts(PictureSource& source, const std::string& path, int64_t maxPixels)
+{
+    CheckedPicture checked = checkPicture(source, path, maxPixels);
+    if (checked.format == "svg")
+        needFonts(path);
+    return checked;
+}
+
 } // namespace
 
 QImage readPicture(const std::string& path, int64_t maxPixels)
@@ -79,9 +89,7 @@ QImage readPicture(const std::string& path, int64_t maxPixels)
     DecoderReport report;
     try {
         PictureSource source = PictureSource::open(path);
-        CheckedPicture checked = checkPicture(source, path, maxPixels);
-        if (checked.format == "svg")
-            needFonts(path);
+        CheckedPicture checked = checkedWithFonts(source, path, maxPixels);
         const QImage picture = checked.reader->read();
         if (!report.endedEarly().empty())
             cannotRead(path, "it ends before the picture does (\"" + report.endedEarly() + "\")");
@@ -98,12 +106,7 @@ QImage readPicture(const std::string& path, int64_t maxPixels)
 QSize checkPicture(const std::string& path, int64_t maxPixels)
 {
     PictureSource source = PictureSource::open(path);
-    const CheckedPicture checked = checkPicture(source, path, maxPixels);
-    // A tool that checks every input first starts its fonts there, on its main thread, before
-    // its workers read the pictures.
-    if (checked.format == "svg")
-        needFonts(path);
-    return checked.size;
+    return checkedWithFonts(source, path, maxPixels).size;
 }
 
 void prepareOutput(const std::string& path, QSize drawing)
