@@ -403,8 +403,11 @@ void checkSvg(PictureSource& source, const std::string& path, Budget& budget, in
         ++replacedNames;
     }
     // A file named again is read again by the reader, and kept again, but looked into once here.
-    std::map<QString, Taken> seen;
-    std::map<QString, QByteArray> resolvedData;
+    struct Seen {
+        Taken taken;
+        QByteArray data;
+    };
+    std::map<QString, Seen> seen;
     for (const QString& name : contents.named) {
         // Resolved as the reader resolves it: against the document's folder when it reads the
         // document from its file.
@@ -412,8 +415,8 @@ void checkSvg(PictureSource& source, const std::string& path, Budget& budget, in
             ? QDir(source.nameBase()).absoluteFilePath(name)
             : name;
         if (const auto again = seen.find(resolved); again != seen.end()) {
-            takeAgain(budget, again->second, path);
-            data[name] = resolvedData[resolved];
+            takeAgain(budget, again->second.taken, path);
+            data[name] = again->second.data;
             continue;
         }
         const Budget before = budget;
@@ -424,15 +427,14 @@ void checkSvg(PictureSource& source, const std::string& path, Budget& budget, in
             // Read whole, once: these bytes are checked, and drawn.
             const QByteArray bytes = readAtMost(*file->file, budget.namedData);
             if (bytes.size() > budget.namedData)
-                takeNamedData(budget, bytes.size(), path);
+                takeNamedData(budget, bytes.size(), path); // refuses: its data would take more
             PictureSource inner =
                 PictureSource::ofFile(bytes, file->identity, fileName, QFileInfo(resolved).absolutePath());
             checkInside(inner, fileName + " (named in " + path + ")", path, budget, depth);
             named = pictureData(inner.heldBytes());
         }
         takeNamedData(budget, named.size(), path);
-        seen[resolved] = takenSince(before, budget);
-        resolvedData[resolved] = named;
+        seen[resolved] = {takenSince(before, budget), named};
         data[name] = named;
     }
     QByteArray handed = document;
